@@ -1,0 +1,360 @@
+#include "platform/core/IniFile.h"
+
+#include "platform/core/Text.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qlc {
+namespace {
+
+// A section header: '[' after leading blanks; the name runs to ']' or the end of line.
+std::optional<std::string> SectionName(std::string_view line)
+{
+    const std::string t = Trim(line);
+    if (t.empty() || t[0] != '[')
+        return std::nullopt;
+    const size_t close = t.find(']');
+    return Trim(std::string_view(t).substr(1, close == std::string::npos ? std::string::npos : close - 1));
+}
+
+struct KeyValue {
+    std::string key;
+    std::string value;
+};
+
+std::optional<KeyValue> ParseKeyLine(std::string_view line)
+{
+    const std::string t = Trim(line);
+    if (t.empty() || t[0] == ';' || t[0] == '[')
+        return std::nullopt;
+    const size_t eq = t.find('=');
+    if (eq == std::string::npos)
+        return std::nullopt;
+    KeyValue kv { Trim(std::string_view(t).substr(0, eq)), Trim(std::string_view(t).substr(eq + 1)) };
+    if (kv.value.size() >= 2 && (kv.value.front() == '"' || kv.value.front() == '\'')
+        && kv.value.back() == kv.value.front())
+        kv.value = kv.value.substr(1, kv.value.size() - 2);
+    return kv;
+}
+
+} // namespace
+
+IniFile::IniFile(std::string path)
+    : m_path(std::move(path))
+{
+    std::ifstream in(m_path, std::ios::binary);
+    if (!in)
+        return;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    Parse(ss.str());
+}
+
+IniFile IniFile::FromText(std::string_view text)
+{
+    IniFile ini;
+    ini.m_inMemory = true;
+    ini.Parse(text);
+    return ini;
+}
+
+void IniFile::Parse(std::string_view text)
+{
+    m_lines.clear();
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r')
+            continue;
+        size_t eolLen = (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+        m_lines.push_back(
+            { std::string(text.substr(start, i - start)), std::string(text.substr(i, eolLen)) });
+        i += eolLen - 1;
+        start = i + 1;
+    }
+    if (start < text.size())
+        m_lines.push_back({ std::string(text.substr(start)), "" });
+}
+
+std::optional<size_t> IniFile::FindSection(std::string_view section) const
+{
+    const std::string want = Trim(section);
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        auto name = SectionName(m_lines[i].text);
+        if (name && SameText(*name, want))
+            return i;
+    }
+    return std::nullopt;
+}
+
+size_t IniFile::SectionEnd(size_t header) const
+{
+    size_t i = header + 1;
+    while (i < m_lines.size() && !SectionName(m_lines[i].text))
+        ++i;
+    return i;
+}
+
+std::optional<IniFile::KeyRef> IniFile::FindKey(size_t header, std::string_view key) const
+{
+    const std::string want = Trim(key);
+    const size_t end = SectionEnd(header);
+    for (size_t i = header + 1; i < end; ++i) {
+        auto kv = ParseKeyLine(m_lines[i].text);
+        if (kv && SameText(kv->key, want))
+            return KeyRef { i, kv->value };
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const
+{
+    auto header = FindSection(section);
+    if (!header)
+        return std::nullopt;
+    auto ref = FindKey(*header, key);
+    if (!ref)
+        return std::nullopt;
+    return ref->value;
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const
+{
+    auto v = Find(section, key);
+    return v ? *v : std::string(def);
+}
+
+std::optional<int32_t> IniFile::ParseInteger(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    bool hex = false;
+    if (i < text.size() && text[i] == '$') {
+        hex = true;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i >= text.size())
+        return std::nullopt;
+    uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
+        value = value * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
+        if (value > 0xFFFFFFFFull)
+            return std::nullopt;
+    }
+    if (hex) {
+        // Hexadecimal covers the full 32-bit pattern: $FFFFFFFF is -1.
+        const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(value));
+        return negative ? static_cast<int32_t>(0u - static_cast<uint32_t>(v)) : v;
+    }
+    if (negative) {
+        if (value > 2147483648ull)
+            return std::nullopt;
+        return static_cast<int32_t>(-static_cast<int64_t>(value));
+    }
+    if (value > 2147483647ull)
+        return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
+int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t def) const
+{
+    auto v = Find(section, key);
+    if (!v)
+        return def;
+    return ParseInteger(*v).value_or(def);
+}
+
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) const
+{
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool IniFile::SectionExists(std::string_view section) const
+{
+    return FindSection(section).has_value();
+}
+
+bool IniFile::ValueExists(std::string_view section, std::string_view key) const
+{
+    return Find(section, key).has_value();
+}
+
+std::vector<std::string> IniFile::ReadSection(std::string_view section) const
+{
+    std::vector<std::string> keys;
+    auto header = FindSection(section);
+    if (!header)
+        return keys;
+    const size_t end = SectionEnd(*header);
+    for (size_t i = *header + 1; i < end; ++i) {
+        auto kv = ParseKeyLine(m_lines[i].text);
+        if (!kv)
+            continue;
+        bool seen = false;
+        for (const auto& k : keys)
+            seen = seen || SameText(k, kv->key);
+        if (!seen)
+            keys.push_back(kv->key);
+    }
+    return keys;
+}
+
+std::vector<std::string> IniFile::ReadSections() const
+{
+    std::vector<std::string> names;
+    for (const auto& line : m_lines) {
+        auto name = SectionName(line.text);
+        if (!name)
+            continue;
+        bool seen = false;
+        for (const auto& n : names)
+            seen = seen || SameText(n, *name);
+        if (!seen)
+            names.push_back(*name);
+    }
+    return names;
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
+{
+    const std::string k = Trim(key);
+    std::string text = k + "=" + std::string(value);
+    auto header = FindSection(section);
+    if (!header) {
+        if (!m_lines.empty() && m_lines.back().eol.empty())
+            m_lines.back().eol = "\r\n";
+        m_lines.push_back({ "[" + Trim(section) + "]", "\r\n" });
+        m_lines.push_back({ std::move(text), "\r\n" });
+        Save();
+        return;
+    }
+    if (auto ref = FindKey(*header, k)) {
+        m_lines[ref->line].text = std::move(text);
+        Save();
+        return;
+    }
+    // After the last entry (any non-blank line) of the section.
+    size_t insertAt = *header + 1;
+    const size_t end = SectionEnd(*header);
+    for (size_t i = *header + 1; i < end; ++i)
+        if (!Trim(m_lines[i].text).empty())
+            insertAt = i + 1;
+    if (insertAt > 0 && m_lines[insertAt - 1].eol.empty())
+        m_lines[insertAt - 1].eol = "\r\n";
+    m_lines.insert(m_lines.begin() + static_cast<ptrdiff_t>(insertAt), Line { std::move(text), "\r\n" });
+    Save();
+}
+
+void IniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value)
+{
+    WriteString(section, key, std::to_string(value));
+}
+
+void IniFile::WriteBool(std::string_view section, std::string_view key, bool value)
+{
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void IniFile::DeleteKey(std::string_view section, std::string_view key)
+{
+    auto header = FindSection(section);
+    if (!header)
+        return;
+    auto ref = FindKey(*header, key);
+    if (!ref)
+        return;
+    m_lines.erase(m_lines.begin() + static_cast<ptrdiff_t>(ref->line));
+    Save();
+}
+
+void IniFile::EraseSection(std::string_view section)
+{
+    auto header = FindSection(section);
+    if (!header)
+        return;
+    const size_t end = SectionEnd(*header);
+    m_lines.erase(
+        m_lines.begin() + static_cast<ptrdiff_t>(*header), m_lines.begin() + static_cast<ptrdiff_t>(end));
+    Save();
+}
+
+std::string IniFile::Text() const
+{
+    std::string out;
+    for (const auto& line : m_lines) {
+        out += line.text;
+        out += line.eol;
+    }
+    return out;
+}
+
+void IniFile::Save()
+{
+    if (m_inMemory)
+        return;
+    WriteFileAtomically(m_path, Text());
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view data)
+{
+    std::string tmpl = path + ".XXXXXX";
+    const int fd = mkstemp(tmpl.data());
+    if (fd < 0)
+        throw IniWriteError("cannot write " + path + ": " + std::strerror(errno));
+    const char* p = data.data();
+    size_t left = data.size();
+    bool ok = true;
+    while (left > 0 && ok) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok) {
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    const int savedErrno = errno;
+    ok = ok && ::fsync(fd) == 0;
+    // Keep the permissions of the file being replaced; a new file gets the usual 0644 under umask.
+    struct stat st { };
+    if (::stat(path.c_str(), &st) == 0)
+        ::fchmod(fd, st.st_mode & 07777);
+    else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(tmpl.c_str(), path.c_str()) != 0) {
+        const int err = ok ? errno : savedErrno;
+        ::unlink(tmpl.c_str());
+        throw IniWriteError("cannot write " + path + ": " + std::strerror(err ? err : EIO));
+    }
+}
+
+} // namespace qlc

@@ -1,0 +1,88 @@
+#pragma once
+// INI files read and written the way the platform's profile functions do:
+// - section and key names match without regard to case;
+// - blanks around names and values are trimmed, and one pair of matching
+//   outer quotes ('...' or "...") is stripped from a value;
+// - lines starting with ';' are comments; a line without '=' is no key;
+// - the first of duplicate sections or keys wins; "key=" is an empty value;
+// - integers read as the runtime converts them: leading blanks and '+' or '-'
+//   accepted, '$' and "0x" hexadecimal accepted, anything else or a value
+//   outside 32 bits gives the default; Booleans are written "1"/"0" and read
+//   as "not 0".
+// Writing a key updates its line in place (a new key goes after the last
+// entry of its section, a new section at the end, with CR LF line ends) and
+// keeps every other line byte for byte. Every change is saved at once by
+// replacing the file atomically. Texts are kept as bytes.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qlc {
+
+class IniWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class IniFile {
+public:
+    // Reads the file if it exists; a missing or unreadable file reads as empty.
+    explicit IniFile(std::string path);
+    // An in-memory INI text that is never saved.
+    static IniFile FromText(std::string_view text);
+
+    const std::string& FileName() const { return m_path; }
+
+    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+    int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
+    bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+    bool SectionExists(std::string_view section) const;
+    bool ValueExists(std::string_view section, std::string_view key) const;
+    // Keys of the section in file order (first of duplicates only).
+    std::vector<std::string> ReadSection(std::string_view section) const;
+    std::vector<std::string> ReadSections() const;
+
+    // Writers save the file at once; they throw IniWriteError when it cannot be saved.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, int32_t value);
+    void WriteBool(std::string_view section, std::string_view key, bool value);
+    void DeleteKey(std::string_view section, std::string_view key);
+    void EraseSection(std::string_view section);
+
+    // The whole text as it would be saved.
+    std::string Text() const;
+
+    // The runtime's integer conversion; nullopt where it would fail.
+    static std::optional<int32_t> ParseInteger(std::string_view text);
+
+private:
+    IniFile() = default;
+    struct Line {
+        std::string text; // without its line end
+        std::string eol; // "\r\n", "\n", "\r" or "" for a last line without one
+    };
+    struct KeyRef {
+        size_t line;
+        std::string value;
+    };
+    void Parse(std::string_view text);
+    // Index of the header line of the first matching section.
+    std::optional<size_t> FindSection(std::string_view section) const;
+    // End (exclusive) of the section whose header is at index header.
+    size_t SectionEnd(size_t header) const;
+    std::optional<KeyRef> FindKey(size_t header, std::string_view key) const;
+    void Save();
+
+    std::string m_path;
+    bool m_inMemory = false;
+    std::vector<Line> m_lines;
+};
+
+// Writes data to path atomically: a sibling temporary file, flushed, then renamed.
+// Throws IniWriteError on failure, leaving the old file as it was.
+void WriteFileAtomically(const std::string& path, std::string_view data);
+
+} // namespace qlc

@@ -1,0 +1,69 @@
+#include "platform/core/Random.h"
+
+#include "platform/core/Ticks.h"
+
+namespace qlc {
+namespace {
+
+uint32_t g_state = 0;
+
+uint32_t Advance()
+{
+    g_state = g_state * 134775813u + 1u;
+    return g_state;
+}
+
+} // namespace
+
+std::recursive_mutex& RandomMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+uint32_t GetRandSeed()
+{
+    std::lock_guard lock(RandomMutex());
+    return g_state;
+}
+
+void SetRandSeed(uint32_t seed)
+{
+    std::lock_guard lock(RandomMutex());
+    g_state = seed;
+}
+
+int32_t Random(int32_t n)
+{
+    std::lock_guard lock(RandomMutex());
+    const uint32_t s = Advance();
+    // Signed product keeps the platform's result for negative n as well:
+    // for n >= 0 it equals the unsigned product.
+    const int64_t product = static_cast<int64_t>(s) * static_cast<int64_t>(n);
+    return static_cast<int32_t>(product >> 32);
+}
+
+double RandomReal()
+{
+    std::lock_guard lock(RandomMutex());
+    return static_cast<double>(Advance()) / 4294967296.0;
+}
+
+void Randomize()
+{
+    SetRandSeed(static_cast<uint32_t>(QueryPerformanceCounter()));
+}
+
+ScopedRandSeed::ScopedRandSeed(uint32_t seed)
+    : m_lock(RandomMutex())
+    , m_saved(g_state)
+{
+    g_state = seed;
+}
+
+ScopedRandSeed::~ScopedRandSeed()
+{
+    g_state = m_saved;
+}
+
+} // namespace qlc

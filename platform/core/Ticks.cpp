@@ -1,0 +1,44 @@
+#include "platform/core/Ticks.h"
+
+#include <ctime>
+#include <thread>
+
+namespace qlc {
+namespace {
+
+int64_t MonotonicNanoseconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+} // namespace
+
+uint32_t GetTickCount()
+{
+    return static_cast<uint32_t>(MonotonicNanoseconds() / 1000000);
+}
+
+int64_t QueryPerformanceCounter()
+{
+    return MonotonicNanoseconds();
+}
+
+int64_t QueryPerformanceFrequency()
+{
+    return 1000000000;
+}
+
+void Sleep(uint32_t milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+SystemClock& SystemClock::Instance()
+{
+    static SystemClock clock;
+    return clock;
+}
+
+} // namespace qlc

@@ -1,0 +1,127 @@
+#include "platform/core/Arith.h"
+#include "platform/core/Random.h"
+#include "platform/core/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+using namespace qlc;
+
+TEST(Random, FollowsTheLinearCongruenceAndTakesTheHighWord)
+{
+    SetRandSeed(0);
+    // state 1: high word of 1 * 100 is 0.
+    EXPECT_EQ(Random(100), 0);
+    EXPECT_EQ(GetRandSeed(), 1u);
+    SetRandSeed(0x80000000u);
+    const uint32_t next = 0x80000000u * 134775813u + 1u;
+    EXPECT_EQ(Random(1000), static_cast<int32_t>((static_cast<uint64_t>(next) * 1000u) >> 32));
+}
+
+TEST(Random, ZeroStillAdvancesAndResultsStayInRange)
+{
+    SetRandSeed(12345);
+    EXPECT_EQ(Random(0), 0);
+    EXPECT_EQ(GetRandSeed(), 12345u * 134775813u + 1u);
+    for (int i = 0; i < 10000; ++i) {
+        const int r = Random(7);
+        ASSERT_GE(r, 0);
+        ASSERT_LT(r, 7);
+    }
+}
+
+TEST(Random, ScopedSeedRestoresTheStateAndIsReproducible)
+{
+    SetRandSeed(777);
+    std::vector<int> a, b;
+    {
+        ScopedRandSeed scope(28672);
+        for (int i = 0; i < 5; ++i)
+            a.push_back(Random(1000));
+    }
+    EXPECT_EQ(GetRandSeed(), 777u);
+    {
+        ScopedRandSeed scope(28672);
+        for (int i = 0; i < 5; ++i)
+            b.push_back(Random(1000));
+    }
+    EXPECT_EQ(a, b);
+}
+
+TEST(Random, DrawsFromManyThreadsAreNeverLost)
+{
+    SetRandSeed(1);
+    constexpr int kThreads = 4, kDraws = 20000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < kDraws; ++i)
+                Random(10);
+        });
+    for (auto& t : threads)
+        t.join();
+    uint32_t expect = 1;
+    for (int i = 0; i < kThreads * kDraws; ++i)
+        expect = expect * 134775813u + 1u;
+    EXPECT_EQ(GetRandSeed(), expect);
+}
+
+TEST(Arith, MulDivRoundsHalvesAwayFromZero)
+{
+    struct Case {
+        int a, b, c, want;
+    } cases[] = {
+        { 1023, 50, 100, 512 },
+        { -5, 1, 2, -3 },
+        { 5, 1, 2, 3 },
+        { 7, 1, 3, 2 },
+        { -7, 1, 3, -2 },
+        { 1, 1, -2, -1 },
+        { 100000, 100000, 100000, 100000 },
+        { 1, 2, 0, -1 },
+        { 2147483647, 2, 1, -1 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.want) << c.a << "*" << c.b << "/" << c.c;
+}
+
+TEST(Arith, RoundHalvesToEven)
+{
+    EXPECT_EQ(Round(0.5), 0);
+    EXPECT_EQ(Round(1.5), 2);
+    EXPECT_EQ(Round(2.5), 2);
+    EXPECT_EQ(Round(-2.5), -2);
+    EXPECT_EQ(Round(2.51), 3);
+    EXPECT_EQ(-7 / 2, -3);
+    EXPECT_EQ(-7 % 2, -1);
+}
+
+TEST(Text, PathHelpersTreatBothSeparators)
+{
+    EXPECT_EQ(ExtractFileName("C:\\Pics\\Sea Dream.scr"), "Sea Dream.scr");
+    EXPECT_EQ(ExtractFileName("/tmp/a/b.qlp"), "b.qlp");
+    EXPECT_EQ(ExtractFileName("mixed/dir\\x.jpg"), "x.jpg");
+    EXPECT_EQ(ExtractFilePath("C:\\Pics\\a.jpg"), "C:\\Pics\\");
+    EXPECT_EQ(ExtractFileExt("C:\\a.b\\name"), "");
+    EXPECT_EQ(ExtractFileExt("x/Image0.QLP"), ".QLP");
+    EXPECT_EQ(ChangeFileExt("/p/Sea Dream.scr", ".ini"), "/p/Sea Dream.ini");
+    EXPECT_EQ(UpperCase("/c:1234 \xe9"), "/C:1234 \xe9");
+}
+
+TEST(Text, Cp1252RoundTrips)
+{
+    const std::string bytes = "Caf\xe9 \x80 \x93x\x94";
+    const std::string utf8 = Cp1252ToUtf8(bytes);
+    EXPECT_EQ(utf8, "Caf\xc3\xa9 \xe2\x82\xac \xe2\x80\x9cx\xe2\x80\x9d");
+    EXPECT_EQ(Utf8ToCp1252(utf8), bytes);
+    EXPECT_EQ(Utf8ToCp1252("\xe4\xb8\xad"), "?");
+}
+
+TEST(Text, SplitLinesAcceptsEveryLineEnd)
+{
+    EXPECT_EQ(SplitLines("a\r\nb\nc\rd\r\n"), (std::vector<std::string> { "a", "b", "c", "d" }));
+    EXPECT_EQ(SplitLines("a\r\n\r\nb"), (std::vector<std::string> { "a", "", "b" }));
+    EXPECT_EQ(Split("a;;b;", ';'), (std::vector<std::string> { "a", "", "b", "" }));
+}

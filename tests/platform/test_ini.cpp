@@ -1,0 +1,124 @@
+#include "platform/core/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace qlc;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir()
+    {
+        char tmpl[] = "/tmp/qlc-ini-XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+std::string ReadAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+} // namespace
+
+TEST(IniFile, ReadsAsTheProfileFunctionsDo)
+{
+    auto ini = IniFile::FromText("; comment\r\n"
+                                 "[Setting]\r\n"
+                                 "  Duration = 5 \r\n"
+                                 "duration=9\r\n"
+                                 "Quoted=\"  hi  \"\r\n"
+                                 "Mixed='x\"\r\n"
+                                 "NoEquals\r\n"
+                                 "Empty=\r\n"
+                                 ";Hidden=1\r\n"
+                                 "[setting]\r\n"
+                                 "Other=1\r\n"
+                                 "[ Files ]\r\n"
+                                 "b.qlp=\r\n"
+                                 "A.jpg=\r\n");
+    EXPECT_EQ(ini.ReadString("SETTING", "duration", "d"), "5");
+    EXPECT_EQ(ini.ReadString("Setting", "Quoted", "d"), "  hi  ");
+    EXPECT_EQ(ini.ReadString("Setting", "Mixed", "d"), "'x\"");
+    EXPECT_EQ(ini.ReadString("Setting", "NoEquals", "d"), "d");
+    EXPECT_EQ(ini.ReadString("Setting", "Empty", "d"), "");
+    EXPECT_EQ(ini.ReadString("Setting", "Hidden", "d"), "d");
+    EXPECT_EQ(ini.ReadString("Setting", "Other", "d"), "d"); // second [setting] is shadowed
+    EXPECT_EQ(ini.ReadSection("files"), (std::vector<std::string> { "b.qlp", "A.jpg" }));
+    EXPECT_EQ(
+        ini.ReadSection("Setting"), (std::vector<std::string> { "Duration", "Quoted", "Mixed", "Empty" }));
+}
+
+TEST(IniFile, ConvertsIntegersLikeTheRuntime)
+{
+    struct Case {
+        const char* text;
+        int32_t want;
+    } cases[] = {
+        { "12", 12 },
+        { "  +7", 7 },
+        { "-15", -15 },
+        { "$10", 16 },
+        { "0x1f", 31 },
+        { "0X1F", 31 },
+        { "$FFFFFFFF", -1 },
+        { "2147483647", 2147483647 },
+        { "-2147483648", INT32_MIN },
+        { "2147483648", -99 },
+        { "True", -99 },
+        { "1.5", -99 },
+        { "", -99 },
+        { "12abc", -99 },
+        { "$", -99 },
+        { "-", -99 },
+    };
+    for (const auto& c : cases) {
+        auto ini = IniFile::FromText(std::string("[S]\r\nk=") + c.text + "\r\n");
+        EXPECT_EQ(ini.ReadInteger("S", "k", -99), c.want) << "'" << c.text << "'";
+    }
+    auto ini = IniFile::FromText("[S]\r\nyes=2\r\nno=0\r\nword=True\r\n");
+    EXPECT_TRUE(ini.ReadBool("S", "yes", false));
+    EXPECT_FALSE(ini.ReadBool("S", "no", true));
+    EXPECT_TRUE(ini.ReadBool("S", "word", true));
+    EXPECT_FALSE(ini.ReadBool("S", "word", false));
+}
+
+TEST(IniFile, WritesInPlaceAndKeepsEveryOtherLine)
+{
+    TempDir dir;
+    const fs::path file = dir.path / "user.ini";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "; keep me\n[Setting]\nDuration=5\n\n[Files]\nA=\n";
+    }
+    IniFile ini(file.string());
+    ini.WriteString("setting", "DURATION", "9");
+    ini.WriteString("Setting", "Sound", "1");
+    ini.WriteString("MusicList", "/m/a.mp3", "");
+    EXPECT_EQ(ReadAll(file),
+        "; keep me\n[Setting]\nDURATION=9\nSound=1\r\n\n[Files]\nA=\r\n"
+        "[MusicList]\r\n/m/a.mp3=\r\n");
+    ini.EraseSection("files");
+    EXPECT_EQ(ReadAll(file), "; keep me\n[Setting]\nDURATION=9\nSound=1\r\n\n[MusicList]\r\n/m/a.mp3=\r\n");
+    IniFile again(file.string());
+    EXPECT_EQ(again.ReadInteger("Setting", "Duration", 0), 9);
+    EXPECT_EQ(again.ReadSection("MusicList"), (std::vector<std::string> { "/m/a.mp3" }));
+    // No temporary sibling is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+}
+
+TEST(IniFile, WriteToAnUnwritableFolderThrowsAndLeavesNothing)
+{
+    IniFile ini("/nonexistent-dir/qlc.ini");
+    EXPECT_THROW(ini.WriteString("S", "k", "v"), IniWriteError);
+}
