@@ -106,7 +106,7 @@ TEST(IniFile, WritesInPlaceAndKeepsEveryOtherLine)
     ini.WriteString("Setting", "Sound", "1");
     ini.WriteString("MusicList", "/m/a.mp3", "");
     EXPECT_EQ(ReadAll(file),
-        "; keep me\n[Setting]\nDURATION=9\nSound=1\r\n\n[Files]\nA=\r\n"
+        "; keep me\n[Setting]\nDURATION=9\nSound=1\r\n\n[Files]\nA=\n"
         "[MusicList]\r\n/m/a.mp3=\r\n");
     ini.EraseSection("files");
     EXPECT_EQ(ReadAll(file), "; keep me\n[Setting]\nDURATION=9\nSound=1\r\n\n[MusicList]\r\n/m/a.mp3=\r\n");
