@@ -1,0 +1,26 @@
+#include "app/ToolCommands.h"
+
+#include <algorithm>
+
+namespace qlc {
+
+// Declarations of the tools; each is defined in its own file.
+// (add one line here and one entry below per tool)
+
+const std::vector<ToolCommand>& ToolCommands()
+{
+    static const std::vector<ToolCommand> tools = {
+        // { "--option", "--option ARGS   what it does", RunFunction },
+    };
+    return tools;
+}
+
+std::optional<int> RunToolCommand(const std::vector<std::string>& args)
+{
+    for (const auto& tool : ToolCommands())
+        if (std::find(args.begin(), args.end(), tool.option) != args.end())
+            return tool.run(args);
+    return std::nullopt;
+}
+
+} // namespace qlc
