@@ -1,0 +1,102 @@
+#pragma once
+// The saver package: found by its marker in the program file (or in the
+// file given with --package), extracted record by record into a private
+// per-run package folder, and removed again when the mode ends.
+//
+// Layout (integers 32-bit signed little-endian): the 13 marker bytes, the
+// record count N, then N records, each a length L and L bytes. The marker
+// bytes are the marker text with each character code plus one; they are
+// computed at run time so that they never occur in the program image.
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace qlc {
+
+class TQLCProject;
+
+// The shifted marker bytes.
+const std::array<uint8_t, 13>& PackageMarker();
+
+// Names of the top-level records inside the package folder.
+inline constexpr const char* kProjectRecordName = "QLC.res";
+inline constexpr const char* kFileNamesRecordName = "QLFilenames.res";
+inline constexpr const char* kFilesRecordName = "QLFiles.res";
+inline constexpr const char* kUIRecordName = "QLGUI.qui";
+
+// The file that stands for the program file everywhere (package folder
+// name, user settings file, wallpaper file, ...): argument 0 in its long
+// form, or the file given with --package.
+const std::string& ProgramFilePath();
+void SetProgramFilePath(std::string path);
+
+// Thrown by LoadSaverPackage when the file holds no package marker.
+class NoPackageError : public std::runtime_error {
+public:
+    explicit NoPackageError(const std::string& file)
+        : std::runtime_error("no screensaver package in " + file)
+        , m_file(file)
+    {
+    }
+    const std::string& File() const { return m_file; }
+
+private:
+    std::string m_file;
+};
+
+// Thrown when the private package folder cannot be created.
+class PackageFolderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct PackageLocation {
+    bool found = false;
+    int64_t offset = 0; // file position just behind the marker
+    int32_t count = 0; // the record count stored there
+};
+
+// Scans the file from its first byte for the first marker.
+PackageLocation FindPackage(const std::string& path);
+
+struct ExtractOptions {
+    // Replace existing files (the old file is unlinked first; a link is never
+    // followed). Without it an existing name is left alone and its record skipped.
+    bool overwrite = false;
+};
+
+// Extracts record i of the package in path to names[i], at most as many
+// records as names. An empty name skips its record. Files are created
+// exclusively with mode 0600 and never through a symbolic link; records are
+// copied in pieces of at most 1001 bytes. A negative count, a negative
+// length or a record past the end of the file ends the extraction.
+// Returns the number of files written.
+int ExtractRecords(const std::string& path, const std::vector<std::string>& names, ExtractOptions options = {});
+
+// The package folder with trailing '/': $TMPDIR (else /tmp) + the program
+// file name cut before its first dot + a number. Created with mode 0700 on
+// first request; an existing folder of that name is never used (another
+// number is taken). Throws PackageFolderError when none can be created.
+std::string PackageFolder();
+// Whether a package folder exists for this run.
+bool HasPackageFolder();
+
+// The safe file-name part of a packaged name: the part after the last '\'
+// or '/'; empty for "", "." and "..".
+std::string PackagedFileName(const std::string& line);
+
+// Extracts the package of programPath into the package folder and fills the
+// project. Throws NoPackageError (before anything is created) when the file
+// holds no marker.
+void LoadSaverPackage(TQLCProject& project, const std::string& programPath);
+
+// Deletes what LoadSaverPackage extracted and the package folder.
+void RemovePackageFiles(TQLCProject& project);
+
+// The absolute path of an existing file; empty when the path contains "\\",
+// '*' or '?', or no file exists there.
+std::string GetLongFileName(const std::string& path);
+
+} // namespace qlc
