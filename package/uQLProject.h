@@ -1,0 +1,109 @@
+#pragma once
+// TProject: one loaded image container (".QLP"): the picture, its thumbnail,
+// the region mask, four wave records, the weather record, eight sound
+// records, the sprite description and list, and the parsed build information.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animation/uCommonConst.h"
+#include "platform/gfx/Bitmap.h"
+
+namespace qlc {
+
+class MessageBoxService;
+class TAnimObject; // a sprite; defined with the sprites in animation/
+
+// The sprite list. The project owns it; the sprites are created by the
+// sprites module, whose shared owners carry their own deleters, so this
+// library releases them without needing the sprite code.
+class TAnimObjects {
+public:
+    int Count() const { return static_cast<int>(Items.size()); }
+    void Add(std::shared_ptr<TAnimObject> sprite) { Items.push_back(std::move(sprite)); }
+    // Destroys every sprite, in list order, and empties the list.
+    void Clear()
+    {
+        for (auto& item : Items)
+            item.reset();
+        Items.clear();
+    }
+    ~TAnimObjects() { Clear(); }
+    TAnimObjects() = default;
+    TAnimObjects(const TAnimObjects&) = delete;
+    TAnimObjects& operator=(const TAnimObjects&) = delete;
+
+    std::vector<std::shared_ptr<TAnimObject>> Items;
+};
+
+// Builds the sprite list from a container's sprite description. Installed by
+// the sprites module (SetSpriteListBuilder); without one the list stays empty.
+using TSpriteListBuilder = void (*)(const std::string& description, TAnimObjects& sprites);
+
+// One target of the build information: section [BuildScr] or [BuildExe].
+struct TBuildTarget {
+    std::string Filename;
+    std::string MusicFile;
+    int32_t Music = 0;
+    int32_t Sound = 1;
+    friend bool operator==(const TBuildTarget&, const TBuildTarget&) = default;
+};
+
+// The container's build information (a small INI text whose lines are joined
+// by commas). Kept for inspection; the engine does not use it.
+class TExtraInfo {
+public:
+    TBuildTarget BuildScr;
+    TBuildTarget BuildExe;
+
+    void Clear() { *this = TExtraInfo {}; }
+    // Parses the comma-joined INI text; missing keys keep their defaults.
+    void Parse(const std::string& text);
+    friend bool operator==(const TExtraInfo&, const TExtraInfo&) = default;
+};
+
+class TProject {
+public:
+    TProject();
+    ~TProject();
+    TProject(const TProject&) = delete;
+    TProject& operator=(const TProject&) = delete;
+
+    // Full load. True when the whole container was read; false on any error
+    // (no message). Fields filled before the error keep their values.
+    bool LoadFromFile(const std::string& path);
+    // Header only (magic, title, second text, thumbnail): fills FileName,
+    // Title and Thumbnail. On an error shows "File: " + path + CR LF + the
+    // error's message in an error box and returns false.
+    bool LoadThumbnail(const std::string& path);
+    bool LoadThumbnail(const std::string& path, MessageBoxService& box);
+
+    void SetSpeedPercent(int32_t value) { SpeedPercent = value; }
+    // Entries of Sounds before the first empty one (0..8).
+    int SoundCount() const { return SoundRecordsInUse(Sounds); }
+
+    static void SetSpriteListBuilder(TSpriteListBuilder builder);
+
+    std::string FileName;
+    Bitmap Picture;
+    Bitmap Thumbnail;
+    Bitmap Mask;
+    std::array<TWaveParam, WaveRecordCount> Waves {};
+    TWeatherParam Weather {};
+    std::string Title; // 8-bit text as stored
+    int32_t DesignWidth = 0;
+    int32_t DesignHeight = 0;
+    int32_t SpeedPercent = 100;
+    TSoundRecords Sounds {};
+    std::string SpriteDescription; // the sprite settings text as stored
+    TAnimObjects Sprites; // stays at this address; a load clears it
+    TExtraInfo ExtraInfo;
+
+private:
+    // Frees everything a load fills and creates new, empty objects.
+    void ResetContents();
+};
+
+} // namespace qlc
