@@ -1,0 +1,405 @@
+#include "package/uBuildSaver.h"
+
+#include "package/uConfig.h"
+#include "platform/core/Text.h"
+#include "platform/core/Ticks.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qlc {
+namespace {
+
+constexpr size_t kPieceSize = 1001;
+constexpr size_t kMarkerLength = 13;
+// The longest file-name list read; anything behind it is ignored.
+constexpr size_t kMaxNameListBytes = 64u << 20;
+
+// The marker text as the program carries it. The pointer is passed through
+// an empty asm statement so that the compiler cannot fold the shifted bytes
+// into the program image.
+const char* MarkerText()
+{
+    const char* text = "{QLRESROURCE}";
+    asm volatile("" : "+r"(text));
+    return text;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    bool ok() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+// Reads up to n bytes, retrying after interruptions; returns the bytes read.
+size_t ReadSome(int fd, void* buf, size_t n)
+{
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::read(fd, static_cast<char*>(buf) + done, n - done);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        done += static_cast<size_t>(r);
+    }
+    return done;
+}
+
+bool WriteAll(int fd, const char* p, size_t n)
+{
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+bool ReadInt32(int fd, int32_t& value)
+{
+    uint8_t b[4];
+    if (ReadSome(fd, b, 4) != 4)
+        return false;
+    value = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8
+                                 | static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+    return true;
+}
+
+Fd OpenForReading(const std::string& path)
+{
+    return Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+std::string TempDirectory()
+{
+    const char* env = std::getenv("TMPDIR");
+    std::string dir = env && *env ? env : "/tmp";
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    return dir;
+}
+
+struct FolderState {
+    std::mutex lock;
+    std::string path; // with trailing '/'; empty until created
+    bool numberTaken = false;
+    int32_t number = 0;
+};
+
+FolderState& Folder()
+{
+    static FolderState state;
+    return state;
+}
+
+// Whether path is the private folder this process created.
+bool IsOurFolder(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+        && (st.st_mode & 077) == 0;
+}
+
+std::string& ProgramPathStorage()
+{
+    static std::string path;
+    return path;
+}
+
+bool IsReservedName(const std::string& name)
+{
+    // The package's own records and the project record's short-lived files
+    // live in the package folder too; a packaged file must not replace them.
+    for (const char* r : { kProjectRecordName, kFileNamesRecordName, kFilesRecordName, kUIRecordName })
+        if (name == r)
+            return true;
+    return name.starts_with("QLQLC.~") && name.ends_with(".tmp");
+}
+
+std::vector<std::string> ReadNameList(const std::string& path)
+{
+    std::vector<std::string> lines;
+    Fd fd = OpenForReading(path);
+    if (!fd.ok())
+        return lines;
+    std::string text;
+    char buf[kPieceSize];
+    while (text.size() < kMaxNameListBytes) {
+        const size_t n = ReadSome(fd.get(), buf, sizeof buf);
+        if (n == 0)
+            break;
+        text.append(buf, n);
+    }
+    if (text.size() > kMaxNameListBytes)
+        text.resize(kMaxNameListBytes);
+    return SplitLines(text);
+}
+
+} // namespace
+
+const std::array<uint8_t, 13>& PackageMarker()
+{
+    static const std::array<uint8_t, 13> marker = [] {
+        std::array<uint8_t, 13> m {};
+        const char* text = MarkerText();
+        for (size_t i = 0; i < kMarkerLength; ++i)
+            m[i] = static_cast<uint8_t>(text[i] + 1);
+        return m;
+    }();
+    return marker;
+}
+
+const std::string& ProgramFilePath()
+{
+    return ProgramPathStorage();
+}
+
+void SetProgramFilePath(std::string path)
+{
+    ProgramPathStorage() = std::move(path);
+}
+
+PackageLocation FindPackage(const std::string& path)
+{
+    PackageLocation loc;
+    Fd fd = OpenForReading(path);
+    if (!fd.ok())
+        return loc;
+    const char* text = MarkerText();
+    uint8_t buf[kPieceSize];
+    int64_t count = 0;
+    size_t m = 1;
+    for (;;) {
+        const size_t n = ReadSome(fd.get(), buf, sizeof buf);
+        if (n == 0)
+            return loc;
+        for (size_t i = 0; i < n; ++i) {
+            ++count;
+            // The byte that breaks a partial match is not tested again as a
+            // possible first marker character.
+            if (static_cast<uint8_t>(buf[i] - 1) == static_cast<uint8_t>(text[m - 1])) {
+                if (m == kMarkerLength) {
+                    loc.found = true;
+                    loc.offset = count;
+                    int32_t value = 0;
+                    if (::lseek(fd.get(), count, SEEK_SET) == count && ReadInt32(fd.get(), value))
+                        loc.count = value;
+                    return loc;
+                }
+                ++m;
+            } else {
+                m = 1;
+            }
+        }
+    }
+}
+
+int ExtractRecords(const std::string& path, const std::vector<std::string>& names, ExtractOptions options)
+{
+    const PackageLocation loc = FindPackage(path);
+    if (!loc.found || loc.count <= 0)
+        return 0;
+    Fd in = OpenForReading(path);
+    if (!in.ok())
+        return 0;
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0)
+        return 0;
+    const int64_t fileSize = st.st_size;
+    int32_t n = 0;
+    if (::lseek(in.get(), loc.offset, SEEK_SET) != loc.offset || !ReadInt32(in.get(), n) || n <= 0)
+        return 0;
+
+    int written = 0;
+    const size_t records = std::min<size_t>(static_cast<size_t>(n), names.size());
+    char buf[kPieceSize];
+    for (size_t i = 0; i < records; ++i) {
+        int32_t length = 0;
+        if (!ReadInt32(in.get(), length) || length < 0)
+            break; // no further record can be located
+        const int64_t pos = ::lseek(in.get(), 0, SEEK_CUR);
+        const int64_t available = pos < 0 ? 0 : std::max<int64_t>(0, fileSize - pos);
+        const std::string& name = names[i];
+
+        int outFd = -1;
+        if (!name.empty()) {
+            if (options.overwrite)
+                ::unlink(name.c_str());
+            outFd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        }
+        Fd out(outFd);
+        if (!out.ok()) {
+            // Skip the record's bytes.
+            if (length > available)
+                break;
+            ::lseek(in.get(), length, SEEK_CUR);
+            continue;
+        }
+        int64_t left = length;
+        bool truncated = false;
+        while (left > 0) {
+            const size_t want = static_cast<size_t>(std::min<int64_t>(left, kPieceSize));
+            const size_t got = ReadSome(in.get(), buf, want);
+            if (got == 0) {
+                truncated = true;
+                break;
+            }
+            if (!WriteAll(out.get(), buf, got))
+                throw std::runtime_error("cannot write " + name + ": " + std::strerror(errno));
+            left -= static_cast<int64_t>(got);
+        }
+        ++written;
+        if (truncated)
+            break; // the package ends inside this record
+    }
+    return written;
+}
+
+std::string PackagedFileName(const std::string& line)
+{
+    std::string name = ExtractFileName(line);
+    if (name == "." || name == "..")
+        return {};
+    return name;
+}
+
+std::string PackageFolder()
+{
+    FolderState& state = Folder();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (!state.path.empty() && IsOurFolder(state.path))
+        return state.path;
+    state.path.clear();
+
+    if (!state.numberTaken) {
+        state.number = static_cast<int32_t>(GetTickCount()) % 10000;
+        state.numberTaken = true;
+    }
+    std::string name = ExtractFileName(ProgramFilePath());
+    if (const auto dot = name.find('.'); dot != std::string::npos)
+        name.resize(dot);
+    const std::string base = TempDirectory() + "/" + name;
+    for (int attempt = 0; attempt < 20000; ++attempt) {
+        const std::string candidate = base + std::to_string(state.number);
+        if (::mkdir(candidate.c_str(), 0700) == 0) {
+            state.path = candidate + "/";
+            return state.path;
+        }
+        if (errno != EEXIST)
+            throw PackageFolderError("cannot create the package folder " + candidate + ": " + std::strerror(errno));
+        // Never use a folder that already exists: take the next number.
+        state.number = state.number >= 9999 ? -9999 : state.number + 1;
+    }
+    throw PackageFolderError("cannot create a package folder in " + TempDirectory());
+}
+
+bool HasPackageFolder()
+{
+    FolderState& state = Folder();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return !state.path.empty();
+}
+
+void LoadSaverPackage(TQLCProject& project, const std::string& programPath)
+{
+    if (!FindPackage(programPath).found)
+        throw NoPackageError(programPath);
+    const std::string folder = PackageFolder();
+    const std::string projectRecord = folder + kProjectRecordName;
+    const std::string nameList = folder + kFileNamesRecordName;
+    const std::string bundle = folder + kFilesRecordName;
+    const std::string ui = folder + kUIRecordName;
+    ExtractRecords(programPath, { projectRecord, nameList, bundle, ui });
+
+    std::vector<std::string> targets;
+    for (const auto& line : ReadNameList(nameList)) {
+        const std::string name = PackagedFileName(Cp1252ToUtf8(line));
+        targets.push_back(name.empty() || IsReservedName(name) ? std::string() : folder + name);
+    }
+    ExtractRecords(bundle, targets);
+
+    project.LoadFromProjectRecord(projectRecord);
+
+    for (auto& file : project.FileList.Files)
+        file = folder + PackagedFileName(Cp1252ToUtf8(file));
+    std::string& preview = project.Setting.PreviewFile;
+    if (!preview.empty()) {
+        const std::string name = PackagedFileName(Cp1252ToUtf8(preview));
+        preview = name.empty() ? std::string() : folder + name;
+    }
+    project.UISetting.UIFile = ui;
+}
+
+void RemovePackageFiles(TQLCProject& project)
+{
+    (void)project;
+    FolderState& state = Folder();
+    std::string folder;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        folder = state.path;
+        state.path.clear();
+    }
+    if (folder.empty() || !IsOurFolder(folder))
+        return;
+    for (const auto& line : ReadNameList(folder + kFileNamesRecordName)) {
+        const std::string name = PackagedFileName(Cp1252ToUtf8(line));
+        if (!name.empty())
+            ::unlink((folder + name).c_str());
+    }
+    for (const char* r : { kProjectRecordName, kFilesRecordName, kFileNamesRecordName, kUIRecordName })
+        ::unlink((folder + r).c_str());
+    // The folder is private to this run: whatever else is in it (a file cut
+    // short by a signal, a short-lived record file) goes too.
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(dir)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..")
+                ::unlink((folder + n).c_str());
+        }
+        ::closedir(dir);
+    }
+    ::rmdir(folder.c_str());
+}
+
+std::string GetLongFileName(const std::string& path)
+{
+    if (path.empty() || path.find("\\\\") != std::string::npos || path.find_first_of("*?") != std::string::npos)
+        return {};
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return {};
+    std::error_code ec;
+    const auto abs = std::filesystem::absolute(path, ec);
+    if (ec)
+        return {};
+    return abs.lexically_normal().string();
+}
+
+} // namespace qlc
