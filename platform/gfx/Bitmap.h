@@ -36,6 +36,16 @@ struct Rect {
     friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
 
+// The common part of a and b; an empty rectangle when they do not meet.
+constexpr Rect Intersect(const Rect& a, const Rect& b)
+{
+    Rect r { a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+        a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom };
+    if (r.IsEmpty())
+        return Rect {};
+    return r;
+}
+
 class Bitmap {
 public:
     Bitmap() = default;
@@ -59,6 +69,22 @@ public:
     Pixel& At(int x, int y) { return Row(y)[x]; }
     Pixel At(int x, int y) const { return Row(y)[x]; }
     size_t PixelCount() const { return m_pixels.size(); }
+    Rect Bounds() const { return Rect { 0, 0, m_width, m_height }; }
+
+    // Fills the part of r that lies inside the bitmap.
+    void FillRect(Rect r, Pixel p);
+    // Copies srcRect of src so that its top-left corner lands at (x, y);
+    // both rectangles are clipped to their bitmaps first. src may be *this
+    // (overlapping rows are handled).
+    void CopyRect(int x, int y, const Bitmap& src, Rect srcRect);
+    // Copies the whole of src with its top-left corner at (x, y), clipped.
+    void Draw(int x, int y, const Bitmap& src) { CopyRect(x, y, src, src.Bounds()); }
+    // A new bitmap holding the part of r inside this one (empty when none is).
+    Bitmap Crop(Rect r) const;
+    // Sets the size keeping the pixels that stay inside; new pixels become fill.
+    void SetSizeKeep(int width, int height, Pixel fill = 0);
+    // Exchanges the contents of two bitmaps without copying pixels.
+    void Swap(Bitmap& other) noexcept;
 
     friend bool operator==(const Bitmap&, const Bitmap&) = default;
 

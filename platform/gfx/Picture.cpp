@@ -1,0 +1,765 @@
+#include "platform/gfx/Picture.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+
+#include "platform/core/IniFile.h"
+#include "platform/core/Text.h"
+
+namespace qlc {
+
+PictureError::PictureError(std::string fileName, std::string reason)
+    : std::runtime_error(fileName + ": " + reason)
+    , m_fileName(std::move(fileName))
+    , m_reason(std::move(reason))
+{
+}
+
+PictureFormat PictureFormatFromExtension(std::string_view path)
+{
+    const std::string ext = UpperCase(ExtractFileExt(path));
+    if (ext == ".JPG" || ext == ".JPEG" || ext == ".JPE" || ext == ".JFIF")
+        return PictureFormat::Jpeg;
+    if (ext == ".BMP" || ext == ".DIB")
+        return PictureFormat::Bmp;
+    if (ext == ".GIF")
+        return PictureFormat::Gif;
+    if (ext == ".PNG")
+        return PictureFormat::Png;
+    return PictureFormat::Unknown;
+}
+
+bool IsPlainPictureFile(std::string_view path)
+{
+    const std::string ext = UpperCase(ExtractFileExt(path));
+    return ext == ".JPG" || ext == ".BMP" || ext == ".GIF";
+}
+
+void CheckPictureSize(int width, int height, std::string_view name)
+{
+    if (width <= 0 || height <= 0)
+        throw PictureError(std::string(name),
+            "the picture has no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+    if (width > MaxPictureDimension || height > MaxPictureDimension)
+        throw PictureError(std::string(name),
+            "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height)
+                + "; at most " + std::to_string(MaxPictureDimension) + " x "
+                + std::to_string(MaxPictureDimension) + ")");
+}
+
+namespace {
+
+// Keeps only 0x00RRGGBB of each pixel of a row.
+void ClearFourthByte(Pixel* row, int width)
+{
+    for (int x = 0; x < width; ++x)
+        row[x] &= 0x00FFFFFFu;
+}
+
+// ------------------------------------------------------------------ JPEG
+
+// Decoding errors leave libjpeg through longjmp back into the function that
+// set the jump point; that function keeps only trivially destructible
+// objects alive between the jump point and any libjpeg call.
+struct JpegErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void JpegErrorExit(j_common_ptr cinfo)
+{
+    auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void JpegQuietMessage(j_common_ptr, int)
+{
+    // Warnings about corrupt data are not printed; the decoder goes on as
+    // far as the data allows.
+}
+
+// Progressive data with an absurd number of scans costs time out of all
+// proportion to the picture; refuse it like other damaged data.
+constexpr int MaxJpegScans = 500;
+
+struct JpegProgress {
+    jpeg_progress_mgr pub;
+    j_decompress_ptr cinfo;
+};
+
+void JpegProgressMonitor(j_common_ptr cinfo)
+{
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->is_decompressor && d->progressive_mode && d->input_scan_number > MaxJpegScans) {
+        auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+        std::snprintf(err->message, sizeof err->message,
+            "too many scans in progressive JPEG data (more than %d)", MaxJpegScans);
+        std::longjmp(err->jump, 1);
+    }
+}
+
+enum class JpegOutcome { Ok, JpegError, SizeError, OutOfMemory };
+
+struct JpegRequest {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    bool headerOnly = false;
+    int minWidth = 0; // > 0: scaled decoding
+    int minHeight = 0;
+};
+
+struct JpegResult {
+    PictureSize size; // full size from the header
+    PictureSize outputSize;
+    char message[JMSG_LENGTH_MAX] = {};
+};
+
+int ChooseScaleDenominator(PictureSize full, int minWidth, int minHeight)
+{
+    if (minWidth <= 0 && minHeight <= 0)
+        return 1;
+    for (int denom : { 8, 4, 2 }) {
+        const int w = (full.width + denom - 1) / denom;
+        const int h = (full.height + denom - 1) / denom;
+        if (w >= minWidth && h >= minHeight)
+            return denom;
+    }
+    return 1;
+}
+
+void CmykRowToPixels(const uint8_t* cmyk, Pixel* out, int width, bool inverted)
+{
+    for (int x = 0; x < width; ++x) {
+        uint32_t c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        // Inverted (Adobe) CMYK: channel values are already 255 - ink.
+        const uint32_t r = (c * k + 127) / 255;
+        const uint32_t g = (m * k + 127) / 255;
+        const uint32_t b = (y * k + 127) / 255;
+        out[x] = (r << 16) | (g << 8) | b;
+        cmyk += 4;
+    }
+}
+
+// The one function that holds the jump point. `out` and `cmykRow` are
+// owned by the caller, so nothing with a destructor lives in this frame.
+JpegOutcome RunJpeg(const JpegRequest& req, JpegResult& result, Bitmap& out, std::vector<uint8_t>& cmykRow)
+{
+    jpeg_decompress_struct cinfo;
+    JpegErrorManager err;
+    JpegProgress progress;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = JpegErrorExit;
+    err.pub.emit_message = JpegQuietMessage;
+    err.message[0] = 0;
+    JpegOutcome outcome = JpegOutcome::Ok;
+    if (setjmp(err.jump)) {
+        std::memcpy(result.message, err.message, sizeof result.message);
+        jpeg_destroy_decompress(&cinfo);
+        return JpegOutcome::JpegError;
+    }
+    jpeg_create_decompress(&cinfo);
+    progress.pub.progress_monitor = JpegProgressMonitor;
+    progress.cinfo = &cinfo;
+    cinfo.progress = &progress.pub;
+    jpeg_mem_src(&cinfo, req.data, static_cast<unsigned long>(req.size));
+    jpeg_read_header(&cinfo, TRUE);
+    result.size = PictureSize { static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height) };
+    if (req.headerOnly) {
+        jpeg_destroy_decompress(&cinfo);
+        return JpegOutcome::Ok;
+    }
+    if (result.size.width <= 0 || result.size.height <= 0 || result.size.width > MaxPictureDimension
+        || result.size.height > MaxPictureDimension) {
+        jpeg_destroy_decompress(&cinfo);
+        return JpegOutcome::SizeError;
+    }
+    // Coefficient buffers of multi-scan data need at most 2 bytes per sample
+    // of each of three components; nothing else is large.
+    cinfo.mem->max_memory_to_use = static_cast<long>(
+        static_cast<size_t>(result.size.width) * static_cast<size_t>(result.size.height) * 6 + (64u << 20));
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+    const int denom = ChooseScaleDenominator(result.size, req.minWidth, req.minHeight);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = static_cast<unsigned>(denom);
+    jpeg_calc_output_dimensions(&cinfo);
+    result.outputSize
+        = PictureSize { static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height) };
+    try {
+        out.Resize(result.outputSize.width, result.outputSize.height);
+        if (cmyk)
+            cmykRow.resize(static_cast<size_t>(result.outputSize.width) * 4 * 16);
+    } catch (...) {
+        outcome = JpegOutcome::OutOfMemory;
+    }
+    if (outcome != JpegOutcome::Ok) {
+        jpeg_destroy_decompress(&cinfo);
+        return outcome;
+    }
+    jpeg_start_decompress(&cinfo);
+    const int width = static_cast<int>(cinfo.output_width);
+    JSAMPROW rows[16];
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const int y0 = static_cast<int>(cinfo.output_scanline);
+        const int n = std::min(16, static_cast<int>(cinfo.output_height) - y0);
+        for (int i = 0; i < n; ++i)
+            rows[i] = cmyk ? cmykRow.data() + static_cast<size_t>(i) * static_cast<size_t>(width) * 4
+                           : reinterpret_cast<JSAMPROW>(out.Row(y0 + i));
+        const int got = static_cast<int>(jpeg_read_scanlines(&cinfo, rows, static_cast<JDIMENSION>(n)));
+        for (int i = 0; i < got; ++i) {
+            if (cmyk)
+                CmykRowToPixels(rows[i], out.Row(y0 + i), width, cinfo.saw_Adobe_marker);
+            else
+                ClearFourthByte(out.Row(y0 + i), width);
+        }
+        if (got == 0)
+            break; // suspension cannot happen with a memory source; guard anyway
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return JpegOutcome::Ok;
+}
+
+Bitmap DecodeJpegImpl(
+    ByteSpan data, std::string_view name, bool headerOnly, int minWidth, int minHeight, PictureSize* size)
+{
+    if (data.empty())
+        throw PictureError(std::string(name), "the JPEG data is empty");
+    JpegRequest req;
+    req.data = data.data();
+    req.size = data.size();
+    req.headerOnly = headerOnly;
+    req.minWidth = minWidth;
+    req.minHeight = minHeight;
+    JpegResult result;
+    Bitmap out;
+    std::vector<uint8_t> cmykRow;
+    switch (RunJpeg(req, result, out, cmykRow)) {
+    case JpegOutcome::Ok:
+        break;
+    case JpegOutcome::JpegError:
+        throw PictureError(std::string(name), std::string("cannot decode the JPEG data: ") + result.message);
+    case JpegOutcome::SizeError:
+        CheckPictureSize(result.size.width, result.size.height, name);
+        throw PictureError(std::string(name), "invalid JPEG size");
+    case JpegOutcome::OutOfMemory:
+        throw PictureError(std::string(name), "not enough memory for the picture");
+    }
+    if (size)
+        *size = result.size;
+    return out;
+}
+
+// ------------------------------------------------------------------ Qt formats
+
+void EnsureQtAllocationLimit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Our own size limit is checked first; let Qt's reader take anything within it.
+        const int needMb = static_cast<int>(
+            (static_cast<int64_t>(MaxPictureDimension) * MaxPictureDimension * 4 >> 20) + 64);
+        if (QImageReader::allocationLimit() < needMb)
+            QImageReader::setAllocationLimit(needMb);
+    });
+}
+
+Bitmap BitmapFromImage(const QImage& source)
+{
+    const QImage img
+        = source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
+    if (img.isNull())
+        throw std::bad_alloc();
+    Bitmap out(img.width(), img.height());
+    for (int y = 0; y < img.height(); ++y) {
+        std::memcpy(out.Row(y), img.constScanLine(y), static_cast<size_t>(img.width()) * sizeof(Pixel));
+        ClearFourthByte(out.Row(y), img.width());
+    }
+    return out;
+}
+
+Bitmap DecodeWithQt(ByteSpan data, const char* format, const char* kind, std::string_view name)
+{
+    if (data.empty())
+        throw PictureError(std::string(name), std::string("the ") + kind + " data is empty");
+    EnsureQtAllocationLimit();
+    QByteArray bytes = QByteArray::fromRawData(
+        reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoTransform(false);
+    if (!reader.canRead())
+        throw PictureError(std::string(name), std::string("not a valid ") + kind + " picture");
+    const QSize size = reader.size();
+    if (!size.isValid())
+        throw PictureError(std::string(name),
+            std::string("cannot read the ") + kind + " header: " + reader.errorString().toStdString());
+    CheckPictureSize(size.width(), size.height(), name);
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        throw PictureError(std::string(name),
+            std::string("cannot decode the ") + kind + " data: " + reader.errorString().toStdString());
+    CheckPictureSize(image.width(), image.height(), name);
+    try {
+        return BitmapFromImage(image);
+    } catch (const std::bad_alloc&) {
+        throw PictureError(std::string(name), "not enough memory for the picture");
+    }
+}
+
+QImage ImageView(const Bitmap& bitmap)
+{
+    // Format_RGB32 ignores the fourth byte, exactly as the bitmap does.
+    return QImage(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
+        static_cast<qsizetype>(bitmap.Width()) * 4, QImage::Format_RGB32);
+}
+
+std::vector<uint8_t> EncodeWithQt(const Bitmap& bitmap, const char* format)
+{
+    if (bitmap.Empty())
+        throw PictureError("(bitmap)", std::string("cannot write an empty bitmap as ") + format);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(ImageView(bitmap)))
+        throw PictureError(
+            "(bitmap)", std::string("cannot encode ") + format + ": " + writer.errorString().toStdString());
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// ------------------------------------------------------------------ GIF
+
+struct GifMemorySource {
+    const uint8_t* data;
+    size_t size;
+    size_t pos;
+};
+
+int GifReadMemory(GifFileType* gif, GifByteType* buf, int n)
+{
+    auto* src = static_cast<GifMemorySource*>(gif->UserData);
+    const size_t want = n > 0 ? static_cast<size_t>(n) : 0;
+    const size_t take = std::min(want, src->size - src->pos);
+    std::memcpy(buf, src->data + src->pos, take);
+    src->pos += take;
+    return static_cast<int>(take);
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const
+    {
+        int err = 0;
+        DGifCloseFile(gif, &err);
+    }
+};
+
+std::string GifReason(int code)
+{
+    const char* text = GifErrorString(code);
+    return text ? text : "unknown GIF error";
+}
+
+} // namespace
+
+PictureSize ReadJpegSize(ByteSpan data, std::string_view name)
+{
+    PictureSize size;
+    DecodeJpegImpl(data, name, true, 0, 0, &size);
+    return size;
+}
+
+Bitmap DecodeJpeg(ByteSpan data, std::string_view name)
+{
+    return DecodeJpegImpl(data, name, false, 0, 0, nullptr);
+}
+
+Bitmap DecodeJpegScaled(ByteSpan data, std::string_view name, int minWidth, int minHeight)
+{
+    return DecodeJpegImpl(data, name, false, std::max(minWidth, 1), std::max(minHeight, 1), nullptr);
+}
+
+PictureSize JpegScaledSize(PictureSize full, int minWidth, int minHeight)
+{
+    const int denom = ChooseScaleDenominator(full, std::max(minWidth, 1), std::max(minHeight, 1));
+    return PictureSize { (full.width + denom - 1) / denom, (full.height + denom - 1) / denom };
+}
+
+Bitmap DecodeBmp(ByteSpan data, std::string_view name)
+{
+    return DecodeWithQt(data, "bmp", "BMP", name);
+}
+
+Bitmap DecodePng(ByteSpan data, std::string_view name)
+{
+    return DecodeWithQt(data, "png", "PNG", name);
+}
+
+Bitmap DecodeGif(ByteSpan data, std::string_view name)
+{
+    if (data.empty())
+        throw PictureError(std::string(name), "the GIF data is empty");
+    GifMemorySource src { data.data(), data.size(), 0 };
+    int error = 0;
+    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&src, GifReadMemory, &error));
+    if (!gif)
+        throw PictureError(std::string(name), "not a valid GIF picture: " + GifReason(error));
+    int screenW = gif->SWidth;
+    int screenH = gif->SHeight;
+
+    int transparent = -1;
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR)
+            throw PictureError(std::string(name), "cannot read the GIF data: " + GifReason(gif->Error));
+        if (type == TERMINATE_RECORD_TYPE)
+            throw PictureError(std::string(name), "the GIF data holds no image");
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* ext = nullptr;
+            if (DGifGetExtension(gif.get(), &code, &ext) == GIF_ERROR)
+                throw PictureError(std::string(name), "cannot read the GIF data: " + GifReason(gif->Error));
+            if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4)
+                transparent = (ext[1] & 1) ? ext[4] : -1;
+            while (ext) {
+                if (DGifGetExtensionNext(gif.get(), &ext) == GIF_ERROR)
+                    throw PictureError(
+                        std::string(name), "cannot read the GIF data: " + GifReason(gif->Error));
+            }
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE)
+            continue;
+        if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
+            throw PictureError(std::string(name), "cannot read the GIF data: " + GifReason(gif->Error));
+        const GifImageDesc& desc = gif->Image;
+        if (desc.Width <= 0 || desc.Height <= 0 || desc.Width > MaxPictureDimension
+            || desc.Height > MaxPictureDimension)
+            throw PictureError(std::string(name),
+                "invalid GIF frame size (" + std::to_string(desc.Width) + " x " + std::to_string(desc.Height)
+                    + ")");
+        if (screenW <= 0 || screenH <= 0) {
+            screenW = desc.Left + desc.Width;
+            screenH = desc.Top + desc.Height;
+        }
+        CheckPictureSize(screenW, screenH, name);
+        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+        // The palette as pixel words; indices beyond the palette are black.
+        std::array<Pixel, 256> palette {};
+        if (map && map->Colors)
+            for (int i = 0; i < std::min(map->ColorCount, 256); ++i)
+                palette[static_cast<size_t>(i)]
+                    = RGB(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue);
+        Pixel background = 0;
+        if (gif->SColorMap && gif->SColorMap->Colors && gif->SBackGroundColor >= 0
+            && gif->SBackGroundColor < gif->SColorMap->ColorCount) {
+            const GifColorType& c = gif->SColorMap->Colors[gif->SBackGroundColor];
+            background = RGB(c.Red, c.Green, c.Blue);
+        }
+        Bitmap out;
+        try {
+            out.Resize(screenW, screenH, background);
+        } catch (const std::bad_alloc&) {
+            throw PictureError(std::string(name), "not enough memory for the picture");
+        }
+        std::vector<GifPixelType> line(static_cast<size_t>(desc.Width));
+        // Visible columns of the frame on the screen.
+        const int x0 = std::max(0, desc.Left);
+        const int x1 = std::min(screenW, desc.Left + desc.Width);
+        auto putLine = [&](int frameRow) {
+            const int y = desc.Top + frameRow;
+            if (y < 0 || y >= screenH || x0 >= x1)
+                return;
+            Pixel* row = out.Row(y);
+            const GifPixelType* src = line.data() + (x0 - desc.Left);
+            for (int x = x0; x < x1; ++x, ++src)
+                if (*src != transparent)
+                    row[x] = palette[*src];
+        };
+        auto readLine = [&] {
+            if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR)
+                throw PictureError(
+                    std::string(name), "cannot decode the GIF image: " + GifReason(gif->Error));
+        };
+        if (desc.Interlace) {
+            static constexpr int start[] = { 0, 4, 2, 1 };
+            static constexpr int step[] = { 8, 8, 4, 2 };
+            for (int pass = 0; pass < 4; ++pass)
+                for (int r = start[pass]; r < desc.Height; r += step[pass]) {
+                    readLine();
+                    putLine(r);
+                }
+        } else {
+            for (int r = 0; r < desc.Height; ++r) {
+                readLine();
+                putLine(r);
+            }
+        }
+        return out;
+    }
+}
+
+Bitmap DecodePicture(ByteSpan data, PictureFormat format, std::string_view name)
+{
+    switch (format) {
+    case PictureFormat::Jpeg:
+        return DecodeJpeg(data, name);
+    case PictureFormat::Bmp:
+        return DecodeBmp(data, name);
+    case PictureFormat::Gif:
+        return DecodeGif(data, name);
+    case PictureFormat::Png:
+        return DecodePng(data, name);
+    case PictureFormat::Unknown:
+        break;
+    }
+    throw PictureError(std::string(name), "unknown picture format");
+}
+
+std::vector<uint8_t> ReadPictureFile(const std::string& path)
+{
+    struct FileCloser {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+    if (!f)
+        throw PictureError(path, std::string("cannot open the file: ") + std::strerror(errno));
+    if (std::fseek(f.get(), 0, SEEK_END) != 0)
+        throw PictureError(path, std::string("cannot read the file: ") + std::strerror(errno));
+    const long size = std::ftell(f.get());
+    if (size < 0)
+        throw PictureError(path, std::string("cannot read the file: ") + std::strerror(errno));
+    std::rewind(f.get());
+    std::vector<uint8_t> data;
+    try {
+        data.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        throw PictureError(path, "not enough memory to read the file");
+    }
+    if (size > 0 && std::fread(data.data(), 1, data.size(), f.get()) != data.size())
+        throw PictureError(path, "cannot read the whole file");
+    return data;
+}
+
+Bitmap LoadPicture(const std::string& path)
+{
+    return LoadPicture(path, PictureFormatFromExtension(path));
+}
+
+Bitmap LoadPicture(const std::string& path, PictureFormat format)
+{
+    if (format == PictureFormat::Unknown)
+        throw PictureError(path, "unknown picture format (extension \"" + ExtractFileExt(path) + "\")");
+    const std::vector<uint8_t> data = ReadPictureFile(path);
+    return DecodePicture(data, format, path);
+}
+
+Bitmap LoadPictureThumbnail(const std::string& path, int minWidth, int minHeight)
+{
+    const PictureFormat format = PictureFormatFromExtension(path);
+    if (format != PictureFormat::Jpeg)
+        return LoadPicture(path, format);
+    const std::vector<uint8_t> data = ReadPictureFile(path);
+    return DecodeJpegScaled(data, path, minWidth, minHeight);
+}
+
+// ------------------------------------------------------------------ writers
+
+namespace {
+
+struct JpegEncodeState {
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    char message[JMSG_LENGTH_MAX] = {};
+};
+
+bool RunJpegEncode(const Bitmap& bitmap, int quality, JpegEncodeState& state)
+{
+    jpeg_compress_struct cinfo;
+    JpegErrorManager err;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = JpegErrorExit;
+    err.pub.emit_message = JpegQuietMessage;
+    err.message[0] = 0;
+    if (setjmp(err.jump)) {
+        std::memcpy(state.message, err.message, sizeof state.message);
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &state.buffer, &state.size);
+    cinfo.image_width = static_cast<JDIMENSION>(bitmap.Width());
+    cinfo.image_height = static_cast<JDIMENSION>(bitmap.Height());
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, std::clamp(quality, 1, 100), TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(
+            reinterpret_cast<const JSAMPLE*>(bitmap.Row(static_cast<int>(cinfo.next_scanline))));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+void SaveBytes(const std::vector<uint8_t>& bytes, const std::string& path)
+{
+    try {
+        WriteFileAtomically(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    } catch (const std::exception& e) {
+        throw PictureError(path, std::string("cannot write the file: ") + e.what());
+    }
+}
+
+// 6 x 7 x 6 colour cube: red and blue in 6 levels, green in 7.
+constexpr int GifRedLevels = 6, GifGreenLevels = 7, GifBlueLevels = 6;
+
+} // namespace
+
+std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality)
+{
+    if (bitmap.Empty())
+        throw PictureError("(bitmap)", "cannot write an empty bitmap as JPEG");
+    JpegEncodeState state;
+    const bool ok = RunJpegEncode(bitmap, quality, state);
+    std::unique_ptr<unsigned char, decltype(&std::free)> owned(state.buffer, &std::free);
+    if (!ok)
+        throw PictureError("(bitmap)", std::string("cannot encode JPEG: ") + state.message);
+    return std::vector<uint8_t>(state.buffer, state.buffer + state.size);
+}
+
+std::vector<uint8_t> EncodePng(const Bitmap& bitmap)
+{
+    return EncodeWithQt(bitmap, "png");
+}
+
+std::vector<uint8_t> EncodeBmp(const Bitmap& bitmap)
+{
+    return EncodeWithQt(bitmap, "bmp");
+}
+
+std::vector<uint8_t> EncodeGif(const Bitmap& bitmap)
+{
+    if (bitmap.Empty() || bitmap.Width() > 65535 || bitmap.Height() > 65535)
+        throw PictureError("(bitmap)", "cannot write this bitmap as GIF");
+    std::vector<uint8_t> bytes;
+    auto write = [](GifFileType* gif, const GifByteType* buf, int n) -> int {
+        auto* outBytes = static_cast<std::vector<uint8_t>*>(gif->UserData);
+        outBytes->insert(outBytes->end(), buf, buf + n);
+        return n;
+    };
+    int error = 0;
+    GifFileType* gif = EGifOpen(&bytes, write, &error);
+    if (!gif)
+        throw PictureError("(bitmap)", "cannot encode GIF: " + GifReason(error));
+    struct Closer {
+        GifFileType* gif;
+        ~Closer()
+        {
+            if (gif) {
+                int err = 0;
+                EGifCloseFile(gif, &err);
+            }
+        }
+    } closer { gif };
+    struct MapFree {
+        void operator()(ColorMapObject* m) const { GifFreeMapObject(m); }
+    };
+    std::unique_ptr<ColorMapObject, MapFree> map(GifMakeMapObject(256, nullptr));
+    if (!map)
+        throw PictureError("(bitmap)", "cannot encode GIF: out of memory");
+    int i = 0;
+    for (int r = 0; r < GifRedLevels; ++r)
+        for (int g = 0; g < GifGreenLevels; ++g)
+            for (int b = 0; b < GifBlueLevels; ++b, ++i) {
+                map->Colors[i].Red = static_cast<GifByteType>(r * 255 / (GifRedLevels - 1));
+                map->Colors[i].Green = static_cast<GifByteType>(g * 255 / (GifGreenLevels - 1));
+                map->Colors[i].Blue = static_cast<GifByteType>(b * 255 / (GifBlueLevels - 1));
+            }
+    for (; i < 256; ++i)
+        map->Colors[i] = GifColorType { 0, 0, 0 };
+    const int w = bitmap.Width(), h = bitmap.Height();
+    auto fail = [&] { throw PictureError("(bitmap)", "cannot encode GIF: " + GifReason(gif->Error)); };
+    if (EGifPutScreenDesc(gif, w, h, 8, 0, map.get()) == GIF_ERROR)
+        fail();
+    if (EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) == GIF_ERROR)
+        fail();
+    static constexpr int bayer[4][4]
+        = { { 0, 8, 2, 10 }, { 12, 4, 14, 6 }, { 3, 11, 1, 9 }, { 15, 7, 13, 5 } };
+    std::vector<GifPixelType> line(static_cast<size_t>(w));
+    auto quantize = [](int value, int levels, int threshold) {
+        // value 0..255 to a level with ordered dithering; threshold 0..15.
+        const int scaled = value * (levels - 1) * 16 + threshold * 255;
+        return std::min(levels - 1, scaled / (255 * 16));
+    };
+    for (int y = 0; y < h; ++y) {
+        const Pixel* row = bitmap.Row(y);
+        for (int x = 0; x < w; ++x) {
+            const int t = bayer[y & 3][x & 3];
+            const int r = quantize(RedOf(row[x]), GifRedLevels, t);
+            const int g = quantize(GreenOf(row[x]), GifGreenLevels, t);
+            const int b = quantize(BlueOf(row[x]), GifBlueLevels, t);
+            line[static_cast<size_t>(x)]
+                = static_cast<GifPixelType>((r * GifGreenLevels + g) * GifBlueLevels + b);
+        }
+        if (EGifPutLine(gif, line.data(), w) == GIF_ERROR)
+            fail();
+    }
+    closer.gif = nullptr;
+    if (EGifCloseFile(gif, &error) == GIF_ERROR)
+        throw PictureError("(bitmap)", "cannot encode GIF: " + GifReason(error));
+    return bytes;
+}
+
+void SavePng(const Bitmap& bitmap, const std::string& path)
+{
+    SaveBytes(EncodePng(bitmap), path);
+}
+
+void SaveBmp(const Bitmap& bitmap, const std::string& path)
+{
+    SaveBytes(EncodeBmp(bitmap), path);
+}
+
+void SaveJpeg(const Bitmap& bitmap, const std::string& path, int quality)
+{
+    SaveBytes(EncodeJpeg(bitmap, quality), path);
+}
+
+void SaveGif(const Bitmap& bitmap, const std::string& path)
+{
+    SaveBytes(EncodeGif(bitmap), path);
+}
+
+} // namespace qlc
