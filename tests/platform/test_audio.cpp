@@ -1,0 +1,251 @@
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/EffectPlayer.h"
+#include "platform/audio/MediaPlayer.h"
+#include "platform/audio/SimpleSoundPlayer.h"
+#include "platform/audio/WaveFile.h"
+#include "platform/core/Log.h"
+
+#include "test_audio_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+using namespace qlc;
+using namespace qlc::audiotest;
+
+TEST(AudioVolume, HundredthsOfADecibelBecomeLinearGain)
+{
+    EXPECT_NEAR(GainFromHundredthsDb(-800), 0.398107, 1e-6);
+    EXPECT_DOUBLE_EQ(GainFromHundredthsDb(0), 1.0);
+    EXPECT_EQ(MixerVolumeFromHundredthsDb(0), 128);
+    EXPECT_EQ(MixerVolumeFromHundredthsDb(-800), 51);
+    EXPECT_EQ(MixerVolumeFromHundredthsDb(-10000), 0);
+    EXPECT_EQ(MixerVolumeFromHundredthsDb(500), 128); // never louder than full
+}
+
+TEST(WaveFile, HeaderDescribesTheSamples)
+{
+    const std::vector<uint8_t> w = EncodeWave({ 1, -2, 3, -4 }, 2, 22050);
+    ASSERT_EQ(w.size(), 44u + 8u);
+    EXPECT_EQ(std::string(w.begin(), w.begin() + 4), "RIFF");
+    EXPECT_EQ(w[4], 44u); // 36 + 8 data bytes
+    EXPECT_EQ(std::string(w.begin() + 8, w.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(w[22], 2u); // channels
+    EXPECT_EQ(w[24] | (w[25] << 8), 22050);
+    EXPECT_EQ(w[32], 4u); // block align
+    EXPECT_EQ(w[40], 8u); // data size
+    EXPECT_EQ(w[46], 0xFEu); // -2 little-endian
+    EXPECT_EQ(w[47], 0xFFu);
+}
+
+TEST(AudioSession, SharedDeviceClosesWithTheLastSession)
+{
+    EXPECT_EQ(AudioSession::ActiveSessions(), 0);
+    {
+        AudioSession a;
+        AudioSession b;
+        EXPECT_TRUE(a.Ok()) << a.Error();
+        EXPECT_TRUE(b.Ok());
+        EXPECT_EQ(AudioSession::ActiveSessions(), 2);
+    }
+    EXPECT_EQ(AudioSession::ActiveSessions(), 0);
+}
+
+class MediaPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override { App(); }
+    TempDir dir { "mediaplayer" };
+};
+
+TEST_F(MediaPlayerTest, EndOfTrackIsReportedOnTheGuiThreadWithPositionAtLength)
+{
+    MediaPlayer player;
+    int notifications = 0;
+    bool onGuiThread = false;
+    int64_t position = -1, length = -2;
+    player.SetOnNotify([&](MediaPlayer::NotifyValue v) {
+        EXPECT_EQ(v, MediaPlayer::NotifyValue::Successful);
+        ++notifications;
+        onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        position = player.Position();
+        length = player.Length();
+        EXPECT_FALSE(player.Notify()) << "the switch goes off with each report";
+    });
+    player.SetFileName(WriteSquareWave(dir / "track.wav", 150, 1000));
+    player.SetNotify(true);
+    player.Open();
+    EXPECT_NEAR(static_cast<double>(player.Length()), 150.0, 2.0);
+    player.Play();
+    ASSERT_TRUE(RunEventsUntil([&] { return notifications > 0; }, 5000));
+    EXPECT_TRUE(onGuiThread);
+    EXPECT_EQ(position, length);
+    EXPECT_NEAR(static_cast<double>(length), 150.0, 2.0);
+    RunEventsFor(100);
+    EXPECT_EQ(notifications, 1);
+}
+
+TEST_F(MediaPlayerTest, NothingIsReportedWithTheSwitchOffOrAfterStopAndClose)
+{
+    MediaPlayer player;
+    int notifications = 0;
+    player.SetOnNotify([&](MediaPlayer::NotifyValue) { ++notifications; });
+    player.SetFileName(WriteSquareWave(dir / "track.wav", 80, 1000));
+
+    player.Open();
+    player.Play(); // switch off
+    RunEventsFor(300);
+    EXPECT_EQ(notifications, 0);
+    EXPECT_FALSE(player.IsPlaying());
+
+    player.SetNotify(true);
+    player.Play();
+    player.Stop();
+    player.Play();
+    player.Close();
+    RunEventsFor(300);
+    EXPECT_EQ(notifications, 0);
+    EXPECT_EQ(player.Position(), 0);
+    EXPECT_EQ(player.Length(), 0);
+}
+
+TEST_F(MediaPlayerTest, ReplayingTheSameTrackReportsEachEnd)
+{
+    MediaPlayer player;
+    int notifications = 0;
+    player.SetOnNotify([&](MediaPlayer::NotifyValue) {
+        if (++notifications < 3) {
+            player.Close();
+            player.Open();
+            player.Play();
+            player.SetNotify(true);
+        }
+    });
+    player.SetFileName(WriteSquareWave(dir / "track.wav", 60, 1000));
+    player.SetNotify(true);
+    player.Open();
+    player.Play();
+    EXPECT_TRUE(RunEventsUntil([&] { return notifications == 3; }, 5000));
+}
+
+TEST_F(MediaPlayerTest, MissingOrUndecodableFilesRaiseAudioError)
+{
+    MediaPlayer player;
+    player.SetFileName(dir / "missing.mp3");
+    EXPECT_THROW(player.Open(), AudioError);
+    EXPECT_FALSE(player.IsOpen());
+    WriteBytes(dir / "garbage.ogg", std::string(4000, 'x'));
+    player.SetFileName(dir / "garbage.ogg");
+    EXPECT_THROW(player.Open(), AudioError);
+    EXPECT_THROW(player.Play(), AudioError);
+}
+
+TEST_F(MediaPlayerTest, PlaysATrackAtItsLevelThroughTheDiskDriver)
+{
+    DiskAudio disk(dir);
+    {
+        MediaPlayer player;
+        bool ended = false;
+        player.SetOnNotify([&](MediaPlayer::NotifyValue) { ended = true; });
+        player.SetFileName(WriteSquareWave(dir / "track.wav", 300, 8000));
+        player.SetNotify(true);
+        player.Open();
+        player.Play();
+        ASSERT_TRUE(RunEventsUntil([&] { return ended; }, 5000));
+    }
+    const std::vector<int16_t> s = disk.Samples();
+    ASSERT_GT(s.size(), 250 * kSamplesPerMs);
+    EXPECT_EQ(PeakOf(s), 8000);
+    // Nearly all of the 300 ms of the track is at full level.
+    EXPECT_GT(CountAtLevel(s, 8000, 0), 280 * kSamplesPerMs);
+}
+
+TEST_F(MediaPlayerTest, MixerChannelPlaysAtItsVolumeAndStops)
+{
+    DiskAudio disk(dir);
+    size_t stoppedAt = 0;
+    {
+        MixerChannelPlayer channel(3);
+        ASSERT_TRUE(channel.Initialized());
+        channel.Load(WriteSquareWave(dir / "loop.wav", 50, 8000));
+        channel.SetVolume(-800);
+        channel.Play(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        EXPECT_TRUE(channel.IsPlaying()) << "a 50 ms sound still plays after 400 ms: it loops";
+        channel.Stop();
+        EXPECT_FALSE(channel.IsPlaying());
+        stoppedAt = std::filesystem::file_size(disk.File()) / 2;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    const std::vector<int16_t> s = disk.Samples();
+    const int expected = 8000 * 51 / 128; // -8 dB on the mixer's volume scale
+    ASSERT_GT(stoppedAt, 300 * kSamplesPerMs);
+    EXPECT_NEAR(PeakOf(s, 0, stoppedAt), expected, 2);
+    EXPECT_GT(
+        CountAtLevel(std::vector<int16_t>(s.begin(), s.begin() + static_cast<long>(stoppedAt)), expected, 2),
+        250 * kSamplesPerMs);
+    // Allow the device's buffers after the stop, then silence.
+    const size_t quietFrom = stoppedAt + 100 * kSamplesPerMs;
+    ASSERT_GT(s.size(), quietFrom + 50 * kSamplesPerMs);
+    EXPECT_EQ(PeakOf(s, quietFrom), 0);
+}
+
+TEST_F(MediaPlayerTest, SimplePlayerLoopsAWaveFileAndStops)
+{
+    DiskAudio disk(dir);
+    {
+        SimpleSoundPlayer simple;
+        ASSERT_TRUE(simple.Play(WriteSquareWave(dir / "loop.wav", 40, 6000), true));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(simple.IsPlaying());
+        EXPECT_FALSE(simple.Play(dir / "missing.wav", false));
+        EXPECT_FALSE(simple.IsPlaying());
+    }
+    const std::vector<int16_t> s = disk.Samples();
+    EXPECT_EQ(PeakOf(s), 6000);
+    EXPECT_GT(CountAtLevel(s, 6000, 0), 200 * kSamplesPerMs);
+}
+
+TEST_F(MediaPlayerTest, WithoutADeviceEverythingIsSilentAndTheReasonIsToldOnce)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    const std::string wav = WriteSquareWave(dir / "a.wav", 50, 1000);
+    SetVerbose(true);
+    ResetVerboseOnce();
+    testing::internal::CaptureStderr();
+    {
+        MediaPlayer player;
+        player.SetFileName(wav);
+        EXPECT_THROW(player.Open(), AudioError);
+        EXPECT_THROW(player.Open(), AudioError);
+        MixerChannelPlayer channel(0);
+        EXPECT_FALSE(channel.Initialized());
+        EXPECT_THROW(channel.Load(wav), AudioError);
+        channel.Play(true);
+        channel.Stop();
+        SimpleSoundPlayer simple;
+        EXPECT_FALSE(simple.Play(wav, true));
+        simple.Stop();
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    SetVerbose(false);
+    ResetVerboseOnce();
+    const std::string reason = "qlcsaver: no audio device";
+    const size_t first = err.find(reason);
+    ASSERT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find(reason, first + 1), std::string::npos) << "told once: " << err;
+    EXPECT_EQ(AudioSession::ActiveSessions(), 0);
+}
+
+TEST_F(MediaPlayerTest, QuietWithoutVerbose)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    ResetVerboseOnce();
+    testing::internal::CaptureStderr();
+    {
+        MediaPlayer player;
+        player.SetFileName(dir / "a.wav");
+        EXPECT_THROW(player.Open(), AudioError);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
