@@ -116,7 +116,7 @@ void JpegProgressMonitor(j_common_ptr cinfo)
     }
 }
 
-enum class JpegOutcome { Ok, JpegError, SizeError, OutOfMemory };
+enum class JpegOutcome { Ok, JpegError, SizeError, TooShort, OutOfMemory };
 
 struct JpegRequest {
     const uint8_t* data = nullptr;
@@ -198,6 +198,19 @@ JpegOutcome RunJpeg(const JpegRequest& req, JpegResult& result, Bitmap& out, std
         jpeg_destroy_decompress(&cinfo);
         return JpegOutcome::SizeError;
     }
+    // Every 8x8 block of every component costs at least one bit of coded
+    // data, so data too short for the frame's blocks cannot hold the picture
+    // it claims; refuse it before the pixels are allocated.
+    {
+        uint64_t blocks = 0;
+        for (int c = 0; c < cinfo.num_components; ++c)
+            blocks += static_cast<uint64_t>(cinfo.comp_info[c].width_in_blocks)
+                * static_cast<uint64_t>(cinfo.comp_info[c].height_in_blocks);
+        if (req.size < blocks / 8) {
+            jpeg_destroy_decompress(&cinfo);
+            return JpegOutcome::TooShort;
+        }
+    }
     // Coefficient buffers of multi-scan data need at most 2 bytes per sample
     // of each of three components; nothing else is large.
     cinfo.mem->max_memory_to_use = static_cast<long>(
@@ -267,6 +280,10 @@ Bitmap DecodeJpegImpl(
     case JpegOutcome::SizeError:
         CheckPictureSize(result.size.width, result.size.height, name);
         throw PictureError(std::string(name), "invalid JPEG size");
+    case JpegOutcome::TooShort:
+        throw PictureError(std::string(name),
+            "the JPEG data is too short for a " + std::to_string(result.size.width) + " x "
+                + std::to_string(result.size.height) + " picture");
     case JpegOutcome::OutOfMemory:
         throw PictureError(std::string(name), "not enough memory for the picture");
     }
