@@ -1,0 +1,237 @@
+#include "platform/gfx/Blit.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace qlc {
+
+namespace {
+
+int64_t FloorDiv(int64_t a, int64_t b)
+{
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+struct Span1 {
+    int64_t lo, hi; // [lo, hi)
+};
+
+Span1 ClipSpan(Span1 a, Span1 b)
+{
+    return { std::max(a.lo, b.lo), std::min(a.hi, b.hi) };
+}
+
+} // namespace
+
+std::vector<int> StretchAxisMap(int s, int d, int srcStart, int srcSize, bool vertical, int first, int count)
+{
+    std::vector<int> map(static_cast<size_t>(std::max(count, 0)), -1);
+    if (s <= 0 || d <= 0 || count <= 0)
+        return map;
+    int64_t S = s;
+    const int64_t D = d;
+    if (D == 1 && S > 1)
+        S -= 1;
+    const int64_t visLo = -static_cast<int64_t>(srcStart); // first member index inside the bitmap
+    const int64_t visHi = static_cast<int64_t>(srcSize) - 1 - srcStart; // last one
+    for (int k = 0; k < count; ++k) {
+        const int64_t j = static_cast<int64_t>(first) + k;
+        if (j < 0 || j >= D)
+            continue;
+        int64_t lo, hi;
+        if (S <= D) {
+            // ceil((2j + 1) S / 2D) - 1
+            lo = hi = FloorDiv((2 * j + 1) * S + 2 * D - 1, 2 * D) - 1;
+        } else {
+            lo = FloorDiv(2 * S * j - D, 2 * D) + 1;
+            hi = FloorDiv(2 * S * (j + 1) - D, 2 * D);
+            lo = std::max<int64_t>(lo, 0);
+            hi = std::min<int64_t>(hi, S - 1);
+        }
+        lo = std::max(lo, visLo);
+        hi = std::min(hi, visHi);
+        if (lo > hi)
+            continue;
+        map[static_cast<size_t>(k)] = static_cast<int>(srcStart + (vertical ? lo : hi));
+    }
+    return map;
+}
+
+void CopyRect(Bitmap& dst, int dx, int dy, int w, int h, const Bitmap& src, int sx, int sy)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    // Destination columns whose source column lies inside the source bitmap.
+    const Span1 cols = ClipSpan(ClipSpan({ dx, static_cast<int64_t>(dx) + w }, { 0, dst.Width() }),
+        { static_cast<int64_t>(dx) - sx, static_cast<int64_t>(dx) - sx + src.Width() });
+    const Span1 rows = ClipSpan(ClipSpan({ dy, static_cast<int64_t>(dy) + h }, { 0, dst.Height() }),
+        { static_cast<int64_t>(dy) - sy, static_cast<int64_t>(dy) - sy + src.Height() });
+    if (cols.lo >= cols.hi || rows.lo >= rows.hi)
+        return;
+    const int x0 = static_cast<int>(cols.lo);
+    const size_t bytes = static_cast<size_t>(cols.hi - cols.lo) * sizeof(Pixel);
+    const int srcX = static_cast<int>(cols.lo - dx + sx);
+    const int64_t shift = static_cast<int64_t>(sy) - dy;
+    if (&dst == &src) {
+        if (shift == 0 && srcX == x0)
+            return;
+        // Rows moving down are copied bottom-up so no source row is
+        // overwritten before it is read; memmove handles a row onto itself.
+        if (shift < 0) {
+            for (int64_t y = rows.hi - 1; y >= rows.lo; --y)
+                std::memmove(
+                    dst.Row(static_cast<int>(y)) + x0, dst.Row(static_cast<int>(y + shift)) + srcX, bytes);
+        } else {
+            for (int64_t y = rows.lo; y < rows.hi; ++y)
+                std::memmove(
+                    dst.Row(static_cast<int>(y)) + x0, dst.Row(static_cast<int>(y + shift)) + srcX, bytes);
+        }
+        return;
+    }
+    for (int64_t y = rows.lo; y < rows.hi; ++y)
+        std::memcpy(dst.Row(static_cast<int>(y)) + x0, src.Row(static_cast<int>(y + shift)) + srcX, bytes);
+}
+
+void StretchRect(
+    Bitmap& dst, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy, int sw, int sh)
+{
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || dst.Empty() || src.Empty())
+        return;
+    const Span1 cols = ClipSpan({ dx, static_cast<int64_t>(dx) + dw }, { 0, dst.Width() });
+    const Span1 rows = ClipSpan({ dy, static_cast<int64_t>(dy) + dh }, { 0, dst.Height() });
+    if (cols.lo >= cols.hi || rows.lo >= rows.hi)
+        return;
+    const int x0 = static_cast<int>(cols.lo), y0 = static_cast<int>(rows.lo);
+    const int nx = static_cast<int>(cols.hi - cols.lo), ny = static_cast<int>(rows.hi - rows.lo);
+    std::vector<int> xmap = StretchAxisMap(sw, dw, sx, src.Width(), false, x0 - dx, nx);
+    const std::vector<int> ymap = StretchAxisMap(sh, dh, sy, src.Height(), true, y0 - dy, ny);
+
+    // Columns whose source lies inside the bitmap form one run (the map is
+    // monotone); trim to it so the row loop has no tests.
+    int xa = 0, xb = nx;
+    while (xa < xb && xmap[static_cast<size_t>(xa)] < 0)
+        ++xa;
+    while (xb > xa && xmap[static_cast<size_t>(xb - 1)] < 0)
+        --xb;
+    if (xa >= xb)
+        return;
+    const int* xm = xmap.data() + xa;
+    const int n = xb - xa;
+    const int firstSrcX = xm[0], lastSrcX = xm[n - 1];
+    const bool unscaledX = (lastSrcX - firstSrcX == n - 1);
+    const bool same = (&dst == &src);
+
+    // Reading from the destination bitmap itself: copy rows in an order in
+    // which no source row is overwritten before it is read (bottom-up when
+    // every row reads from at or above itself, top-down when from at or
+    // below), and read a row onto itself through a row buffer. When no such
+    // order exists the source rows go through a temporary bitmap.
+    Bitmap temp;
+    const Bitmap* from = &src;
+    int tempTop = 0;
+    bool bottomUp = false;
+    if (same) {
+        bool allAbove = true, allBelow = true;
+        for (int k = 0; k < ny; ++k) {
+            const int r = ymap[static_cast<size_t>(k)];
+            if (r < 0)
+                continue;
+            allAbove = allAbove && r <= y0 + k;
+            allBelow = allBelow && r >= y0 + k;
+        }
+        if (allAbove)
+            bottomUp = true;
+        else if (!allBelow) {
+            int rmin = src.Height(), rmax = -1;
+            for (int r : ymap)
+                if (r >= 0) {
+                    rmin = std::min(rmin, r);
+                    rmax = std::max(rmax, r);
+                }
+            if (rmax < 0)
+                return;
+            temp.Resize(src.Width(), rmax - rmin + 1);
+            std::memcpy(temp.Bits(), src.Row(rmin),
+                static_cast<size_t>(temp.Width()) * static_cast<size_t>(temp.Height()) * sizeof(Pixel));
+            from = &temp;
+            tempTop = rmin;
+        }
+    }
+    std::vector<Pixel> rowBuffer;
+    if (same && from == &src)
+        rowBuffer.resize(static_cast<size_t>(lastSrcX - firstSrcX + 1));
+
+    int prevSrcRow = -1;
+    int prevDstRow = -1;
+    for (int i = 0; i < ny; ++i) {
+        const int k = bottomUp ? ny - 1 - i : i;
+        const int r = ymap[static_cast<size_t>(k)];
+        if (r < 0) {
+            prevSrcRow = -1;
+            continue;
+        }
+        const int y = y0 + k;
+        Pixel* d = dst.Row(y) + x0 + xa;
+        if (r == prevSrcRow) {
+            // Enlarged rows repeat: copy the row just written.
+            std::memcpy(d, dst.Row(prevDstRow) + x0 + xa, static_cast<size_t>(n) * sizeof(Pixel));
+        } else {
+            const Pixel* s = from->Row(r - tempTop);
+            if (same && from == &src && r == y) {
+                std::memcpy(rowBuffer.data(), s + firstSrcX, rowBuffer.size() * sizeof(Pixel));
+                s = rowBuffer.data() - firstSrcX;
+            }
+            if (unscaledX)
+                std::memcpy(d, s + firstSrcX, static_cast<size_t>(n) * sizeof(Pixel));
+            else
+                for (int j = 0; j < n; ++j)
+                    d[j] = s[xm[j]];
+        }
+        prevSrcRow = r;
+        prevDstRow = y;
+    }
+}
+
+void CopyRectReference(Bitmap& dst, int dx, int dy, int w, int h, const Bitmap& src, int sx, int sy)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    const Bitmap copy = src;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const int64_t x = static_cast<int64_t>(dx) + i, y = static_cast<int64_t>(dy) + j;
+            const int64_t u = static_cast<int64_t>(sx) + i, v = static_cast<int64_t>(sy) + j;
+            if (x < 0 || y < 0 || x >= dst.Width() || y >= dst.Height())
+                continue;
+            if (u < 0 || v < 0 || u >= copy.Width() || v >= copy.Height())
+                continue;
+            dst.At(static_cast<int>(x), static_cast<int>(y))
+                = copy.At(static_cast<int>(u), static_cast<int>(v));
+        }
+}
+
+void StretchRectReference(
+    Bitmap& dst, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy, int sw, int sh)
+{
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
+        return;
+    const Bitmap copy = src;
+    const std::vector<int> xmap = StretchAxisMap(sw, dw, sx, copy.Width(), false, 0, dw);
+    const std::vector<int> ymap = StretchAxisMap(sh, dh, sy, copy.Height(), true, 0, dh);
+    for (int j = 0; j < dh; ++j)
+        for (int i = 0; i < dw; ++i) {
+            const int64_t x = static_cast<int64_t>(dx) + i, y = static_cast<int64_t>(dy) + j;
+            if (x < 0 || y < 0 || x >= dst.Width() || y >= dst.Height())
+                continue;
+            const int u = xmap[static_cast<size_t>(i)], v = ymap[static_cast<size_t>(j)];
+            if (u < 0 || v < 0)
+                continue;
+            dst.At(static_cast<int>(x), static_cast<int>(y)) = copy.At(u, v);
+        }
+}
+
+} // namespace qlc

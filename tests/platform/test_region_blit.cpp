@@ -1,0 +1,144 @@
+// Block copies and nearest-neighbour stretches: the platform's source-pixel
+// choice, clipping on both sides, and copies whose source is the destination.
+#include "platform/gfx/Blit.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+using namespace qlc;
+
+namespace {
+
+Bitmap Numbered(int w, int h, uint32_t tag)
+{
+    Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b.At(x, y) = (tag << 24) | (static_cast<uint32_t>(x) << 12) | static_cast<uint32_t>(y);
+    return b;
+}
+
+// The platform's grouping written out literally: every source index joins a
+// destination group; a destination takes the last visible member
+// horizontally and the first vertically.
+std::vector<int> GroupModel(int s, int d, int s0, int size, bool vertical)
+{
+    if (d == 1 && s > 1)
+        s -= 1;
+    std::vector<std::vector<int>> groups(static_cast<size_t>(d));
+    if (s <= d) {
+        for (int j = 0; j < d; ++j)
+            groups[static_cast<size_t>(j)].push_back(((2 * j + 1) * s + 2 * d - 1) / (2 * d) - 1);
+    } else {
+        for (int i = 0; i < s; ++i)
+            groups[static_cast<size_t>(((2 * i + 1) * d + 2 * s - 1) / (2 * s) - 1)].push_back(i);
+    }
+    std::vector<int> out;
+    for (const auto& g : groups) {
+        int pick = -1;
+        for (int i : g)
+            if (s0 + i >= 0 && s0 + i < size && (pick < 0 || (vertical ? false : true)))
+                pick = s0 + i;
+        out.push_back(pick);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Blit, StretchMapsMatchThePlatform)
+{
+    struct Case {
+        int s, d;
+        std::vector<int> h, v;
+    };
+    // Measured on the platform's colour-on-colour stretch.
+    const std::vector<Case> cases = {
+        { 10, 4, { 2, 4, 7, 9 }, { 0, 3, 5, 8 } },
+        { 4, 10, { 0, 0, 0, 1, 1, 2, 2, 2, 3, 3 }, { 0, 0, 0, 1, 1, 2, 2, 2, 3, 3 } },
+        { 7, 3, { 1, 4, 6 }, { 0, 2, 5 } },
+        { 3, 7, { 0, 0, 1, 1, 1, 2, 2 }, { 0, 0, 1, 1, 1, 2, 2 } },
+        { 5, 1, { 3 }, { 0 } },
+        { 1, 5, { 0, 0, 0, 0, 0 }, { 0, 0, 0, 0, 0 } },
+        { 9, 9, { 0, 1, 2, 3, 4, 5, 6, 7, 8 }, { 0, 1, 2, 3, 4, 5, 6, 7, 8 } },
+        { 13, 6, { 1, 3, 6, 8, 10, 12 }, { 0, 2, 4, 7, 9, 11 } },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StretchAxisMap(c.s, c.d, 0, c.s, false, 0, c.d), c.h) << c.s << "->" << c.d;
+        EXPECT_EQ(StretchAxisMap(c.s, c.d, 0, c.s, true, 0, c.d), c.v) << c.s << "->" << c.d;
+    }
+    for (int s = 1; s <= 40; ++s)
+        for (int d = 1; d <= 40; ++d)
+            for (int s0 : { 0, -3, 2 }) {
+                const int size = s + 1;
+                ASSERT_EQ(StretchAxisMap(s, d, s0, size, false, 0, d), GroupModel(s, d, s0, size, false));
+            }
+}
+
+TEST(Blit, ClippedStretchMatchesThePlatformCase)
+{
+    // 5x4 source, (1, 0, 4, 4) stretched to (-3, -2, 14, 9) in an 8x6 bitmap:
+    // measured source columns 1 2 2 2 3 3 3 3 and rows 1 1 1 2 2 3.
+    const Bitmap src = Numbered(5, 4, 1);
+    Bitmap dst(8, 6, 0);
+    StretchRect(dst, -3, -2, 14, 9, src, 1, 0, 4, 4);
+    const int cols[8] = { 1, 2, 2, 2, 3, 3, 3, 3 };
+    const int rows[6] = { 1, 1, 1, 2, 2, 3 };
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(dst.At(x, y), src.At(cols[x], rows[y])) << x << "," << y;
+}
+
+TEST(Blit, FastCopiesMatchThePlainOnesIncludingSelfCopies)
+{
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> pos(-14, 20), size(-2, 30);
+    for (int round = 0; round < 3000; ++round) {
+        const bool self = round % 3 == 0;
+        const Bitmap original = Numbered(17, 13, 2);
+        const Bitmap other = Numbered(11, 9, 3);
+        Bitmap a = original, b = original;
+        const int dx = pos(rng), dy = pos(rng), dw = size(rng), dh = size(rng);
+        const int sx = pos(rng), sy = pos(rng), sw = size(rng), sh = size(rng);
+        if (round % 2 == 0) {
+            CopyRect(a, dx, dy, dw, dh, self ? a : other, sx, sy);
+            CopyRectReference(b, dx, dy, dw, dh, self ? b : other, sx, sy);
+        } else {
+            StretchRect(a, dx, dy, dw, dh, self ? a : other, sx, sy, sw, sh);
+            StretchRectReference(b, dx, dy, dw, dh, self ? b : other, sx, sy, sw, sh);
+        }
+        ASSERT_EQ(a, b) << round << ": " << dx << " " << dy << " " << dw << " " << dh << " <- " << sx << " "
+                        << sy << " " << sw << " " << sh;
+    }
+}
+
+TEST(Blit, SelfStretchReadsTheWholeSourceFirst)
+{
+    // Squeezing a picture into its own right part and downward part, and a
+    // stretch whose rows move both ways (needs a temporary copy).
+    const Bitmap original = Numbered(64, 48, 4);
+    for (auto [dx, dy, dw, dh] : { std::array { 20, 0, 44, 48 }, std::array { 0, 10, 64, 38 },
+             std::array { 0, 0, 30, 48 }, std::array { -10, -5, 90, 70 } }) {
+        Bitmap a = original, b = original;
+        StretchRect(a, dx, dy, dw, dh, a, 0, 0, 64, 48);
+        StretchRectReference(b, dx, dy, dw, dh, original, 0, 0, 64, 48);
+        EXPECT_EQ(a, b);
+    }
+}
+
+TEST(Blit, NothingIsDrawnForEmptySizesOrOutsideRectangles)
+{
+    const Bitmap src = Numbered(8, 8, 5);
+    const Bitmap before = Numbered(8, 8, 6);
+    Bitmap dst = before;
+    CopyRect(dst, 0, 0, 0, 8, src, 0, 0);
+    CopyRect(dst, 0, 0, 8, -1, src, 0, 0);
+    CopyRect(dst, 8, 0, 8, 8, src, 0, 0);
+    CopyRect(dst, 0, 0, 8, 8, src, 8, 0);
+    StretchRect(dst, 0, 0, 0, 8, src, 0, 0, 8, 8);
+    StretchRect(dst, 0, 0, 8, 8, src, 0, 0, 8, 0);
+    StretchRect(dst, -20, 0, 20, 8, src, 0, 0, 8, 8);
+    EXPECT_EQ(dst, before);
+}

@@ -1,0 +1,207 @@
+// Pixel effects: Fade, Pixelate, Dissolve and the two Random Bars. They walk
+// the pixel rows directly. Dissolve and Random Bars consume random numbers in
+// storage order, which puts the bottom row first; our bitmaps keep the top
+// row first, so those walks run over the rows from the last to the first.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/core/Arith.h"
+#include "platform/core/Random.h"
+#include "platform/gfx/Blit.h"
+#include "transitions/PSEffectFamilies.h"
+
+namespace qlc {
+
+namespace {
+
+struct Clipped {
+    int x0, y0, x1, y1;
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+Clipped ClipBlend(const Bitmap& T, const Bitmap& I, int32_t Left, int32_t Top, int32_t Width, int32_t Height)
+{
+    const int64_t r = static_cast<int64_t>(Left) + Width, b = static_cast<int64_t>(Top) + Height;
+    Clipped c;
+    c.x0 = std::max(Left, 0);
+    c.y0 = std::max(Top, 0);
+    c.x1 = static_cast<int>(std::min<int64_t>({ r, T.Width(), I.Width() }));
+    c.y1 = static_cast<int>(std::min<int64_t>({ b, T.Height(), I.Height() }));
+    return c;
+}
+
+// t + floor((i - t) * a / 256) equals floor((t * (256 - a) + i * a) / 256),
+// which never goes negative, so red and blue can share one word.
+inline Pixel BlendPixel(Pixel t, Pixel i, uint32_t a)
+{
+    const uint32_t na = 256 - a;
+    const uint32_t rb = (((t & 0x00FF00FFu) * na + (i & 0x00FF00FFu) * a) >> 8) & 0x00FF00FFu;
+    const uint32_t g = (((t & 0x0000FF00u) * na + (i & 0x0000FF00u) * a) >> 8) & 0x0000FF00u;
+    return (t & 0xFF000000u) | rb | g;
+}
+
+// The shared generator's step, run on a local copy of the state while
+// this thread holds the generator (inside a ScopedRandSeed): every draw
+// advances state := state * 134775813 + 1, and Random(100) < P exactly
+// when state < ceil(P * 2^32 / 100).
+struct LocalRandom {
+    uint32_t state;
+    uint32_t Next() { return state = state * 134775813u + 1u; }
+};
+uint64_t PercentThreshold(int32_t P)
+{
+    if (P <= 0)
+        return 0;
+    return (static_cast<uint64_t>(P) * (uint64_t(1) << 32) + 99) / 100;
+}
+
+} // namespace
+
+void BlendRect(Bitmap& Target, const Bitmap& Incoming, int32_t Percent, int32_t Left, int32_t Top,
+    int32_t Width, int32_t Height)
+{
+    const Clipped c = ClipBlend(Target, Incoming, Left, Top, Width, Height);
+    if (c.Empty())
+        return;
+    const int32_t a = MulDiv(256, Percent, 100);
+    if (a == 0)
+        return;
+    if (a < 0 || a > 256) {
+        BlendRectReference(Target, Incoming, Percent, Left, Top, Width, Height);
+        return;
+    }
+    for (int y = c.y0; y < c.y1; ++y) {
+        Pixel* t = Target.Row(y);
+        const Pixel* in = Incoming.Row(y);
+        for (int x = c.x0; x < c.x1; ++x)
+            t[x] = BlendPixel(t[x], in[x], static_cast<uint32_t>(a));
+    }
+}
+
+void BlendRectReference(Bitmap& Target, const Bitmap& Incoming, int32_t Percent, int32_t Left, int32_t Top,
+    int32_t Width, int32_t Height)
+{
+    const Clipped c = ClipBlend(Target, Incoming, Left, Top, Width, Height);
+    const int32_t a = MulDiv(256, Percent, 100);
+    for (int y = c.y0; y < c.y1; ++y)
+        for (int x = c.x0; x < c.x1; ++x) {
+            const Pixel t = Target.At(x, y), i = Incoming.At(x, y);
+            Pixel out = t & 0xFF000000u;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const int tb = static_cast<int>((t >> shift) & 0xFF),
+                          ib = static_cast<int>((i >> shift) & 0xFF);
+                // Floor division by 256 (an arithmetic shift).
+                int v = tb + ((ib - tb) * a >> 8);
+                v = std::clamp(v, 0, 255); // only out-of-range weights get here
+                out |= static_cast<Pixel>(v) << shift;
+            }
+            Target.At(x, y) = out;
+        }
+}
+
+namespace {
+
+void Fade(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t, int32_t, int32_t P)
+{
+    BlendRect(T, I, P, 0, 0, W, H);
+}
+
+void Pixelate(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t P)
+{
+    const Bitmap* source;
+    int k, ex, ey;
+    if (P <= 50) {
+        source = &T;
+        k = 180 - MulDiv(P, 82, 50);
+        ex = X;
+        ey = Y;
+    } else {
+        source = &I;
+        k = 180 + MulDiv(P - 100, 82, 50);
+        ex = W - X;
+        ey = H - Y;
+    }
+    const int ox = MulDiv(ex, k, 100), oy = MulDiv(ey, k, 100);
+    const int sw = std::max(W - 2 * ox, 2), sh = std::max(H - 2 * oy, 2);
+    if (P >= 41 && P <= 59) {
+        BlendRect(T, I, 5 * P - 200, ox, oy, sw, sh);
+        source = &T;
+    }
+    // StretchRect reads a source that is Target itself whole before writing.
+    StretchRect(T, -2 * ox, -2 * oy, W + 4 * ox, H + 4 * oy, *source, ox, oy, sw, sh);
+}
+
+void Dissolve(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t, int32_t, int32_t P)
+{
+    ScopedRandSeed seed(static_cast<uint32_t>(W + H));
+    const uint64_t threshold = PercentThreshold(P);
+    LocalRandom rnd { GetRandSeed() };
+    const int w = std::min({ W, T.Width(), I.Width() });
+    const int rows = std::min({ H, T.Height(), I.Height() });
+    for (int y = rows - 1; y >= 0; --y) { // storage order: bottom row first
+        Pixel* t = T.Row(y);
+        const Pixel* in = I.Row(y);
+        for (int x = 0; x < w; ++x)
+            if (rnd.Next() < threshold)
+                t[x] = in[x];
+    }
+}
+
+void RandomBarsHorizontal(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t, int32_t, int32_t P)
+{
+    ScopedRandSeed seed(static_cast<uint32_t>(W + H));
+    const int w = std::min({ W, T.Width(), I.Width() });
+    const int rows = std::min({ H, T.Height(), I.Height() });
+    for (int y = rows - 1; y >= 0; --y) // storage order: bottom row first
+        if (Random(100) < P)
+            std::memcpy(T.Row(y), I.Row(y), static_cast<size_t>(w) * sizeof(Pixel));
+}
+
+void RandomBarsVertical(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t, int32_t, int32_t P)
+{
+    ScopedRandSeed seed(static_cast<uint32_t>(W + H));
+    const int w = std::min({ W, T.Width(), I.Width() });
+    const int rows = std::min({ H, T.Height(), I.Height() });
+    std::vector<uint8_t> chosen(static_cast<size_t>(std::max(w, 0)));
+    for (int x = 0; x < w; ++x)
+        chosen[static_cast<size_t>(x)] = Random(100) < P;
+    // Copy the chosen columns row by row, in runs.
+    for (int y = 0; y < rows; ++y) {
+        Pixel* t = T.Row(y);
+        const Pixel* in = I.Row(y);
+        int x = 0;
+        while (x < w) {
+            if (!chosen[static_cast<size_t>(x)]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < w && chosen[static_cast<size_t>(x)])
+                ++x;
+            std::memcpy(t + start, in + start, static_cast<size_t>(x - start) * sizeof(Pixel));
+        }
+    }
+}
+
+} // namespace
+
+TEffectProc PixelEffectProc(int id)
+{
+    switch (id) {
+    case 1:
+        return &Fade;
+    case 2:
+        return &Pixelate;
+    case 3:
+        return &Dissolve;
+    case 168:
+        return &RandomBarsHorizontal;
+    case 169:
+        return &RandomBarsVertical;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace qlc

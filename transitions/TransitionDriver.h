@@ -1,0 +1,60 @@
+#pragma once
+// Plays one transition: the frame loop that redraws the outgoing picture onto
+// the work bitmap, lets the effect paint part of the incoming picture over it
+// for a progress from 0 to 100 and hands every frame to the caller. It knows
+// no window: the caller presents frames, processes its pending messages
+// between frames and, for an animated incoming picture, steps and redraws it.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Ticks.h"
+#include "platform/gfx/Bitmap.h"
+
+namespace qlc {
+
+// Splits a comma-separated list of effect ids. An entry that is not a decimal
+// integer (blanks around it allowed) or an id outside 1 to 169 is left out;
+// a list left empty becomes the single entry 1 ("Fade").
+std::vector<int> ParseTransitionIds(const std::string& list);
+
+// Entry number Random(ids.size()) of the list: uniform over the entries. An
+// empty list gives 1.
+int ChooseEffect(const std::vector<int>& ids);
+
+struct TransitionCallbacks {
+    // Shows the work bitmap on the screen.
+    std::function<void(const Bitmap& frame)> present;
+    // Processes the window's pending messages between frames.
+    std::function<void()> processMessages;
+    // For an animated incoming picture: draws the animation's current frame
+    // into the incoming bitmap. Empty for a still picture (already drawn).
+    std::function<void(Bitmap& incoming)> drawIncoming;
+    // For an animated incoming picture: advances the animation one step
+    // (drawIncoming then draws the new frame).
+    std::function<void()> stepIncoming;
+};
+
+// P of frame i of n further frames: 100 * i / n rounded halves to even.
+int32_t FrameProgress(int i, int n);
+
+// Number of frames after frame 0: D / (t1 - t0 + 1), at least 0.
+int FurtherFrameCount(uint32_t durationMs, uint32_t t0, uint32_t t1);
+
+struct TransitionResult {
+    bool played = false; // false: the effect is not available, nothing drawn
+    int frames = 0; // frames drawn, frame 0 included
+    std::vector<int32_t> progress; // P of every frame drawn
+};
+
+// Plays effect `id` (1 to 169) from `outgoing` to `incoming` in `target` (all
+// three the same size; target is resized to it) for about durationMs
+// milliseconds, timing frames with `clock`. Throws std::out_of_range for an
+// id outside the catalogue and std::invalid_argument when the outgoing and
+// incoming sizes differ. An effect that is not available plays nothing and
+// reports played = false.
+TransitionResult PlayTransition(int id, const Bitmap& outgoing, Bitmap& incoming, Bitmap& target,
+    uint32_t durationMs, Clock& clock, const TransitionCallbacks& callbacks);
+
+} // namespace qlc
