@@ -1,15 +1,484 @@
 #include "app/QLCSaver.h"
 
+#include "app/Preview.h"
+#include "app/Signals.h"
+#include "app/ToolCommands.h"
+#include "config_ui/uQLForms.h"
+#include "package/uBuildSaver.h"
+#include "package/uConfig.h"
+#include "platform/core/Log.h"
+#include "platform/core/Text.h"
+
+#include <QApplication>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qlc {
+namespace {
+
+constexpr uint32_t kPreviewWaitMs = 10000;
+constexpr const char* kVersion = "0.1.0";
+
+const char* kUsage = "Usage: qlcsaver [OPTIONS] [MODE [HANDLE]]\n"
+                     "Runs a screensaver file: this program with a screensaver package appended.\n"
+                     "\n"
+                     "Modes (\"/\", \"-\" or no prefix, any case; only the first two characters count):\n"
+                     "  /S            run the slideshow full screen\n"
+                     "  /C, none      show the configuration window\n"
+                     "  /P ID         draw the preview picture into the X11 window ID\n"
+                     "  /A ID         change the screensaver password (nothing to do on Linux)\n"
+                     "\n"
+                     "Options:\n"
+                     "  --package FILE   read the package from FILE, which then stands for the program file\n"
+                     "  --dump           print the packaged project (settings, pictures, windows)\n"
+                     "  --extract DIR    write every packaged file, the three settings texts and the\n"
+                     "                   UI description into DIR\n"
+                     "  --force          let --extract replace existing files\n"
+                     "  --verbose        explain on standard error what the program works around\n"
+                     "  --help, --version\n"
+                     "\n"
+                     "Screensaver hosts: -root, -window-id ID, or XSCREENSAVER_WINDOW select the\n"
+                     "slideshow drawn into that window.\n";
+
+std::string Upper2(const std::string& s)
+{
+    return UpperCase(s.substr(0, std::min<size_t>(2, s.size())));
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat st { };
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The running executable: argument 0 where it names a file, else the
+// kernel's record of it.
+std::string OwnPath(const char* argv0)
+{
+    if (argv0 && std::strchr(argv0, '/'))
+        return argv0;
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0)
+        return std::string(buf, static_cast<size_t>(n));
+    return argv0 ? argv0 : "";
+}
+
+// Removes the package files when the run leaves the common start's scope,
+// whatever way it leaves.
+class PackageFilesGuard {
+public:
+    explicit PackageFilesGuard(TQLCProject& project)
+        : m_project(project)
+    {
+    }
+    ~PackageFilesGuard() { RemovePackageFiles(m_project); }
+    PackageFilesGuard(const PackageFilesGuard&) = delete;
+    PackageFilesGuard& operator=(const PackageFilesGuard&) = delete;
+
+private:
+    TQLCProject& m_project;
+};
+
+void PrintDump(const TQLCProject& project, const TQLForms& forms)
+{
+    std::string out;
+    auto line = [&](const std::string& key, const std::string& value) { out += key + "=" + value + "\n"; };
+    line("ProgramFile", ProgramFilePath());
+    for (const auto& e : project.Setting.Entries()) {
+        std::string value = Cp1252ToUtf8(e.value);
+        if (e.key == "PreviewFile")
+            value = ExtractFileName(value); // the package folder is gone after the run
+        line(e.section + "." + e.key, value);
+    }
+    const auto& files = project.FileList.Files;
+    line("FileList.Count", std::to_string(files.size()));
+    for (size_t i = 0; i < files.size(); ++i) {
+        line("FileList." + std::to_string(i + 1), ExtractFileName(files[i]));
+        line("FileList." + std::to_string(i + 1) + ".Included", project.FileList.Included[i]);
+    }
+    // Every file the package carries, with its size.
+    const std::string folder = PackageFolder();
+    std::vector<std::string> packed;
+    {
+        FILE* f = std::fopen((folder + kFileNamesRecordName).c_str(), "rb");
+        std::string text;
+        if (f) {
+            char buf[4096];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+                text.append(buf, n);
+            std::fclose(f);
+        }
+        for (const auto& l : SplitLines(text))
+            packed.push_back(PackagedFileName(Cp1252ToUtf8(l)));
+    }
+    line("PackedFiles.Count", std::to_string(packed.size()));
+    for (size_t i = 0; i < packed.size(); ++i) {
+        struct stat st { };
+        const bool present = !packed[i].empty() && ::stat((folder + packed[i]).c_str(), &st) == 0;
+        line("PackedFiles." + std::to_string(i + 1), packed[i]);
+        line("PackedFiles." + std::to_string(i + 1) + ".Size",
+            present ? std::to_string(st.st_size) : "missing");
+    }
+    line("UI.UIFile", ExtractFileName(project.UISetting.UIFile));
+    line("Windows.Count", std::to_string(forms.Forms.size()));
+    for (size_t i = 0; i < forms.Forms.size(); ++i)
+        line("Windows." + std::to_string(i + 1), Cp1252ToUtf8(forms.Forms[i].first));
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+}
+
+// Copies src to dst, created exclusively and never through a link.
+bool CopyFileTo(const std::string& src, const std::string& dst)
+{
+    const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    char buf[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (::write(out, buf, static_cast<size_t>(n)) != n) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(in);
+    ok = ::close(out) == 0 && ok;
+    return ok;
+}
+
+int Extract(const TQLCProject& project, const std::string& dirArg, bool force)
+{
+    const std::string dir = IncludeTrailingPathDelimiter(dirArg);
+    if (::mkdir(dirArg.c_str(), 0755) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "qlcsaver: cannot create %s: %s\n", dirArg.c_str(), std::strerror(errno));
+        return 1;
+    }
+    const std::string folder = PackageFolder();
+    // (source in the package folder, or empty for a settings text; target name)
+    std::vector<std::pair<std::string, std::string>> items;
+    {
+        FILE* f = std::fopen((folder + kFileNamesRecordName).c_str(), "rb");
+        std::string text;
+        if (f) {
+            char buf[4096];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+                text.append(buf, n);
+            std::fclose(f);
+        }
+        for (const auto& l : SplitLines(text)) {
+            const std::string name = PackagedFileName(Cp1252ToUtf8(l));
+            if (!name.empty() && FileExists(folder + name))
+                items.emplace_back(folder + name, name);
+        }
+    }
+    items.emplace_back(folder + kUIRecordName, kUIRecordName);
+    const std::vector<std::string> texts = { "FileList.ini", "Settings.ini", "UISettings.ini" };
+
+    if (!force) {
+        std::vector<std::string> targets = texts;
+        for (const auto& it : items)
+            targets.push_back(it.second);
+        for (const auto& t : targets)
+            if (FileExists(dir + t)) {
+                std::fprintf(stderr, "qlcsaver: %s exists (use --force to replace it)\n", (dir + t).c_str());
+                return 1;
+            }
+    }
+    int failures = 0;
+    for (const auto& [src, name] : items) {
+        if (force)
+            ::unlink((dir + name).c_str());
+        if (!CopyFileTo(src, dir + name)) {
+            std::fprintf(stderr, "qlcsaver: cannot write %s\n", (dir + name).c_str());
+            ++failures;
+        }
+    }
+    std::vector<std::string> textTargets;
+    for (const auto& t : texts)
+        textTargets.push_back(dir + t);
+    ExtractRecords(folder + kProjectRecordName, textTargets, ExtractOptions { force, 0644 });
+    (void)project;
+    return failures ? 1 : 0;
+}
+
+int NotBuiltYet(const char* what)
+{
+    std::fprintf(stderr, "qlcsaver: %s is not built yet\n", what);
+    return 3;
+}
+
+std::unique_ptr<QApplication> CreateGuiApplication(const char* argv0, RunMode mode)
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const char* display = std::getenv("DISPLAY");
+    // The preview window is an X11 window: talk to the X server directly.
+    if (mode == RunMode::Preview && display && *display)
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    else if ((!platform || !*platform) && (!display || !*display) && !std::getenv("WAYLAND_DISPLAY"))
+        return nullptr;
+    static int qtArgc = 1;
+    static char* qtArgv[2] = { nullptr, nullptr };
+    static std::string name;
+    name = argv0 ? argv0 : "qlcsaver";
+    qtArgv[0] = name.data();
+    auto app = std::make_unique<QApplication>(qtArgc, qtArgv);
+    QApplication::setApplicationName("qlcsaver");
+    ConnectTerminationToQt([] {
+        // Close every window as on user input; modal loops then return.
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(0);
+    });
+    return app;
+}
+
+} // namespace
+
+RunMode ModeFromArgument(const std::string& firstArgument)
+{
+    const std::string m = Upper2(firstArgument);
+    if (m == "/A" || m == "-A" || m == "A")
+        return RunMode::PasswordChange;
+    if (m == "/S" || m == "-S" || m == "S")
+        return RunMode::ScreenSaver;
+    if (m == "/C" || m == "-C" || m == "C" || m.empty())
+        return RunMode::Configuration;
+    if (m == "/P" || m == "-P" || m == "P")
+        return RunMode::Preview;
+    return RunMode::None;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* hostWindowEnv)
+{
+    CommandLine cl;
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* option) -> std::string {
+            if (i + 1 >= args.size())
+                throw std::invalid_argument(std::string(option) + " needs a value");
+            return args[++i];
+        };
+        if (a == "--package")
+            cl.packageFile = value("--package");
+        else if (a == "--help" || a == "-h")
+            cl.help = true;
+        else if (a == "--version")
+            cl.version = true;
+        else if (a == "--dump")
+            cl.dump = true;
+        else if (a == "--extract")
+            cl.extractDir = value("--extract");
+        else if (a == "--force")
+            cl.force = true;
+        else if (a == "--verbose")
+            cl.verbose = true;
+        else if (a == "-root") {
+            cl.host.kind = ScreenSaverHost::Kind::Root;
+        } else if (a == "-window-id") {
+            const std::string id = value("-window-id");
+            const auto parsed = ParseWindowId(id);
+            if (!parsed)
+                throw std::invalid_argument("-window-id: not a window id: " + id);
+            cl.host.kind = ScreenSaverHost::Kind::Window;
+            cl.host.windowId = *parsed;
+        } else if (a.size() > 2 && a.starts_with("--"))
+            throw std::invalid_argument("unknown option " + a);
+        else
+            positional.push_back(a);
+    }
+    if (!positional.empty()) {
+        cl.modeGiven = true;
+        cl.mode = Upper2(positional[0]);
+        if (positional.size() > 1)
+            cl.handleText = UpperCase(positional[1]);
+    }
+    if (cl.host.kind == ScreenSaverHost::Kind::None && !cl.modeGiven && hostWindowEnv && *hostWindowEnv) {
+        const auto parsed = ParseWindowId(Trim(hostWindowEnv));
+        if (!parsed)
+            throw std::invalid_argument(
+                std::string("XSCREENSAVER_WINDOW: not a window id: ") + hostWindowEnv);
+        cl.host.kind = ScreenSaverHost::Kind::Window;
+        cl.host.windowId = *parsed;
+    }
+    // A host asks for the slideshow.
+    if (cl.host.kind != ScreenSaverHost::Kind::None && !cl.modeGiven) {
+        cl.mode = "/S";
+        cl.modeGiven = true;
+    }
+    return cl;
+}
+
+// The slideshow comes with its own module; until then the mode says so.
+int RunScreenSaverMode(ModeContext& context)
+{
+    (void)context;
+    return NotBuiltYet("the screensaver mode (/S)");
+}
+
+// The configuration window comes with its own module; until then the mode says so.
+int RunConfigurationMode(ModeContext& context)
+{
+    (void)context;
+    return NotBuiltYet("the configuration mode (/C)");
+}
+
+int RunPreviewMode(ModeContext& context)
+{
+    const auto id = ParseWindowId(context.commandLine.handleText);
+    const PreviewResult r = DrawPreview(context.project.Setting.PreviewFile, id.value_or(0), kPreviewWaitMs);
+    if (r != PreviewResult::Drawn && r != PreviewResult::Interrupted)
+        std::fprintf(stderr, "qlcsaver: preview: %s\n", PreviewResultText(r));
+    return 0;
+}
 
 int QLCSaverMain(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-    std::fprintf(stderr, "qlcsaver: not built yet\n");
-    return 3;
+    InstallTerminationSignals();
+    std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    if (const auto rc = RunToolCommand(args))
+        return *rc;
+
+    CommandLine cl;
+    try {
+        cl = ParseCommandLine(args, std::getenv("XSCREENSAVER_WINDOW"));
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "qlcsaver: %s\n%s", e.what(), "Try 'qlcsaver --help'.\n");
+        return 2;
+    }
+    if (cl.help) {
+        std::fputs(kUsage, stdout);
+        for (const auto& tool : ToolCommands())
+            std::printf("  %s\n", tool.usage);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("qlcsaver %s\n", kVersion);
+        return 0;
+    }
+    SetVerbose(cl.verbose);
+    SetCurrentScreenSaverHost(cl.host);
+
+    // The file that stands for the program file.
+    const bool packageGiven = !cl.packageFile.empty();
+    std::string programFile = packageGiven ? cl.packageFile : OwnPath(argc > 0 ? argv[0] : nullptr);
+    const std::string longName = GetLongFileName(programFile);
+    if (longName.empty()) {
+        if (packageGiven) {
+            std::fprintf(stderr, "qlcsaver: cannot open %s\n", programFile.c_str());
+            return 2;
+        }
+    } else {
+        programFile = longName;
+    }
+    SetProgramFilePath(programFile);
+
+    const RunMode mode = (cl.dump || !cl.extractDir.empty()) ? RunMode::None : ModeFromArgument(cl.mode);
+    if (!cl.dump && cl.extractDir.empty()) {
+        if (mode == RunMode::None)
+            return 0;
+        if (mode == RunMode::PasswordChange || mode == RunMode::Preview) {
+            if (!ParseWindowId(cl.handleText) || cl.handleText.starts_with("0X")) {
+                std::fprintf(stderr, "qlcsaver: %s needs a window handle as a decimal number%s\n",
+                    mode == RunMode::Preview ? "/P" : "/A",
+                    cl.handleText.empty() ? "" : (" (not \"" + cl.handleText + "\")").c_str());
+                return 2;
+            }
+            // There is no system password-change service here: nothing to do.
+            if (mode == RunMode::PasswordChange)
+                return 0;
+        }
+    }
+
+    TQLCProject project;
+    TQLForms forms;
+    std::unique_ptr<QApplication> app;
+    if (mode != RunMode::None) {
+        app = CreateGuiApplication(argc > 0 ? argv[0] : nullptr, mode);
+        if (!app) {
+            std::fprintf(stderr, "qlcsaver: no display to run on (DISPLAY is not set)\n");
+            return 2;
+        }
+    }
+
+    // The common start.
+    try {
+        LoadSaverPackage(project, programFile);
+    } catch (const NoPackageError&) {
+        if (packageGiven)
+            std::fprintf(stderr, "qlcsaver: no screensaver package in %s\n", programFile.c_str());
+        else
+            std::fprintf(
+                stderr, "qlcsaver: no screensaver package in %s (use --package FILE)\n", programFile.c_str());
+        RemovePackageFiles(project);
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        RemovePackageFiles(project);
+        return 1;
+    }
+    PackageFilesGuard guard(project);
+    try {
+        forms.LoadFromFile(project.UISetting.UIFile);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+    }
+
+    int rc = 0;
+    try {
+        if (cl.dump)
+            PrintDump(project, forms);
+        if (!cl.extractDir.empty())
+            rc = Extract(project, cl.extractDir, cl.force);
+        if (cl.dump || !cl.extractDir.empty())
+            return rc;
+
+        if (TerminationSignal())
+            return 128 + TerminationSignal();
+        ModeContext context { project, forms, cl };
+        switch (mode) {
+        case RunMode::ScreenSaver:
+            rc = RunScreenSaverMode(context);
+            break;
+        case RunMode::Configuration:
+            rc = RunConfigurationMode(context);
+            break;
+        case RunMode::Preview:
+            rc = RunPreviewMode(context);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        rc = 1;
+    }
+    if (TerminationSignal())
+        return 128 + TerminationSignal();
+    return rc;
 }
 
 } // namespace qlc

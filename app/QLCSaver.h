@@ -1,5 +1,56 @@
 #pragma once
 // The program entry: options, mode dispatch, and the common start.
+#include "platform/ui/ScreenSaverHost.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace qlc {
+
+class TQLCProject;
+class TQLForms;
+
+enum class RunMode { None, PasswordChange, ScreenSaver, Configuration, Preview };
+
+// The mode of a first argument: its first two characters upper-cased,
+// compared with "/S", "-S", "S", ...; an empty argument is the
+// configuration mode, anything else none.
+RunMode ModeFromArgument(const std::string& firstArgument);
+
+struct CommandLine {
+    std::string mode; // the first two characters of the first argument, upper-cased
+    std::string handleText; // the second argument, upper-cased
+    bool modeGiven = false;
+    std::string packageFile; // --package
+    bool help = false;
+    bool version = false;
+    bool dump = false;
+    std::string extractDir; // --extract
+    bool force = false;
+    bool verbose = false;
+    ScreenSaverHost host;
+};
+
+// Parses the arguments after the program name. Throws std::invalid_argument
+// with a message for the user on a bad option. hostWindowEnv is the value of
+// XSCREENSAVER_WINDOW (nullptr when unset); it selects the screensaver mode
+// when no mode argument is given.
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* hostWindowEnv);
+
+// What a mode gets to work with.
+struct ModeContext {
+    TQLCProject& project;
+    TQLForms& forms;
+    const CommandLine& commandLine;
+};
+
+// The mode runners; each returns the process exit code.
+int RunScreenSaverMode(ModeContext& context);
+int RunConfigurationMode(ModeContext& context);
+int RunPreviewMode(ModeContext& context);
+
 int QLCSaverMain(int argc, char** argv);
-}
+
+} // namespace qlc

@@ -87,7 +87,7 @@ bool ReadInt32(int fd, int32_t& value)
     if (ReadSome(fd, b, 4) != 4)
         return false;
     value = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8
-                                 | static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+        | static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
     return true;
 }
 
@@ -121,7 +121,7 @@ FolderState& Folder()
 // Whether path is the private folder this process created.
 bool IsOurFolder(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
         && (st.st_mode & 077) == 0;
 }
@@ -228,7 +228,7 @@ int ExtractRecords(const std::string& path, const std::vector<std::string>& name
     Fd in = OpenForReading(path);
     if (!in.ok())
         return 0;
-    struct stat st {};
+    struct stat st { };
     if (::fstat(in.get(), &st) != 0)
         return 0;
     const int64_t fileSize = st.st_size;
@@ -251,7 +251,8 @@ int ExtractRecords(const std::string& path, const std::vector<std::string>& name
         if (!name.empty()) {
             if (options.overwrite)
                 ::unlink(name.c_str());
-            outFd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            outFd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                static_cast<mode_t>(options.fileMode));
         }
         Fd out(outFd);
         if (!out.ok()) {
@@ -312,7 +313,8 @@ std::string PackageFolder()
             return state.path;
         }
         if (errno != EEXIST)
-            throw PackageFolderError("cannot create the package folder " + candidate + ": " + std::strerror(errno));
+            throw PackageFolderError(
+                "cannot create the package folder " + candidate + ": " + std::strerror(errno));
         // Never use a folder that already exists: take the next number.
         state.number = state.number >= 9999 ? -9999 : state.number + 1;
     }
@@ -390,9 +392,10 @@ void RemovePackageFiles(TQLCProject& project)
 
 std::string GetLongFileName(const std::string& path)
 {
-    if (path.empty() || path.find("\\\\") != std::string::npos || path.find_first_of("*?") != std::string::npos)
+    if (path.empty() || path.find("\\\\") != std::string::npos
+        || path.find_first_of("*?") != std::string::npos)
         return {};
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return {};
     std::error_code ec;

@@ -65,6 +65,8 @@ struct ExtractOptions {
     // Replace existing files (the old file is unlinked first; a link is never
     // followed). Without it an existing name is left alone and its record skipped.
     bool overwrite = false;
+    // Permission bits of the files created.
+    unsigned fileMode = 0600;
 };
 
 // Extracts record i of the package in path to names[i], at most as many
@@ -73,7 +75,8 @@ struct ExtractOptions {
 // copied in pieces of at most 1001 bytes. A negative count, a negative
 // length or a record past the end of the file ends the extraction.
 // Returns the number of files written.
-int ExtractRecords(const std::string& path, const std::vector<std::string>& names, ExtractOptions options = {});
+int ExtractRecords(
+    const std::string& path, const std::vector<std::string>& names, ExtractOptions options = {});
 
 // The package folder with trailing '/': $TMPDIR (else /tmp) + the program
 // file name cut before its first dot + a number. Created with mode 0700 on

@@ -110,13 +110,13 @@ void WriteRecords(Sink& sink, const std::vector<PackageRecord>& records)
 
 bool IsRegularFile(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool Exists(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -162,7 +162,7 @@ int64_t PackageRecord::Size() const
         size = static_cast<int64_t>(bytes.size());
         break;
     case Kind::File: {
-        struct stat st {};
+        struct stat st { };
         if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             throw PackageWriteError("missing file: " + path);
         size = st.st_size;
@@ -256,14 +256,15 @@ SaverContent ReadProjectFolder(const std::string& folderArg)
         const std::string bytes = Utf8ToCp1252(name);
         if (Cp1252ToUtf8(bytes) != name)
             throw PackageWriteError("file name cannot be stored in Windows-1252: " + name);
-        for (const char* reserved : { kProjectRecordName, kFileNamesRecordName, kFilesRecordName, kUIRecordName })
+        for (const char* reserved :
+            { kProjectRecordName, kFileNamesRecordName, kFilesRecordName, kUIRecordName })
             if (SameText(name, reserved))
                 throw PackageWriteError("file name reserved by the package: " + name);
         const std::string lower = LowerCase(name);
         for (size_t i = 0; i < lowerNames.size(); ++i)
             if (lowerNames[i] == lower)
                 throw PackageWriteError("names collide: \"" + shownNames[i] + "\" and \"" + rel
-                                        + "\" would both be packed as " + name);
+                    + "\" would both be packed as " + name);
         lowerNames.push_back(lower);
         shownNames.push_back(rel);
         content.files.push_back({ bytes, source });
