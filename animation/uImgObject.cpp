@@ -1,0 +1,392 @@
+#include "animation/uImgObject.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "package/uConfig.h"
+#include "platform/core/Arith.h"
+#include "platform/core/Text.h"
+#include "platform/gfx/Picture.h"
+
+namespace qlc {
+namespace {
+
+bool IsFile(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+// The path of name as it exists on disk: the bytes as stored, or their
+// UTF-8 form (stored names are 8-bit Windows text); empty when neither.
+std::string ExistingPath(const std::string& name)
+{
+    if (IsFile(name))
+        return name;
+    const std::string utf8 = Cp1252ToUtf8(name);
+    if (utf8 != name && IsFile(utf8))
+        return utf8;
+    return {};
+}
+
+// Default colours of the platform's system colour indices (0x00RRGGBB).
+constexpr Pixel SystemColors[] = {
+    0xC8C8C8, // scroll bar
+    0x000000, // desktop
+    0x99B4D1, // active caption
+    0xBFCDDB, // inactive caption
+    0xF0F0F0, // menu
+    0xFFFFFF, // window
+    0x646464, // window frame
+    0x000000, // menu text
+    0x000000, // window text
+    0x000000, // caption text
+    0xB4B4B4, // active border
+    0xF4F7FC, // inactive border
+    0xABABAB, // application workspace
+    0x3399FF, // highlight
+    0xFFFFFF, // highlight text
+    0xF0F0F0, // button face
+    0xA0A0A0, // button shadow
+    0x6D6D6D, // grey text
+    0x000000, // button text
+    0x434E54, // inactive caption text
+    0xFFFFFF, // button highlight
+    0x696969, // 3D dark shadow
+    0xE3E3E3, // 3D light
+    0x000000, // tooltip text
+    0xFFFFE1, // tooltip background
+    0x000000, // (unused)
+    0x0066CC, // hot light
+    0xB9D1EA, // gradient active caption
+    0xD7E4F2, // gradient inactive caption
+    0x3399FF, // menu highlight
+    0xF0F0F0, // menu bar
+};
+
+inline Color32 BlendTrunc(Color32 f, Color32 b, uint32_t m)
+{
+    const uint32_t im = 255 - m;
+    const uint32_t r = (((f >> 16) & 0xFF) * m + ((b >> 16) & 0xFF) * im) / 255;
+    const uint32_t g = (((f >> 8) & 0xFF) * m + ((b >> 8) & 0xFF) * im) / 255;
+    const uint32_t bl = ((f & 0xFF) * m + (b & 0xFF) * im) / 255;
+    return (m << 24) | (r << 16) | (g << 8) | bl;
+}
+
+} // namespace
+
+void CombineStill(Color32 f, Color32& b, uint8_t m, bool transparent, Color32 key)
+{
+    if (transparent && f == key)
+        return;
+    b = BlendTrunc(f, b, m);
+}
+
+Color32 SettingsColorToColor32(int32_t color)
+{
+    uint32_t bgr = static_cast<uint32_t>(color);
+    if (color < 0) {
+        const uint32_t index = bgr & 0xFF;
+        const Pixel rgb = index < std::size(SystemColors) ? SystemColors[index] : 0;
+        return 0xFF000000u | rgb;
+    }
+    const uint32_t r = bgr & 0xFF;
+    const uint32_t g = (bgr >> 8) & 0xFF;
+    const uint32_t b = (bgr >> 16) & 0xFF;
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+// ---------------------------------------------------------------- picture sprites
+
+TAnimImgObject::TAnimImgObject() = default;
+
+TAnimImgObject::~TAnimImgObject()
+{
+    EndWorker();
+}
+
+uint8_t TAnimImgObject::OpacityAlpha() const
+{
+    const int64_t a = Round64(static_cast<double>(Opacity) * 2550 / 100);
+    return static_cast<uint8_t>(std::clamp<int64_t>(a, 0, 255));
+}
+
+std::string TAnimImgObject::FilePath() const
+{
+    return ExistingPath(Filename);
+}
+
+bool TAnimImgObject::FindFile()
+{
+    if (!ExistingPath(Filename).empty())
+        return true;
+    Filename = CommonFolder() + "images/" + ExtractFileName(Filename);
+    return !ExistingPath(Filename).empty();
+}
+
+void TAnimImgObject::SetCombine(TBitmap32& bitmap, bool mirror)
+{
+    bitmap.SetDrawMode(DrawMode::Custom);
+    if (mirror)
+        bitmap.SetOnCombine([this](Color32 f, Color32& b, uint8_t m) {
+            if (f == FillKey || SkipsPixel(f))
+                return;
+            b = BlendTrunc(f, b, m);
+        });
+    else
+        bitmap.SetOnCombine([this](Color32 f, Color32& b, uint8_t m) {
+            if (SkipsPixel(f))
+                return;
+            b = BlendTrunc(f, b, m);
+        });
+}
+
+void TAnimImgObject::SetOpacity()
+{
+    const uint8_t alpha = OpacityAlpha();
+    Frame.SetMasterAlpha(alpha);
+    MirrorFrame.SetMasterAlpha(alpha);
+}
+
+void TAnimImgObject::BuildMirrorFrame()
+{
+    const int w = Frame.Width();
+    const int h = Frame.Height();
+    if (MirrorFrame.Width() != w || MirrorFrame.Height() != h)
+        MirrorFrame.SetSize(w, h, FillKey);
+    for (int y = 0; y < h; ++y) {
+        const Color32* src = Frame.Row(y);
+        Color32* dst = MirrorFrame.Row(y) + (w - 1);
+        for (int x = 0; x < w; ++x, --dst) {
+            const Color32 f = src[x];
+            *dst = SkipsPixel(f) ? FillKey : (f | 0xFF000000u);
+        }
+    }
+}
+
+void reference::BuildMirrorFrame(TAnimImgObject& sprite)
+{
+    // Fill, copy Frame at full opacity through its own combine rule (so the
+    // picture is blended only once, when MirrorFrame is drawn), flip.
+    sprite.MirrorFrame.SetSize(sprite.Frame.Width(), sprite.Frame.Height(), TAnimImgObject::FillKey);
+    const CombineCallback& combine = sprite.Frame.OnCombine();
+    for (int y = 0; y < sprite.Frame.Height(); ++y)
+        for (int x = 0; x < sprite.Frame.Width(); ++x)
+            combine(sprite.Frame.At(x, y), sprite.MirrorFrame.At(x, y), 255);
+    sprite.MirrorFrame.FlipHorz();
+}
+
+// ---------------------------------------------------------------- still pictures
+
+TImgObject::TImgObject()
+{
+    TransparentType = 1;
+    SetCombine(Frame, false);
+    SetCombine(MirrorFrame, true);
+}
+
+TImgObject::~TImgObject()
+{
+    EndWorker();
+}
+
+void TImgObject::LoadPictureFile()
+{
+    Bitmap picture = LoadPicture(FilePath());
+    TBitmap32 frame;
+    frame.Assign(picture);
+    // Loaded pictures are fully opaque.
+    for (size_t i = 0, n = frame.PixelCount(); i < n; ++i)
+        frame.Bits()[i] |= 0xFF000000u;
+    SetCombine(frame, false);
+    const int w = frame.Width();
+    const int h = frame.Height();
+    Frame = std::move(frame);
+    if (TransparentType == 2)
+        TransparentKey = SettingsColorToColor32(TransparentColor);
+    else
+        TransparentKey = h > 0 && w > 0 ? Frame.At(0, h - 1) : 0;
+    TBitmap32 mirror(w, h, FillKey);
+    SetCombine(mirror, true);
+    MirrorFrame = std::move(mirror);
+    FrameWidth = w;
+    FrameHeight = h;
+}
+
+void TImgObject::Reset()
+{
+    if (!FindFile())
+        return;
+    try {
+        LoadPictureFile();
+    } catch (const std::exception&) {
+        // An unreadable picture is treated as a missing one.
+        return;
+    }
+    SetOpacity();
+    Frame.SetStretchFilter(StretchFilter::Draft);
+    MirrorFrame.SetStretchFilter(StretchFilter::Draft);
+    TAnimObject::Reset();
+}
+
+void TImgObject::LoadFromText(std::string_view text)
+{
+    Settings = IniFile::FromText(text);
+    const std::string s = Section();
+    Filename = Settings.ReadString(s, "Filename", "");
+    Transparent = Settings.ReadBool(s, "Transparent", true);
+    TransparentType = static_cast<uint8_t>(Settings.ReadInteger(s, "TransparentType", 1) & 0xFF);
+    TransparentColor = Settings.ReadInteger(s, "TransparentColor", 0);
+    LoadCommon(text);
+}
+
+std::string TImgObject::SaveToText()
+{
+    WriteCommon();
+    const std::string s = Section();
+    Settings.WriteString(s, "ObjType", "IMG");
+    Settings.WriteString(s, "Filename", Filename);
+    Settings.WriteBool(s, "Transparent", Transparent);
+    Settings.WriteInteger(s, "TransparentType", TransparentType);
+    Settings.WriteInteger(s, "TransparentColor", TransparentColor);
+    return Settings.Text();
+}
+
+// ---------------------------------------------------------------- drawing
+
+Rect SpriteRect(const TAnimObject& sprite)
+{
+    const int32_t left = sprite.GetLeft();
+    const int32_t top = sprite.GetTop();
+    const int32_t right = Round(left + sprite.FrameWidth * sprite.ScaleX * sprite.WidthSize / 100);
+    const int32_t bottom = Round(top + sprite.FrameHeight * sprite.ScaleY * sprite.HeightSize / 100);
+    return Rect { left, top, right, bottom };
+}
+
+namespace {
+
+// Combines n source words into n destination words by a sprite's rule.
+template <bool SkipFill>
+void CombineSpriteRow(Color32* dst, const Color32* src, int n, const TAnimImgObject& sprite, bool keyed,
+    Color32 key, uint32_t m)
+{
+    if (m == 255) {
+        for (int i = 0; i < n; ++i) {
+            const Color32 f = src[i];
+            if ((keyed && f == key) || (SkipFill && f == TAnimImgObject::FillKey))
+                continue;
+            dst[i] = f | 0xFF000000u;
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const Color32 f = src[i];
+        if ((keyed && f == key) || (SkipFill && f == TAnimImgObject::FillKey))
+            continue;
+        dst[i] = BlendTrunc(f, dst[i], m);
+    }
+    (void)sprite;
+}
+
+// Works out whether a sprite's rule leaves out its key (both rules leave
+// out at most the one word TransparentKey).
+bool KeyIsSkipped(const TAnimImgObject& s)
+{
+    return s.SkipsPixel(s.TransparentKey);
+}
+
+// Scratch rows for stretched sprites; DrawSprites runs on one thread.
+thread_local TBitmap32 g_scratch;
+
+} // namespace
+
+void DrawSprite(TAnimObject& base, TBitmap32& target)
+{
+    if (!base.Visible)
+        return;
+    auto* sprite = dynamic_cast<TAnimImgObject*>(&base);
+    if (!sprite)
+        return;
+    if (sprite->FrameWidth <= 0 || sprite->FrameHeight <= 0)
+        return;
+    TBitmap32* source = &sprite->Frame;
+    if (sprite->Mirrored) {
+        sprite->BuildMirrorFrame();
+        source = &sprite->MirrorFrame;
+    }
+    const Rect srcRect { 0, 0, sprite->FrameWidth, sprite->FrameHeight };
+    if (source->Width() < srcRect.right || source->Height() < srcRect.bottom)
+        return;
+    const Rect d = SpriteRect(*sprite);
+    if (d.IsEmpty() || target.Empty())
+        return;
+    const Rect v { std::max(d.left, 0), std::max(d.top, 0), std::min(d.right, target.Width()),
+        std::min(d.bottom, target.Height()) };
+    if (v.IsEmpty())
+        return;
+
+    const bool keyed = KeyIsSkipped(*sprite);
+    const Color32 key = sprite->TransparentKey;
+    const uint32_t m = source->MasterAlpha();
+    const bool mirror = source == &sprite->MirrorFrame;
+    const int n = v.Width();
+
+    // Rows of the source as they land on the visible part of d: straight from
+    // the source when no stretching is needed, else resampled by the
+    // bitmap's own filter into scratch rows first.
+    const Color32* rows = nullptr;
+    size_t stride = 0;
+    if (d.Width() == srcRect.Width() && d.Height() == srcRect.Height()) {
+        rows = source->Row(v.top - d.top) + (v.left - d.left);
+        stride = static_cast<size_t>(source->Width());
+    } else {
+        g_scratch.SetSize(n, v.Height());
+        const DrawMode mode = source->GetDrawMode();
+        source->SetDrawMode(DrawMode::Opaque);
+        g_scratch.Draw(
+            Rect { d.left - v.left, d.top - v.top, d.right - v.left, d.bottom - v.top }, srcRect, *source);
+        source->SetDrawMode(mode);
+        rows = g_scratch.Bits();
+        stride = static_cast<size_t>(n);
+    }
+    for (int y = v.top; y < v.bottom; ++y) {
+        const Color32* src = rows + static_cast<size_t>(y - v.top) * stride;
+        Color32* dst = target.Row(y) + v.left;
+        if (mirror)
+            CombineSpriteRow<true>(dst, src, n, *sprite, keyed, key, m);
+        else
+            CombineSpriteRow<false>(dst, src, n, *sprite, keyed, key, m);
+    }
+}
+
+void reference::DrawSprite(TAnimObject& base, TBitmap32& target)
+{
+    if (!base.Visible)
+        return;
+    auto* sprite = dynamic_cast<TAnimImgObject*>(&base);
+    if (!sprite)
+        return;
+    TBitmap32* source = &sprite->Frame;
+    if (sprite->Mirrored) {
+        reference::BuildMirrorFrame(*sprite);
+        source = &sprite->MirrorFrame;
+    }
+    const Rect d = SpriteRect(*sprite);
+    target.Draw(d, Rect { 0, 0, sprite->FrameWidth, sprite->FrameHeight }, *source);
+}
+
+void DrawSprites(TAnimObjects& sprites, TBitmap32& target)
+{
+    for (const auto& sprite : sprites.Items) {
+        if (!sprite)
+            continue;
+        std::lock_guard lk(sprite->Lock);
+        DrawSprite(*sprite, target);
+    }
+}
+
+} // namespace qlc
