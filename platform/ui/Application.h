@@ -1,0 +1,47 @@
+#pragma once
+// The application's message loop with an idle model:
+// - ProcessMessages runs every pending event once and never waits;
+// - the idle handler, when one is installed, runs whenever no event is
+//   pending, again and again (it paces itself by sleeping);
+// - RunModalLoop runs that loop until the caller's predicate says the modal
+//   window is done; without an idle handler the loop waits for events.
+// A termination request (a signal handler's self-pipe, a test) is a flag the
+// modal windows look at after every turn of the loop.
+#include <atomic>
+#include <functional>
+
+namespace qlc {
+
+class TApplication {
+public:
+    using IdleHandler = std::function<void()>;
+
+    static TApplication& Instance();
+
+    // Installs the idle handler; an empty function removes it.
+    void SetOnIdle(IdleHandler handler) { m_onIdle = std::move(handler); }
+    bool HasIdleHandler() const { return static_cast<bool>(m_onIdle); }
+
+    // Runs the pending events once without waiting. Safe without a Qt
+    // application (then it does nothing).
+    void ProcessMessages();
+
+    // Runs the loop until finished() returns true, checked after every event
+    // batch and every idle call.
+    void RunModalLoop(const std::function<bool()>& finished);
+
+    // Asks every modal loop to end its window in order (as on user input).
+    void RequestTerminate();
+    bool TerminateRequested() const { return m_terminate.load() || (m_terminateCheck && m_terminateCheck()); }
+    void ClearTerminate() { m_terminate.store(false); }
+    // An extra test of whether the program was asked to end (the entry's
+    // signal state); empty removes it.
+    void SetTerminationCheck(std::function<bool()> check) { m_terminateCheck = std::move(check); }
+
+private:
+    IdleHandler m_onIdle;
+    std::atomic<bool> m_terminate { false };
+    std::function<bool()> m_terminateCheck;
+};
+
+} // namespace qlc

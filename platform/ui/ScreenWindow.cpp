@@ -1,0 +1,430 @@
+#include "platform/ui/ScreenWindow.h"
+
+#include <QBackingStore>
+#include <QExposeEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <dlfcn.h>
+#include <xcb/xcb.h>
+
+namespace qlc {
+
+// ---- native window size through the X connection Qt already holds ----
+
+namespace {
+
+struct XcbCalls {
+    decltype(&xcb_get_geometry) getGeometry = nullptr;
+    decltype(&xcb_get_geometry_reply) getGeometryReply = nullptr;
+    bool ok = false;
+    XcbCalls()
+    {
+        void* lib = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
+        if (!lib)
+            return;
+        getGeometry = reinterpret_cast<decltype(getGeometry)>(dlsym(lib, "xcb_get_geometry"));
+        getGeometryReply = reinterpret_cast<decltype(getGeometryReply)>(dlsym(lib, "xcb_get_geometry_reply"));
+        ok = getGeometry && getGeometryReply;
+    }
+};
+
+xcb_connection_t* QtXcbConnection()
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app)
+        return nullptr;
+    if (auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>())
+        return x11->connection();
+    return nullptr;
+}
+
+} // namespace
+
+bool NativeWindowSize(WId window, int& width, int& height)
+{
+    static const XcbCalls calls;
+    xcb_connection_t* c = QtXcbConnection();
+    if (!calls.ok || !c)
+        return false;
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_geometry_reply_t* reply
+        = calls.getGeometryReply(c, calls.getGeometry(c, static_cast<xcb_drawable_t>(window)), &error);
+    std::free(error);
+    if (!reply)
+        return false;
+    width = reply->width;
+    height = reply->height;
+    std::free(reply);
+    return true;
+}
+
+// ---- the OpenGL presenter ----
+
+struct ScreenWindow::Gl {
+    QOpenGLContext context;
+    QOpenGLShaderProgram program;
+    GLuint texture = 0;
+    int texWidth = 0;
+    int texHeight = 0;
+};
+
+namespace {
+
+const char* kVertexShader = R"(
+attribute highp vec2 position;
+varying highp vec2 uv;
+void main()
+{
+    uv = vec2((position.x + 1.0) * 0.5, (1.0 - position.y) * 0.5);
+    gl_Position = vec4(position, 0.0, 1.0);
+}
+)";
+
+// The texture holds the bytes blue, green, red, unused of every pixel,
+// uploaded as RGBA; the shader swaps them back.
+const char* kFragmentShader = R"(
+uniform sampler2D frame;
+varying highp vec2 uv;
+void main()
+{
+    gl_FragColor = vec4(texture2D(frame, uv).bgr, 1.0);
+}
+)";
+
+} // namespace
+
+// ---- the window ----
+
+ScreenWindow::ScreenWindow(ScreenPlacement placement, QSize size, WId host)
+    : m_placement(placement)
+    , m_hostId(host)
+{
+    setSurfaceType(QSurface::RasterSurface);
+    const qreal dpr = devicePixelRatio();
+    int w = 0, h = 0;
+    switch (placement) {
+    case ScreenPlacement::FullScreen: {
+        setFlags(Qt::Window | Qt::FramelessWindowHint);
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            setScreen(screen);
+            setGeometry(screen->geometry());
+            w = static_cast<int>(std::lround(screen->geometry().width() * screen->devicePixelRatio()));
+            h = static_cast<int>(std::lround(screen->geometry().height() * screen->devicePixelRatio()));
+        }
+        break;
+    }
+    case ScreenPlacement::Windowed:
+        setFlags(Qt::Window);
+        w = size.width();
+        h = size.height();
+        resize(static_cast<int>(std::lround(w / dpr)), static_cast<int>(std::lround(h / dpr)));
+        setTitle(QStringLiteral("qlcsaver"));
+        break;
+    case ScreenPlacement::Hosted:
+        setFlags(Qt::Widget | Qt::FramelessWindowHint);
+        if (!NativeWindowSize(host, w, h)) {
+            m_hostAlive = false;
+            w = h = 0;
+        }
+        m_host = QWindow::fromWinId(host);
+        setParent(m_host);
+        setGeometry(0, 0, w, h);
+        break;
+    }
+    ResizeCanvas(std::max(w, 0), std::max(h, 0));
+    m_store = std::make_unique<QBackingStore>(this);
+}
+
+ScreenWindow::~ScreenWindow()
+{
+    if (m_gl && m_gl->texture && m_gl->context.makeCurrent(this)) {
+        m_gl->context.functions()->glDeleteTextures(1, &m_gl->texture);
+        m_gl->context.doneCurrent();
+    }
+    m_gl.reset();
+    m_store.reset();
+    destroy();
+    setParent(nullptr);
+    delete m_host;
+}
+
+void ScreenWindow::ResizeCanvas(int w, int h)
+{
+    m_canvas.Resize(w, h, 0);
+    if (w > 0 && h > 0) {
+        m_canvasImage = QImage(reinterpret_cast<uchar*>(m_canvas.Bits()), w, h, w * 4, QImage::Format_RGB32);
+        m_canvasImage.setDevicePixelRatio(devicePixelRatio());
+    } else {
+        m_canvasImage = QImage();
+    }
+}
+
+void ScreenWindow::ShowSlideshow()
+{
+    switch (m_placement) {
+    case ScreenPlacement::FullScreen:
+        SetCursorHidden(true);
+        showFullScreen();
+        break;
+    case ScreenPlacement::Windowed:
+        SetCursorHidden(true);
+        show();
+        break;
+    case ScreenPlacement::Hosted:
+        show();
+        break;
+    }
+    requestActivate();
+}
+
+void ScreenWindow::SetCursorHidden(bool hidden)
+{
+    if (hidden)
+        setCursor(Qt::BlankCursor);
+    else
+        unsetCursor();
+}
+
+void ScreenWindow::DrawOpaque(const FrameView& frame, int x, int y)
+{
+    if (frame.Empty())
+        return;
+    const int left = std::max(x, 0);
+    const int top = std::max(y, 0);
+    const int right = std::min(x + frame.width, m_canvas.Width());
+    const int bottom = std::min(y + frame.height, m_canvas.Height());
+    if (right <= left || bottom <= top)
+        return;
+    const size_t bytes = static_cast<size_t>(right - left) * sizeof(Pixel);
+    for (int row = top; row < bottom; ++row)
+        std::memcpy(m_canvas.Row(row) + left, frame.Row(row - y) + (left - x), bytes);
+    Flush(Rect { left, top, right, bottom });
+}
+
+void ScreenWindow::FillRect(const Rect& r, Pixel colour)
+{
+    const int left = std::max(r.left, 0);
+    const int top = std::max(r.top, 0);
+    const int right = std::min(r.right, m_canvas.Width());
+    const int bottom = std::min(r.bottom, m_canvas.Height());
+    if (right <= left || bottom <= top)
+        return;
+    for (int row = top; row < bottom; ++row)
+        std::fill(m_canvas.Row(row) + left, m_canvas.Row(row) + right, colour);
+    Flush(Rect { left, top, right, bottom });
+}
+
+void ScreenWindow::Flush(const Rect& r)
+{
+    if (m_gl || !isExposed() || m_canvasImage.isNull() || r.IsEmpty())
+        return;
+    const qreal dpr = devicePixelRatio();
+    const QRect pixelRect(r.left, r.top, r.Width(), r.Height());
+    const QRect logical(static_cast<int>(std::floor(r.left / dpr)), static_cast<int>(std::floor(r.top / dpr)),
+        static_cast<int>(std::ceil(r.right / dpr)) - static_cast<int>(std::floor(r.left / dpr)),
+        static_cast<int>(std::ceil(r.bottom / dpr)) - static_cast<int>(std::floor(r.top / dpr)));
+    if (m_store->size() != size())
+        m_store->resize(size());
+    m_store->beginPaint(QRegion(logical));
+    {
+        QPainter painter(m_store->paintDevice());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        // Pixel for pixel: the canvas carries the window's device pixel ratio.
+        painter.drawImage(QPointF(pixelRect.left() / dpr, pixelRect.top() / dpr), m_canvasImage, pixelRect);
+    }
+    m_store->endPaint();
+    m_store->flush(QRegion(logical));
+}
+
+bool ScreenWindow::InitPresenter()
+{
+    if (m_gl)
+        return true;
+    auto gl = std::make_unique<Gl>();
+    if (handle())
+        destroy();
+    setSurfaceType(QSurface::OpenGLSurface);
+    gl->context.setFormat(requestedFormat());
+    bool ok = gl->context.create();
+    if (ok) {
+        create();
+        ok = gl->context.makeCurrent(this);
+    }
+    if (ok) {
+        ok = gl->program.addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader)
+            && gl->program.addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader)
+            && (gl->program.bindAttributeLocation("position", 0), gl->program.link());
+    }
+    if (ok) {
+        QOpenGLFunctions* f = gl->context.functions();
+        f->glGenTextures(1, &gl->texture);
+        f->glBindTexture(GL_TEXTURE_2D, gl->texture);
+        f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        ok = f->glGetError() == GL_NO_ERROR;
+        gl->context.doneCurrent();
+    }
+    if (!ok) {
+        // No OpenGL here: the window goes on drawing itself.
+        gl.reset();
+        if (handle())
+            destroy();
+        setSurfaceType(QSurface::RasterSurface);
+        m_store = std::make_unique<QBackingStore>(this);
+        return false;
+    }
+    m_gl = std::move(gl);
+    return true;
+}
+
+bool ScreenWindow::PresenterCanDraw() const
+{
+    return m_gl && isExposed();
+}
+
+void ScreenWindow::PresentFrame(const FrameView& frame)
+{
+    if (frame.Empty())
+        return;
+    if (m_surface.Width() != frame.width || m_surface.Height() != frame.height)
+        m_surface.Resize(frame.width, frame.height);
+    const size_t bytes = static_cast<size_t>(frame.width) * sizeof(Pixel);
+    for (int y = 0; y < frame.height; ++y)
+        std::memcpy(m_surface.Row(y), frame.Row(y), bytes);
+    PaintSurface();
+}
+
+void ScreenWindow::PaintSurface()
+{
+    if (!m_gl || !isExposed() || m_surface.Empty())
+        return;
+    if (!m_gl->context.makeCurrent(this))
+        return;
+    QOpenGLFunctions* f = m_gl->context.functions();
+    f->glViewport(0, 0, m_canvas.Width(), m_canvas.Height());
+    f->glDisable(GL_BLEND);
+    f->glActiveTexture(GL_TEXTURE0);
+    f->glBindTexture(GL_TEXTURE_2D, m_gl->texture);
+    f->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (m_gl->texWidth != m_surface.Width() || m_gl->texHeight != m_surface.Height()) {
+        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_surface.Width(), m_surface.Height(), 0, GL_RGBA,
+            GL_UNSIGNED_BYTE, m_surface.Bits());
+        m_gl->texWidth = m_surface.Width();
+        m_gl->texHeight = m_surface.Height();
+    } else {
+        f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_surface.Width(), m_surface.Height(), GL_RGBA,
+            GL_UNSIGNED_BYTE, m_surface.Bits());
+    }
+    static const GLfloat quad[] = { -1.f, -1.f, 1.f, -1.f, -1.f, 1.f, 1.f, 1.f };
+    m_gl->program.bind();
+    m_gl->program.setUniformValue("frame", 0);
+    m_gl->program.enableAttributeArray(0);
+    m_gl->program.setAttributeArray(0, GL_FLOAT, quad, 2);
+    f->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    m_gl->program.disableAttributeArray(0);
+    m_gl->program.release();
+    m_gl->context.swapBuffers(this);
+}
+
+bool ScreenWindow::FollowHost()
+{
+    if (m_placement != ScreenPlacement::Hosted)
+        return false;
+    int w = 0, h = 0;
+    if (!NativeWindowSize(m_hostId, w, h)) {
+        m_hostAlive = false;
+        return false;
+    }
+    if (w == m_canvas.Width() && h == m_canvas.Height())
+        return false;
+    setGeometry(0, 0, w, h);
+    ResizeCanvas(w, h);
+    return true;
+}
+
+void ScreenWindow::exposeEvent(QExposeEvent*)
+{
+    if (!isExposed())
+        return;
+    if (m_gl)
+        PaintSurface();
+    else
+        Flush(Rect { 0, 0, m_canvas.Width(), m_canvas.Height() });
+}
+
+void ScreenWindow::resizeEvent(QResizeEvent* e)
+{
+    const qreal dpr = devicePixelRatio();
+    const int w = static_cast<int>(std::lround(e->size().width() * dpr));
+    const int h = static_cast<int>(std::lround(e->size().height() * dpr));
+    if (w == m_canvas.Width() && h == m_canvas.Height())
+        return;
+    ResizeCanvas(w, h);
+    if (m_events.resized)
+        m_events.resized();
+}
+
+void ScreenWindow::keyPressEvent(QKeyEvent* e)
+{
+    if (!InputAllowed())
+        return;
+    if (m_events.keyDown)
+        m_events.keyDown(e->key() == Qt::Key_F1 ? VK_F1 : 0);
+    // Keys that produce a character, control characters (Escape, Enter,
+    // Backspace, Tab) included.
+    const int key = e->key();
+    const bool character = !e->text().isEmpty() || key == Qt::Key_Escape || key == Qt::Key_Return
+        || key == Qt::Key_Enter || key == Qt::Key_Backspace || key == Qt::Key_Tab;
+    if (character && m_events.keyPress)
+        m_events.keyPress();
+}
+
+void ScreenWindow::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!InputAllowed() || !m_events.mouseMove)
+        return;
+    const qreal dpr = devicePixelRatio();
+    const QPointF p = e->position();
+    m_events.mouseMove(
+        static_cast<int>(std::lround(p.x() * dpr)), static_cast<int>(std::lround(p.y() * dpr)));
+}
+
+void ScreenWindow::mousePressEvent(QMouseEvent*)
+{
+    if (InputAllowed() && m_events.mouseDown)
+        m_events.mouseDown();
+}
+
+void ScreenWindow::mouseReleaseEvent(QMouseEvent*)
+{
+    if (InputAllowed() && m_events.mouseUp)
+        m_events.mouseUp();
+}
+
+bool ScreenWindow::event(QEvent* e)
+{
+    if (e->type() == QEvent::Close) {
+        // Closing goes through the slideshow's own close rules.
+        e->ignore();
+        if (m_events.closeAsked)
+            m_events.closeAsked();
+        return true;
+    }
+    return QWindow::event(e);
+}
+
+} // namespace qlc
