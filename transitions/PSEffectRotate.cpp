@@ -1,0 +1,230 @@
+// Rotation effects: the four pivots, which swing the incoming picture into
+// place about a point just outside a corner, and the three rotating shapes,
+// which reveal the incoming picture through a turning polygon.
+#include <algorithm>
+#include <cmath>
+
+#include "transitions/PSEffectFamilies2.h"
+
+namespace qlc {
+
+namespace {
+
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
+
+struct FixedTurn {
+    int32_t S, C;
+};
+
+FixedTurn FixedSinCos(long double Angle)
+{
+    // Truncation toward zero, as the conversion of the scaled values does.
+    return { static_cast<int32_t>(std::sin(-Angle) * 65536.0L),
+        static_cast<int32_t>(std::cos(-Angle) * 65536.0L) };
+}
+
+// floor(a / b) and ceil(a / b) for b > 0.
+int64_t FloorDiv(int64_t a, int64_t b)
+{
+    int64_t q = a / b;
+    if ((a % b) != 0 && a < 0)
+        --q;
+    return q;
+}
+int64_t CeilDiv(int64_t a, int64_t b)
+{
+    return -FloorDiv(-a, b);
+}
+
+// Narrows [lo, hi] (inclusive) to the x with lo_v <= a + x*c < hi_v.
+void LimitRange(int64_t a, int64_t c, int64_t lowValue, int64_t highValue, int64_t& lo, int64_t& hi)
+{
+    if (c == 0) {
+        if (a < lowValue || a >= highValue)
+            hi = lo - 1;
+        return;
+    }
+    if (c > 0) {
+        lo = std::max(lo, CeilDiv(lowValue - a, c));
+        hi = std::min(hi, CeilDiv(highValue - a, c) - 1);
+    } else {
+        const int64_t m = -c;
+        hi = std::min(hi, FloorDiv(a - lowValue, m));
+        lo = std::max(lo, FloorDiv(a - highValue, m) + 1);
+    }
+}
+
+} // namespace
+
+void RotateBitmapPlain(Bitmap& Target, const Bitmap& Incoming, int32_t Px, int32_t Py, long double Angle)
+{
+    const int32_t W = Target.Width(), H = Target.Height();
+    if (W <= 0 || H <= 0 || Incoming.Width() != W || Incoming.Height() != H)
+        return;
+    const FixedTurn t = FixedSinCos(Angle);
+    for (int32_t r = 0; r < H; ++r) {
+        const int64_t b = H - 1 - r;
+        const int64_t dy = b + 1 - Py;
+        Pixel* dst = Target.Row(r);
+        for (int32_t x = 0; x < W; ++x) {
+            const int64_t dx = int64_t { x } + 1 - Px;
+            const int64_t sx = Px + ((dx * t.C - dy * t.S) >> 16);
+            const int64_t sb = Py + ((dx * t.S + dy * t.C) >> 16);
+            if (sx >= 0 && sx < W && sb >= 0 && sb < H)
+                dst[x] = Incoming.At(static_cast<int32_t>(sx), static_cast<int32_t>(H - 1 - sb));
+        }
+    }
+}
+
+void RotateBitmap(Bitmap& Target, const Bitmap& Incoming, int32_t Px, int32_t Py, long double Angle)
+{
+    const int32_t W = Target.Width(), H = Target.Height();
+    if (W <= 0 || H <= 0 || Incoming.Width() != W || Incoming.Height() != H)
+        return;
+    const FixedTurn t = FixedSinCos(Angle);
+    const int64_t C = t.C, S = t.S;
+    const Pixel* src = Incoming.Bits();
+    const int64_t stride = W;
+    for (int32_t r = 0; r < H; ++r) {
+        const int64_t b = H - 1 - r;
+        const int64_t dy = b + 1 - Py;
+        const int64_t dx0 = 1 - int64_t { Px };
+        // u and v are the scaled source offsets at x = 0; they grow by C and S per column.
+        const int64_t u0 = dx0 * C - dy * S;
+        const int64_t v0 = dx0 * S + dy * C;
+        int64_t lo = 0, hi = W - 1;
+        LimitRange(u0, C, -int64_t { Px } * 65536, (int64_t { W } - Px) * 65536, lo, hi);
+        LimitRange(v0, S, -int64_t { Py } * 65536, (int64_t { H } - Py) * 65536, lo, hi);
+        if (lo > hi)
+            continue;
+        Pixel* dst = Target.Row(r);
+        int64_t u = u0 + lo * C;
+        int64_t v = v0 + lo * S;
+        if (S == 0) {
+            // No turn: one source row, a straight run.
+            const int64_t sb = Py + (v >> 16);
+            const Pixel* srow = src + (H - 1 - sb) * stride;
+            for (int64_t x = lo; x <= hi; ++x, u += C)
+                dst[x] = srow[Px + (u >> 16)];
+            continue;
+        }
+        // Source row sb lives at memory row H - 1 - sb.
+        const int64_t origin = (H - 1 - int64_t { Py }) * stride + Px;
+        for (int64_t x = lo; x <= hi; ++x, u += C, v += S)
+            dst[x] = src[origin + (u >> 16) - (v >> 16) * stride];
+    }
+}
+
+void RotatePoints(std::span<int32_t> Points, int32_t Cx, int32_t Cy, long double Angle)
+{
+    const long double c = std::cos(Angle);
+    const long double s = std::sin(Angle);
+    for (size_t i = 0; i + 1 < Points.size(); i += 2) {
+        const long double dx = static_cast<long double>(Points[i]) - Cx;
+        const long double dy = static_cast<long double>(Points[i + 1]) - Cy;
+        Points[i] = Cx + static_cast<int32_t>(std::nearbyint(dx * c - dy * s));
+        Points[i + 1] = Cy + static_cast<int32_t>(std::nearbyint(dx * s + dy * c));
+    }
+}
+
+// --- Pivot members ----------------------------------------------------------
+
+void PivotFromTopLeft(
+    Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t, int32_t, int32_t P)
+{
+    RotateBitmap(Target, Incoming, -1, -1, (100 - P) * kPi / 200);
+}
+
+void PivotFromBottomLeft(
+    Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t, int32_t, int32_t P)
+{
+    RotateBitmap(Target, Incoming, -1, H, (P - 100) * kPi / 200);
+}
+
+void PivotFromTopRight(
+    Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t, int32_t, int32_t P)
+{
+    RotateBitmap(Target, Incoming, W, -1, (P - 100) * kPi / 200);
+}
+
+void PivotFromBottomRight(
+    Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t, int32_t, int32_t P)
+{
+    RotateBitmap(Target, Incoming, W, H, (100 - P) * kPi / 200);
+}
+
+// --- Rotating shapes ------------------------------------------------------------
+
+std::vector<Point> RotatingShapePoints(int id, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t P)
+{
+    const int32_t cx = W / 2, cy = H / 2;
+    const int32_t hx = X / 2, hy = Y / 2;
+    std::vector<int32_t> xy;
+    int32_t px = cx, py = cy;
+    if (id == 150) {
+        xy = { cx - 2 * X, cy, cx - hx, cy - hy, cx, cy - 2 * Y, cx + hx, cy - hy, cx + 2 * X, cy, cx + hx,
+            cy + hy, cx, cy + 2 * Y, cx - hx, cy + hy };
+    } else {
+        xy = { cx - hx, cy - hy, cx + hx, cy - hy, cx + hx, cy + hy, cx - hx, cy + hy };
+        if (id == 151) {
+            px = X;
+            py = Y;
+        }
+    }
+    RotatePoints(xy, px, py, P * kPi / 50);
+    std::vector<Point> pts(xy.size() / 2);
+    for (size_t i = 0; i < pts.size(); ++i)
+        pts[i] = { xy[2 * i], xy[2 * i + 1] };
+    return pts;
+}
+
+namespace {
+
+void DrawRotatingShape(
+    int id, Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t P)
+{
+    const std::vector<Point> pts = RotatingShapePoints(id, W, H, X, Y, P);
+    CopyThroughRegion(Target, Incoming, Region::Polygon(pts));
+}
+
+} // namespace
+
+void RotationalRectangleInCenter(
+    Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t P)
+{
+    DrawRotatingShape(149, Target, Incoming, W, H, X, Y, P);
+}
+
+void RotationalStarInCenter(
+    Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t P)
+{
+    DrawRotatingShape(150, Target, Incoming, W, H, X, Y, P);
+}
+
+void SpiralRectangle(
+    Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t P)
+{
+    DrawRotatingShape(151, Target, Incoming, W, H, X, Y, P);
+}
+
+TEffectProc RotateEffectProc(int id)
+{
+    static constexpr struct {
+        int id;
+        TEffectProc proc;
+    } kProcs[] = {
+        { 121, PivotFromTopLeft },
+        { 122, PivotFromBottomLeft },
+        { 123, PivotFromTopRight },
+        { 124, PivotFromBottomRight },
+        { 149, RotationalRectangleInCenter },
+        { 150, RotationalStarInCenter },
+        { 151, SpiralRectangle },
+    };
+    for (const auto& e : kProcs)
+        if (e.id == id)
+            return e.proc;
+    return nullptr;
+}
+
+} // namespace qlc
