@@ -1,0 +1,193 @@
+// The catalogue, the progress extents, the choice of effect and the frame loop.
+#include "platform/core/Random.h"
+#include "platform/core/Ticks.h"
+#include "tests/transitions/TransitionTestUtil.h"
+#include "transitions/PSEffect.h"
+#include "transitions/TransitionDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+using namespace qlc;
+
+TEST(Catalogue, HoldsAll169NamesWithTheirIds)
+{
+    EXPECT_EQ(EffectList.size(), 170u);
+    EXPECT_STREQ(EffectList[1].Name, "Fade");
+    EXPECT_STREQ(EffectList[12].Name, "Expand in to middle");
+    EXPECT_STREQ(EffectList[29].Name, "Expand in to middle (horiz)");
+    EXPECT_STREQ(EffectList[32].Name, "Slide in from top / bottom");
+    EXPECT_STREQ(EffectList[57].Name, "Reveal in to centre");
+    EXPECT_STREQ(EffectList[70].Name, "Uneven shred out from middle (horiz)");
+    EXPECT_STREQ(EffectList[119].Name, "Starburst clockwise from center");
+    EXPECT_STREQ(EffectList[136].Name, "Push and sqeeze down");
+    EXPECT_STREQ(EffectList[137].Name, "Push and sqeeze up");
+    EXPECT_STREQ(EffectList[167].Name, "Diagonal Box Out");
+    EXPECT_STREQ(EffectList[169].Name, "Random Bars Vertical");
+    std::set<std::string> names;
+    for (int id = 1; id <= kEffectCount; ++id) {
+        ASSERT_NE(EffectList[static_cast<size_t>(id)].Name, nullptr);
+        names.insert(EffectList[static_cast<size_t>(id)].Name);
+    }
+    EXPECT_EQ(names.size(), 169u);
+    EXPECT_EQ(FindEffect(0), nullptr);
+    EXPECT_EQ(FindEffect(170), nullptr);
+    EXPECT_EQ(FindEffect(-1), nullptr);
+}
+
+TEST(Catalogue, WipesUnrollsAndPixelEffectsAreAvailable)
+{
+    const std::set<int> built
+        = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
+              28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51,
+              52, 53, 54, 55, 56, 58, 59, 60, 130, 131, 132, 133, 134, 135, 136, 137, 168, 169 };
+    EXPECT_EQ(built.size(), 69u);
+    for (int id : built)
+        EXPECT_TRUE(EffectAvailable(id)) << id;
+    EXPECT_FALSE(EffectAvailable(0));
+    EXPECT_FALSE(EffectAvailable(170));
+}
+
+TEST(Catalogue, ProgressExtentsKeepTheProportions)
+{
+    struct Case {
+        int w, h, p, x, y;
+    };
+    for (const Case& c :
+        { Case { 1024, 768, 50, 512, 384 }, Case { 600, 800, 33, 198, 264 }, Case { 1023, 768, 50, 512, 384 },
+            Case { 1024, 768, 0, 0, 0 }, Case { 1024, 768, 100, 1024, 768 }, Case { 600, 800, 100, 600, 800 },
+            Case { 0, 0, 50, 0, 0 } }) {
+        const ProgressExtent e = ProgressExtents(c.w, c.h, c.p);
+        EXPECT_EQ(e.X, c.x) << c.w << "x" << c.h << " P=" << c.p;
+        EXPECT_EQ(e.Y, c.y) << c.w << "x" << c.h << " P=" << c.p;
+    }
+}
+
+TEST(Choice, ListEntriesThatAreNotIdsAreLeftOut)
+{
+    EXPECT_EQ(ParseTransitionIds(""), std::vector<int> { 1 });
+    EXPECT_EQ(ParseTransitionIds(",,"), std::vector<int> { 1 });
+    EXPECT_EQ(ParseTransitionIds("abc,0,170,-3"), std::vector<int> { 1 });
+    EXPECT_EQ(
+        ParseTransitionIds("3, 5,x,170,0,-2,7,1.5,$10,99999999999,169"), (std::vector<int> { 3, 5, 7, 169 }));
+    EXPECT_EQ(ParseTransitionIds(" 12 ,12"), (std::vector<int> { 12, 12 }));
+    std::string all;
+    for (int id = 1; id <= 169; ++id)
+        all += (id > 1 ? "," : "") + std::to_string(id);
+    EXPECT_EQ(ParseTransitionIds(all).size(), 169u);
+}
+
+TEST(Choice, TakesEntryRandomOfTheCount)
+{
+    const std::vector<int> ids = { 4, 9, 9, 130 };
+    SetRandSeed(777);
+    const uint32_t next = 777u * 134775813u + 1u;
+    const int expected = ids[static_cast<size_t>((static_cast<uint64_t>(next) * 4u) >> 32)];
+    SetRandSeed(777);
+    EXPECT_EQ(ChooseEffect(ids), expected);
+    EXPECT_EQ(GetRandSeed(), next);
+    EXPECT_EQ(ChooseEffect({}), 1);
+}
+
+namespace {
+
+// Plays Fade with a frame 0 that costs `cost` milliseconds.
+TransitionResult PlayWithFrameCost(uint32_t duration, uint32_t cost, std::vector<Bitmap>* frames = nullptr)
+{
+    const Bitmap out = test::Flat(8, 6, RGB(200, 10, 0));
+    Bitmap in = test::Flat(8, 6, RGB(100, 210, 255));
+    Bitmap target;
+    ManualClock clock(5000);
+    TransitionCallbacks cb;
+    bool first = true;
+    cb.present = [&](const Bitmap& f) {
+        if (first)
+            clock.Advance(cost);
+        first = false;
+        if (frames)
+            frames->push_back(f);
+    };
+    return PlayTransition(1, out, in, target, duration, clock, cb);
+}
+
+} // namespace
+
+TEST(FrameLoop, FrameCountsAndProgressSequences)
+{
+    EXPECT_EQ(PlayWithFrameCost(2000, 1500).progress, (std::vector<int32_t> { 0, 100 }));
+    EXPECT_EQ(PlayWithFrameCost(2000, 665).progress, (std::vector<int32_t> { 0, 33, 67, 100 }));
+    EXPECT_EQ(
+        PlayWithFrameCost(2000, 249).progress, (std::vector<int32_t> { 0, 12, 25, 38, 50, 62, 75, 88, 100 }));
+    // A first frame as long as the whole transition: only P = 0.
+    EXPECT_EQ(PlayWithFrameCost(2000, 2000).progress, (std::vector<int32_t> { 0 }));
+    EXPECT_EQ(PlayWithFrameCost(2000, 5000).frames, 1);
+    // A fast machine: frames share values of P, the last is 100.
+    const auto fast = PlayWithFrameCost(300, 0);
+    EXPECT_EQ(fast.frames, 301);
+    EXPECT_EQ(fast.progress.back(), 100);
+    EXPECT_EQ(FurtherFrameCount(2000, 0xFFFFFFF0u, 0x00000010u), 2000 / 33);
+}
+
+TEST(FrameLoop, EveryFrameStartsFromTheOutgoingPicture)
+{
+    std::vector<Bitmap> frames;
+    const auto result = PlayWithFrameCost(2000, 249, &frames);
+    ASSERT_EQ(frames.size(), 9u);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        Bitmap expected = test::Flat(8, 6, RGB(200, 10, 0));
+        RunEffect(1, expected, test::Flat(8, 6, RGB(100, 210, 255)), result.progress[i]);
+        EXPECT_EQ(frames[i], expected) << "frame " << i;
+    }
+    EXPECT_EQ(frames.back(), test::Flat(8, 6, RGB(100, 210, 255)));
+}
+
+TEST(FrameLoop, AnimatedIncomingIsDrawnInsideTheTimedFrameAndSteppedBeforeEachLaterFrame)
+{
+    const Bitmap out = test::Flat(4, 4, RGB(0, 0, 0));
+    Bitmap in(4, 4);
+    Bitmap target;
+    ManualClock clock;
+    std::vector<std::string> log;
+    int step = 0;
+    TransitionCallbacks cb;
+    cb.drawIncoming = [&](Bitmap& b) {
+        log.push_back("draw" + std::to_string(step));
+        clock.Advance(400); // counted in the cost of frame 0
+        b.Fill(RGB(static_cast<uint8_t>(step), 0, 0));
+    };
+    cb.stepIncoming = [&] {
+        ++step;
+        log.push_back("step");
+    };
+    cb.present = [&](const Bitmap&) { log.push_back("present"); };
+    cb.processMessages = [&] { log.push_back("messages"); };
+    const auto r = PlayTransition(8, out, in, target, 1000, clock, cb);
+    // Frame 0 cost 400 ms: N = 1000 / 401 = 2.
+    EXPECT_EQ(r.progress, (std::vector<int32_t> { 0, 50, 100 }));
+    EXPECT_EQ(log,
+        (std::vector<std::string> { "draw0", "present", "step", "draw1", "present", "messages", "step",
+            "draw2", "present", "messages" }));
+    EXPECT_EQ(target, test::Flat(4, 4, RGB(2, 0, 0)));
+}
+
+TEST(FrameLoop, UnavailableAndUnknownEffects)
+{
+    const Bitmap out(4, 4);
+    Bitmap in(4, 4), target;
+    ManualClock clock;
+    int presented = 0;
+    TransitionCallbacks cb;
+    cb.present = [&](const Bitmap&) { ++presented; };
+    for (int id = 1; id <= kEffectCount; ++id)
+        if (!EffectAvailable(id)) {
+            const auto r = PlayTransition(id, out, in, target, 1000, clock, cb);
+            EXPECT_FALSE(r.played);
+            EXPECT_EQ(presented, 0);
+        }
+    EXPECT_THROW(PlayTransition(0, out, in, target, 1000, clock, cb), std::out_of_range);
+    EXPECT_THROW(PlayTransition(170, out, in, target, 1000, clock, cb), std::out_of_range);
+    Bitmap other(5, 4);
+    EXPECT_THROW(PlayTransition(1, out, other, target, 1000, clock, cb), std::invalid_argument);
+}
