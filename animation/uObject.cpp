@@ -167,9 +167,17 @@ std::string TAnimObject::Section() const
 
 void TAnimObject::Start()
 {
+    Start(DisplayRect, DesignWidth, DesignHeight);
+}
+
+void TAnimObject::Start(const Rect& displayRect, int32_t designWidth, int32_t designHeight)
+{
     Stop();
     {
         std::lock_guard lk(Lock);
+        DisplayRect = displayRect;
+        DesignWidth = designWidth;
+        DesignHeight = designHeight;
         Reset();
     }
     if (!Driven)
@@ -516,6 +524,17 @@ void SetSpritesClock(TAnimObjects& list, Clock& clock)
     for (auto& sprite : list.Items)
         if (sprite)
             sprite->SetClock(clock);
+}
+
+void StartSprites(TAnimObjects& list, int32_t width, int32_t height, int32_t designWidth,
+    int32_t designHeight, Clock& clock)
+{
+    for (auto& sprite : list.Items) {
+        if (!sprite)
+            continue;
+        sprite->SetClock(clock);
+        sprite->Start(Rect { 0, 0, width, height }, designWidth, designHeight);
+    }
 }
 
 void SetSpritesDriven(TAnimObjects& list, bool driven)

@@ -96,6 +96,9 @@ public:
     // Called by the engine after it has set DisplayRect, DesignWidth and
     // DesignHeight: Stop, Reset, release the worker.
     void Start();
+    // The same, setting the display rectangle and design size once the
+    // worker is paused, so a restart never changes them under a running tick.
+    void Start(const Rect& displayRect, int32_t designWidth, int32_t designHeight);
     // One step of the worker. The caller holds Lock.
     void Tick();
     // Moves the drifting and roaming points (inside Tick).
@@ -218,6 +221,12 @@ void LoadFromText(TAnimObjects& list, std::string_view text);
 // Makes TProject build its sprite list from the container's sprite
 // description at load. Idempotent; also done when this module is linked in.
 void InstallSpriteListBuilder();
+
+// What the engine's Start does for the sprites: every sprite of the list, in
+// order, gets the display rectangle (0, 0, width, height), the design size
+// and the engine's clock, and is started.
+void StartSprites(TAnimObjects& list, int32_t width, int32_t height, int32_t designWidth,
+    int32_t designHeight, Clock& clock);
 
 // Sets the time source of every sprite of the list.
 void SetSpritesClock(TAnimObjects& list, Clock& clock);
