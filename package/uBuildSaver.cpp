@@ -328,6 +328,15 @@ bool HasPackageFolder()
     return !state.path.empty();
 }
 
+void ResetPackageFolderForTesting(int32_t number)
+{
+    FolderState& state = Folder();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.path.clear();
+    state.number = number;
+    state.numberTaken = true;
+}
+
 void LoadSaverPackage(TQLCProject& project, const std::string& programPath)
 {
     if (!FindPackage(programPath).found)

@@ -85,6 +85,8 @@ int ExtractRecords(
 std::string PackageFolder();
 // Whether a package folder exists for this run.
 bool HasPackageFolder();
+// For tests: forgets the current folder and takes number as the next number.
+void ResetPackageFolderForTesting(int32_t number);
 
 // The safe file-name part of a packaged name: the part after the last '\'
 // or '/'; empty for "", "." and "..".

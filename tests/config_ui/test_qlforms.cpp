@@ -1,0 +1,69 @@
+// Loading the UI description: window texts, action tables and reserved blocks.
+#include "config_ui/uQLForms.h"
+
+#include <gtest/gtest.h>
+
+using namespace qlc;
+
+TEST(QLForms, EmptyDescription)
+{
+    TQLForms forms;
+    forms.LoadFromText("0\r\n");
+    EXPECT_TRUE(forms.Forms.empty());
+    EXPECT_THROW(forms.Find("MainWindow"), UIDescriptionError);
+}
+
+TEST(QLForms, WindowsActionsAndReservedBlocks)
+{
+    const std::string text = "2\r\n"
+                             "2\r\nobject MainWindow: TfmForm\r\nend\r\n"
+                             "6\r\n1\r\nLabel2\r\n6\r\nhttp://x\r\n\r\n \r\n"
+                             "3\r\nDummy\r\n5\r\nobject Fake: TForm\r\n" // reserved lines are skipped unread
+                             "1\r\nobject  Second : TfmForm\r\n"
+                             "0\r\n"
+                             "0\r\n";
+    TQLForms forms;
+    forms.LoadFromText(text);
+    ASSERT_EQ(forms.Forms.size(), 2u);
+    EXPECT_EQ(forms.Forms[0].first, "MainWindow");
+    EXPECT_EQ(&forms.Find("mainwindow"), forms.Forms[0].second.get());
+    // Two blanks after "object" and a blank before the colon stay in the name.
+    EXPECT_EQ(forms.Forms[1].first, " Second ");
+    EXPECT_EQ(forms.TryFind("Second"), nullptr);
+
+    const TAction* action = forms.Find("MainWindow").Actions.Find("label2");
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->Kind, 6);
+    EXPECT_EQ(action->Param1, "http://x");
+    EXPECT_EQ(action->Param2, " "); // an empty line becomes a blank
+    EXPECT_EQ(action->Param3, " ");
+    EXPECT_EQ(forms.Find("MainWindow").Actions.Find("Label1"), nullptr);
+    EXPECT_EQ(
+        forms.Find("MainWindow").Lines, (std::vector<std::string> { "object MainWindow: TfmForm", "end" }));
+}
+
+TEST(QLForms, DuplicateNamesFindTheFirst)
+{
+    TQLForms forms;
+    forms.LoadFromText("2\n1\nobject A: T\n0\n0\n1\nobject a: U\n0\n0\n");
+    EXPECT_EQ(forms.Find("A").Lines[0], "object A: T");
+}
+
+TEST(QLForms, BrokenDescriptionsThrowAndKeepEarlierWindows)
+{
+    const char* broken[] = {
+        "", "x\r\n",
+        "1\r\n5\r\nobject A: T\r\n", // window text past the end
+        "1\r\n1\r\nobject A: T\r\n2\r\n1\r\n", // action table past the end
+        "2\r\n1\r\nobject A: T\r\n0\r\n0\r\n", // second window missing
+    };
+    for (const char* text : broken) {
+        TQLForms forms;
+        EXPECT_THROW(forms.LoadFromText(text), UIDescriptionError) << text;
+    }
+    TQLForms forms;
+    EXPECT_THROW(forms.LoadFromText("2\r\n1\r\nobject A: T\r\n0\r\n0\r\n"), UIDescriptionError);
+    EXPECT_EQ(forms.Forms.size(), 1u);
+    EXPECT_THROW(forms.LoadFromFile("/nonexistent/QLGUI.qui"), UIDescriptionError);
+    EXPECT_TRUE(forms.Forms.empty());
+}

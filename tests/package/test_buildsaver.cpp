@@ -1,0 +1,441 @@
+// The saver package reader: marker search, record extraction, the package
+// folder, long file names and the whole load and removal.
+#include "package/uBuildSaver.h"
+#include "package/uConfig.h"
+#include "package/uPackageWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace qlc;
+
+namespace {
+
+std::string Int32(int32_t v)
+{
+    std::string s(4, '\0');
+    const auto u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i)
+        s[static_cast<size_t>(i)] = static_cast<char>((u >> (8 * i)) & 0xFF);
+    return s;
+}
+
+std::string Marker()
+{
+    const auto& m = PackageMarker();
+    return std::string(reinterpret_cast<const char*>(m.data()), m.size());
+}
+
+// A package from raw parts: count then (length, bytes) pairs.
+std::string RawPackage(int32_t count, const std::vector<std::string>& records)
+{
+    std::string s = Marker() + Int32(count);
+    for (const auto& r : records)
+        s += Int32(static_cast<int32_t>(r.size())) + r;
+    return s;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& data)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << data;
+}
+
+std::vector<std::string> Entries(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Each test works in its own folder, which is also $TMPDIR.
+class PackageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/qlc-package-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        m_root = tmpl;
+        m_tmp = m_root + "/tmp";
+        fs::create_directory(m_tmp);
+        const char* old = std::getenv("TMPDIR");
+        m_oldTmp = old ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv("TMPDIR", m_tmp.c_str(), 1);
+        SetProgramFilePath(m_root + "/Sea Dream.scr");
+        ResetPackageFolderForTesting(4711);
+    }
+    void TearDown() override
+    {
+        TQLCProject p;
+        RemovePackageFiles(p);
+        if (m_oldTmp)
+            ::setenv("TMPDIR", m_oldTmp->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        fs::remove_all(m_root);
+    }
+    std::string File(const std::string& name, const std::string& data)
+    {
+        const std::string path = m_root + "/" + name;
+        WriteAll(path, data);
+        return path;
+    }
+
+    std::string m_root, m_tmp;
+    std::optional<std::string> m_oldTmp;
+};
+
+} // namespace
+
+TEST(PackageMarker, IsTheShiftedMarkerText)
+{
+    const std::array<uint8_t, 13> expected
+        = { 0x7C, 0x52, 0x4D, 0x53, 0x46, 0x54, 0x53, 0x50, 0x56, 0x53, 0x44, 0x46, 0x7E };
+    EXPECT_EQ(PackageMarker(), expected);
+}
+
+TEST_F(PackageTest, FindPackageCases)
+{
+    struct Case {
+        const char* what;
+        std::string data;
+        bool found;
+        int64_t offset;
+        int32_t count;
+    };
+    const std::string m = Marker();
+    const std::string partial = m.substr(0, 5);
+    const std::vector<Case> cases = {
+        { "at the start", m + Int32(4), true, 13, 4 },
+        { "behind zero bytes", std::string(3000, '\0') + m + Int32(7), true, 3013, 7 },
+        { "across a 1001-byte block", std::string(995, 'x') + m + Int32(2), true, 1008, 2 },
+        { "behind a partial marker", partial + "zz" + m + Int32(3), true, 20, 3 },
+        { "negative count", m + Int32(-5), true, 13, -5 },
+        { "no count behind it", m + "\x01", true, 13, 0 },
+        { "none", std::string(5000, 'a'), false, 0, 0 },
+        { "empty file", "", false, 0, 0 },
+        // The 7C before the marker starts a partial match that the marker's
+        // first byte breaks; that byte is not tested again.
+        { "7C directly before", "\x7C" + m + Int32(1), false, 0, 0 },
+        { "7C before, a second marker later", "\x7C" + m + Int32(1) + m + Int32(9), true, 1 + 13 + 4 + 13,
+            9 },
+    };
+    for (const auto& c : cases) {
+        const PackageLocation loc = FindPackage(File("case.bin", c.data));
+        EXPECT_EQ(loc.found, c.found) << c.what;
+        if (c.found) {
+            EXPECT_EQ(loc.offset, c.offset) << c.what;
+            EXPECT_EQ(loc.count, c.count) << c.what;
+        }
+    }
+    EXPECT_FALSE(FindPackage(m_root + "/no such file").found);
+}
+
+TEST_F(PackageTest, ExtractRecordsCases)
+{
+    const std::string out = m_root + "/out";
+    fs::create_directory(out);
+    auto names = [&](int n) {
+        std::vector<std::string> v;
+        for (int i = 0; i < n; ++i)
+            v.push_back(out + "/r" + std::to_string(i));
+        return v;
+    };
+    auto reset = [&] {
+        fs::remove_all(out);
+        fs::create_directory(out);
+    };
+
+    // Zero-length record and ordinary ones; more names than records.
+    const std::string big(5000, 'B');
+    EXPECT_EQ(ExtractRecords(File("p", "junk" + RawPackage(3, { "abc", "", big })), names(5)), 3);
+    EXPECT_EQ(ReadAll(out + "/r0"), "abc");
+    EXPECT_TRUE(fs::exists(out + "/r1"));
+    EXPECT_EQ(fs::file_size(out + "/r1"), 0u);
+    EXPECT_EQ(ReadAll(out + "/r2"), big);
+    EXPECT_FALSE(fs::exists(out + "/r3"));
+
+    // Fewer names than records.
+    reset();
+    EXPECT_EQ(ExtractRecords(File("p", RawPackage(3, { "a", "b", "c" })), names(2)), 2);
+    EXPECT_EQ(Entries(out), (std::vector<std::string> { "r0", "r1" }));
+
+    // An empty name skips its record.
+    reset();
+    EXPECT_EQ(ExtractRecords(File("p", RawPackage(2, { "skip", "keep" })), { "", out + "/r1" }), 1);
+    EXPECT_EQ(ReadAll(out + "/r1"), "keep");
+
+    // Negative and huge counts; a count larger than the records present.
+    reset();
+    EXPECT_EQ(ExtractRecords(File("p", RawPackage(-1, { "a" })), names(3)), 0);
+    EXPECT_EQ(ExtractRecords(File("p", RawPackage(0x7FFFFFFF, { "a" })), names(3)), 1);
+    EXPECT_EQ(ReadAll(out + "/r0"), "a");
+
+    // A negative length ends the extraction.
+    reset();
+    EXPECT_EQ(
+        ExtractRecords(File("p", Marker() + Int32(3) + Int32(1) + "x" + Int32(-7) + "yyyy"), names(3)), 1);
+    EXPECT_EQ(Entries(out), (std::vector<std::string> { "r0" }));
+
+    // A huge length: the record is cut at the end of the file, and nothing follows.
+    reset();
+    EXPECT_EQ(ExtractRecords(File("p", Marker() + Int32(2) + Int32(0x7FFFFFF0) + "partial"), names(2)), 1);
+    EXPECT_EQ(ReadAll(out + "/r0"), "partial");
+
+    // An existing file is neither replaced nor written through.
+    reset();
+    WriteAll(out + "/r0", "old");
+    EXPECT_EQ(ExtractRecords(File("p", RawPackage(2, { "new0", "new1" })), names(2)), 1);
+    EXPECT_EQ(ReadAll(out + "/r0"), "old");
+    EXPECT_EQ(ReadAll(out + "/r1"), "new1");
+    // ... unless asked to, and then a link is replaced, not followed.
+    WriteAll(m_root + "/victim", "safe");
+    fs::remove(out + "/r1");
+    fs::create_symlink(m_root + "/victim", out + "/r1");
+    EXPECT_EQ(
+        ExtractRecords(File("p", RawPackage(2, { "new0", "new1" })), names(2), ExtractOptions { true }), 2);
+    EXPECT_EQ(ReadAll(out + "/r0"), "new0");
+    EXPECT_EQ(ReadAll(m_root + "/victim"), "safe");
+    EXPECT_FALSE(fs::is_symlink(out + "/r1"));
+}
+
+TEST_F(PackageTest, ExtractNeverFollowsALink)
+{
+    WriteAll(m_root + "/victim", "safe");
+    fs::create_symlink(m_root + "/victim", m_root + "/link");
+    EXPECT_EQ(ExtractRecords(File("p", RawPackage(1, { "evil" })), { m_root + "/link" }), 0);
+    EXPECT_EQ(ReadAll(m_root + "/victim"), "safe");
+}
+
+TEST_F(PackageTest, PackageFolderIsPrivateAndNeverReused)
+{
+    // The folder of the first number exists (somebody else's), the next is a link.
+    fs::create_directory(m_tmp + "/Sea Dream4711");
+    fs::create_symlink(m_root, m_tmp + "/Sea Dream4712");
+    const std::string folder = PackageFolder();
+    EXPECT_EQ(folder, m_tmp + "/Sea Dream4713/");
+    struct stat st { };
+    ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(PackageFolder(), folder); // the same for the whole run
+}
+
+TEST_F(PackageTest, PackageFolderNames)
+{
+    struct Case {
+        const char* program;
+        int32_t number;
+        const char* folder;
+    };
+    const Case cases[] = {
+        { "/x/Sea Dream.scr", 4711, "Sea Dream4711" },
+        { "/x/noext", 12, "noext12" },
+        { "/x/a.b.c", -9999, "a-9999" },
+        { "/x/a.b.c", 9999, "a9999" },
+    };
+    for (const auto& c : cases) {
+        SetProgramFilePath(c.program);
+        ResetPackageFolderForTesting(c.number);
+        EXPECT_EQ(PackageFolder(), m_tmp + "/" + c.folder + "/") << c.program;
+        TQLCProject p;
+        RemovePackageFiles(p);
+    }
+    EXPECT_TRUE(Entries(m_tmp).empty());
+}
+
+TEST_F(PackageTest, PackagedFileNameKeepsOnlyTheLastPart)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "C:\\Pictures\\Sea.qlp", "Sea.qlp" },
+        { "../../etc/passwd", "passwd" },
+        { "a/b\\c.jpg", "c.jpg" },
+        { "..", "" },
+        { ".", "" },
+        { "", "" },
+        { "dir\\", "" },
+        { "dir\\..", "" },
+        { "plain.wav", "plain.wav" },
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(PackagedFileName(in), out) << in;
+}
+
+TEST_F(PackageTest, GetLongFileNameCases)
+{
+    const std::string file = File("real.scr", "x");
+    const std::string cwd = fs::current_path();
+    fs::current_path(m_root);
+    EXPECT_EQ(GetLongFileName("real.scr"), file);
+    EXPECT_EQ(GetLongFileName("./sub/../real.scr"), "");
+    fs::create_directory(m_root + "/sub");
+    EXPECT_EQ(GetLongFileName("./sub/../real.scr"), file);
+    fs::current_path(cwd);
+    EXPECT_EQ(GetLongFileName(file), file);
+    EXPECT_EQ(GetLongFileName(m_root + "/missing.scr"), "");
+    EXPECT_EQ(GetLongFileName(m_root), ""); // a folder is no program file
+    EXPECT_EQ(GetLongFileName(m_root + "/re*l.scr"), "");
+    EXPECT_EQ(GetLongFileName(m_root + "/re?l.scr"), "");
+    EXPECT_EQ(GetLongFileName("\\\\server\\share\\real.scr"), "");
+    EXPECT_EQ(GetLongFileName(""), "");
+}
+
+namespace {
+
+SaverContent SampleContent(const std::string& dir)
+{
+    WriteAll(dir + "/a.jpg", std::string(3000, 'A'));
+    WriteAll(dir + "/b.qlp", "container");
+    WriteAll(dir + "/s.wav", "");
+    WriteAll(dir + "/QLGUI.qui", "1\r\n2\r\nobject MainWindow: TfmForm\r\nend\r\n0\r\n1\r\nDummy\r\n");
+    SaverContent c;
+    c.fileListIni = "[FileListHeader]\r\nHeader=1\r\n[FileList]\r\na.jpg=1\r\nb.qlp=0\r\n";
+    c.settingsIni = "[General]\r\nProductName=Sample\r\n[Default]\r\nduration=7\r\n[Advance]\r\nPreviewFile="
+                    "C:\\x\\a.jpg\r\n";
+    c.uiSettingsIni = "[UI]\r\nUIFile=C:\\authoring\\QLGUI.qui\r\n";
+    c.files
+        = { { "C:\\pics\\a.jpg", dir + "/a.jpg" }, { "b.qlp", dir + "/b.qlp" }, { "s.wav", dir + "/s.wav" } };
+    c.uiDescription = dir + "/QLGUI.qui";
+    return c;
+}
+
+} // namespace
+
+TEST_F(PackageTest, LoadAndRemoveTheWholePackage)
+{
+    fs::create_directory(m_root + "/src");
+    const SaverContent content = SampleContent(m_root + "/src");
+    // Appended behind other content, as the engine's image would be.
+    const std::string program
+        = File("Sea Dream.scr", std::string(4096, '\0') + "ELF" + PackageBytes(SaverRecords(content)));
+
+    TQLCProject project;
+    LoadSaverPackage(project, program);
+    const std::string folder = m_tmp + "/Sea Dream4711/";
+    EXPECT_EQ(Entries(m_tmp), (std::vector<std::string> { "Sea Dream4711" }));
+    EXPECT_EQ(Entries(folder),
+        (std::vector<std::string> {
+            "QLC.res", "QLFilenames.res", "QLFiles.res", "QLGUI.qui", "a.jpg", "b.qlp", "s.wav" }));
+    EXPECT_EQ(ReadAll(folder + "a.jpg"), std::string(3000, 'A'));
+    EXPECT_EQ(ReadAll(folder + "b.qlp"), "container");
+
+    EXPECT_EQ(project.FileList.Files, (std::vector<std::string> { folder + "a.jpg", folder + "b.qlp" }));
+    EXPECT_EQ(project.FileList.Included, (std::vector<std::string> { "TRUE", "FALSE" }));
+    EXPECT_EQ(project.Setting.ProductName, "Sample");
+    EXPECT_EQ(project.Setting.Duration, 7);
+    EXPECT_EQ(project.Setting.PreviewFile, folder + "a.jpg");
+    EXPECT_EQ(project.UISetting.UIFile, folder + "QLGUI.qui");
+
+    RemovePackageFiles(project);
+    EXPECT_TRUE(Entries(m_tmp).empty());
+}
+
+TEST_F(PackageTest, NamesWithPathPartsStayInsideTheFolder)
+{
+    fs::create_directory(m_root + "/src");
+    SaverContent c = SampleContent(m_root + "/src");
+    // Names with path parts, ".." and empty names, and a name of the package's own.
+    c.files = { { "..\\..\\escape.jpg", m_root + "/src/a.jpg" }, { "..", m_root + "/src/b.qlp" },
+        { "", m_root + "/src/s.wav" }, { "QLC.res", m_root + "/src/s.wav" } };
+    std::string package = PackageBytes(SaverRecords(c));
+    // Add a fifth name to the name list without a record.
+    TQLCProject project;
+    const std::string program = File("Sea Dream.scr", package);
+    LoadSaverPackage(project, program);
+    const std::string folder = m_tmp + "/Sea Dream4711/";
+    EXPECT_TRUE(fs::exists(folder + "escape.jpg"));
+    EXPECT_FALSE(fs::exists(m_root + "/escape.jpg"));
+    EXPECT_FALSE(fs::exists(m_tmp + "/escape.jpg"));
+    // The project record was not replaced by the packaged file of that name.
+    EXPECT_EQ(project.Setting.ProductName, "Sample");
+    EXPECT_EQ(Entries(m_tmp), (std::vector<std::string> { "Sea Dream4711" }));
+    RemovePackageFiles(project);
+    EXPECT_TRUE(Entries(m_tmp).empty());
+    EXPECT_TRUE(fs::exists(m_root + "/src/a.jpg"));
+}
+
+TEST_F(PackageTest, MoreNamesThanRecords)
+{
+    const std::string names = "one.jpg\r\ntwo.jpg\r\nthree.jpg";
+    const std::string bundle = RawPackage(2, { "1", "2" });
+    const std::string projectRecord = RawPackage(3, { "[FileList]\r\none.jpg=1\r\n", "", "" });
+    const std::string program = File("Sea Dream.scr", RawPackage(4, { projectRecord, names, bundle, "0" }));
+    TQLCProject project;
+    LoadSaverPackage(project, program);
+    const std::string folder = m_tmp + "/Sea Dream4711/";
+    EXPECT_EQ(ReadAll(folder + "two.jpg"), "2");
+    EXPECT_FALSE(fs::exists(folder + "three.jpg"));
+    RemovePackageFiles(project);
+    EXPECT_TRUE(Entries(m_tmp).empty());
+}
+
+TEST_F(PackageTest, NoMarkerLeavesNothingBehind)
+{
+    const std::string program = File("Sea Dream.scr", std::string(10000, 'x'));
+    TQLCProject project;
+    EXPECT_THROW(LoadSaverPackage(project, program), NoPackageError);
+    EXPECT_FALSE(HasPackageFolder());
+    EXPECT_TRUE(Entries(m_tmp).empty());
+}
+
+TEST_F(PackageTest, EveryTruncationLoadsCleanly)
+{
+    fs::create_directory(m_root + "/src");
+    const std::string full = PackageBytes(SaverRecords(SampleContent(m_root + "/src")));
+    // Cut the package at many lengths and flip a length field to hostile values.
+    for (size_t cut = 0; cut <= full.size(); cut += (cut < 200 ? 1 : 97)) {
+        const std::string program = File("Sea Dream.scr", full.substr(0, cut));
+        TQLCProject project;
+        try {
+            LoadSaverPackage(project, program);
+        } catch (const NoPackageError&) {
+            EXPECT_LT(cut, 13u);
+        }
+        EXPECT_EQ(project.FileList.Files.size(), project.FileList.Included.size());
+        RemovePackageFiles(project);
+        ASSERT_TRUE(Entries(m_tmp).empty()) << "cut at " << cut;
+    }
+    for (int32_t bad : { -1, INT32_MIN, INT32_MAX, 0 }) {
+        std::string hostile = full;
+        hostile.replace(13 + 4, 4, Int32(bad)); // the project record's length
+        TQLCProject project;
+        LoadSaverPackage(project, File("Sea Dream.scr", hostile));
+        RemovePackageFiles(project);
+        ASSERT_TRUE(Entries(m_tmp).empty()) << bad;
+    }
+}
+
+TEST_F(PackageTest, ProjectRecordFilesStayInsideTheFolder)
+{
+    // The short-lived record files are created inside the package folder:
+    // a link planted in the temporary directory is not written through.
+    WriteAll(m_root + "/victim", "safe");
+    fs::create_symlink(m_root + "/victim", m_tmp + "/QLQLC.~1.tmp");
+    fs::create_directory(m_root + "/src");
+    const std::string program
+        = File("Sea Dream.scr", PackageBytes(SaverRecords(SampleContent(m_root + "/src"))));
+    TQLCProject project;
+    LoadSaverPackage(project, program);
+    EXPECT_EQ(project.FileList.Files.size(), 2u);
+    RemovePackageFiles(project);
+    EXPECT_EQ(ReadAll(m_root + "/victim"), "safe");
+    EXPECT_EQ(Entries(m_tmp), (std::vector<std::string> { "QLQLC.~1.tmp" }));
+}
