@@ -1,0 +1,218 @@
+#include "display/uBackgroundMusic.h"
+#include "package/uConfig.h"
+#include "platform/core/Random.h"
+
+#include "../platform/test_audio_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace qlc;
+using namespace qlc::audiotest;
+
+TEST(MusicFile, SplitsIntoTracksInThePackageFolder)
+{
+    struct Case {
+        std::string value;
+        std::vector<std::string> tracks;
+    };
+    const Case cases[] = {
+        { "a.mp3;;b.mid", { "/pkg/a.mp3", "/pkg/b.mid" } },
+        { "a.mp3;", { "/pkg/a.mp3" } },
+        { ";;;", {} },
+        { "/music/x.ogg;C:\\Music\\y.mp3;z.wav", { "/music/x.ogg", "C:\\Music\\y.mp3", "/pkg/z.wav" } },
+        { "sub/one.wav", { "sub/one.wav" } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitMusicFile(c.value, "/pkg/"), c.tracks) << c.value;
+}
+
+class MusicTest : public ::testing::Test {
+protected:
+    void SetUp() override { App(); }
+
+    std::string Track(const std::string& name, int ms = 60) { return WriteSquareWave(dir / name, ms, 1000); }
+
+    // Runs the event loop until n tracks have started.
+    std::vector<int32_t> Run(
+        TBackgroundMusic& music, size_t n, const std::function<void()>& start, int timeoutMs = 10000)
+    {
+        std::vector<int32_t> started;
+        music.SetOnTrackStarted([&](int32_t i) { started.push_back(i); });
+        start();
+        RunEventsUntil([&] { return started.size() >= n; }, timeoutMs);
+        music.SetOnTrackStarted(nullptr);
+        return started;
+    }
+
+    TempDir dir { "music" };
+};
+
+TEST_F(MusicTest, OffOrEmptyMeansNoTrackListAndNoPlayer)
+{
+    TBackgroundMusic music;
+    music.StartMusic(false, Track("a.wav"), 1, dir.Folder());
+    EXPECT_FALSE(music.MusicOn());
+    EXPECT_TRUE(music.Tracks().empty());
+    EXPECT_FALSE(music.Player().IsOpen());
+    music.StartMusic(true, "", 1, dir.Folder());
+    EXPECT_FALSE(music.MusicOn());
+    EXPECT_FALSE(music.Player().IsOpen());
+    music.StartMusic(true, ";;", 1, dir.Folder());
+    EXPECT_FALSE(music.Player().IsOpen());
+}
+
+TEST_F(MusicTest, NextTrackInListAndRandomOrder)
+{
+    TBackgroundMusic music;
+    music.StartMusic(true, "missing1.wav;missing2.wav;missing3.wav", 1, dir.Folder());
+    ASSERT_EQ(music.Tracks().size(), 3u);
+    std::vector<int32_t> seen;
+    for (int i = 0; i < 5; ++i) {
+        music.NextTrack();
+        seen.push_back(music.TrackIndex());
+    }
+    EXPECT_EQ(seen.size(), 5u);
+    for (size_t i = 1; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], (seen[i - 1] + 1) % 3) << "list order wraps round";
+
+    SetRandSeed(99);
+    TBackgroundMusic shuffled;
+    shuffled.StartMusic(true, "m1;m2;m3;m4;m5", 0, dir.Folder());
+    std::set<int32_t> all;
+    int32_t last = shuffled.TrackIndex();
+    for (int i = 0; i < 200; ++i) {
+        shuffled.NextTrack();
+        EXPECT_NE(shuffled.TrackIndex(), last);
+        last = shuffled.TrackIndex();
+        all.insert(last);
+    }
+    EXPECT_EQ(all.size(), 5u);
+}
+
+TEST_F(MusicTest, RandomOrderAlternatesStrictlyBetweenTwoTracks)
+{
+    SetRandSeed(7);
+    TBackgroundMusic music;
+    const std::vector<int32_t> started = Run(
+        music, 8, [&] { music.StartMusic(true, Track("a.wav") + ";" + Track("b.wav"), 0, dir.Folder()); });
+    ASSERT_GE(started.size(), 8u);
+    for (size_t i = 1; i < started.size(); ++i)
+        EXPECT_NE(started[i], started[i - 1]) << i;
+}
+
+TEST_F(MusicTest, ASingleTrackRepeats)
+{
+    Track("only.wav");
+    for (int32_t mode : { 0, 1 }) {
+        TBackgroundMusic music;
+        const std::vector<int32_t> started
+            = Run(music, 4, [&] { music.StartMusic(true, "only.wav", mode, dir.Folder()); });
+        EXPECT_EQ(started, (std::vector<int32_t> { 0, 0, 0, 0 })) << mode;
+    }
+}
+
+TEST_F(MusicTest, ListOrderPlaysThroughAndStartsAgain)
+{
+    Track("a.wav");
+    Track("b.wav");
+    Track("c.wav");
+    TBackgroundMusic music;
+    const std::vector<int32_t> started
+        = Run(music, 7, [&] { music.StartMusic(true, "a.wav;b.wav;c.wav", 1, dir.Folder()); });
+    EXPECT_EQ(started, (std::vector<int32_t> { 0, 1, 2, 0, 1, 2, 0 }));
+}
+
+TEST_F(MusicTest, TracksThatCannotPlayAreSkipped)
+{
+    Track("good1.wav");
+    Track("good2.wav");
+    WriteBytes(dir / "broken.mp3", std::string(3000, '\x55'));
+    TBackgroundMusic music;
+    // The first track cannot play either: the music starts with the next one.
+    const std::vector<int32_t> started = Run(music, 6,
+        [&] { music.StartMusic(true, "missing.ogg;good1.wav;broken.mp3;good2.wav", 1, dir.Folder()); });
+    EXPECT_EQ(started, (std::vector<int32_t> { 1, 3, 1, 3, 1, 3 }));
+}
+
+TEST_F(MusicTest, WhenNoTrackCanPlayTheMusicStopsSilently)
+{
+    WriteBytes(dir / "broken.mp3", std::string(3000, '\x55'));
+    TBackgroundMusic music;
+    const std::vector<int32_t> started = Run(
+        music, 1, [&] { music.StartMusic(true, "broken.mp3;missing.wav", 0, dir.Folder()); }, 300);
+    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(music.MusicOn());
+    EXPECT_FALSE(music.Player().IsOpen());
+    RunEventsFor(100);
+}
+
+TEST_F(MusicTest, ATrackThatBecomesUnplayableIsSkippedWhenItsTurnComes)
+{
+    Track("a.wav");
+    Track("b.wav", 400);
+    TBackgroundMusic music;
+    std::vector<int32_t> started;
+    music.SetOnTrackStarted([&](int32_t i) {
+        started.push_back(i);
+        if (i == 1)
+            std::filesystem::remove(dir / "a.wav"); // gone while b plays
+    });
+    music.StartMusic(true, "a.wav;b.wav", 1, dir.Folder());
+    EXPECT_TRUE(RunEventsUntil([&] { return started.size() >= 4; }, 10000));
+    EXPECT_EQ(started, (std::vector<int32_t> { 0, 1, 1, 1 }));
+}
+
+TEST_F(MusicTest, StopMusicEndsPlayingAndReleasesTheTracks)
+{
+    TBackgroundMusic music;
+    std::vector<int32_t> started;
+    music.SetOnTrackStarted([&](int32_t i) { started.push_back(i); });
+    music.StartMusic(true, Track("a.wav"), 0, dir.Folder());
+    ASSERT_EQ(started.size(), 1u);
+    music.StopMusic();
+    EXPECT_TRUE(music.Tracks().empty());
+    EXPECT_FALSE(music.Player().IsOpen());
+    RunEventsFor(200);
+    EXPECT_EQ(started.size(), 1u);
+}
+
+TEST_F(MusicTest, StartsFromTheProjectSettings)
+{
+    TQLCProject project;
+    project.Setting.Music = true;
+    project.Setting.MusicFile = Track("a.wav") + ";" + Track("b.wav") + ";";
+    project.Setting.MusicMode = 1;
+    TBackgroundMusic music;
+    music.StartMusic(project);
+    EXPECT_TRUE(music.MusicOn());
+    EXPECT_EQ(music.Tracks().size(), 2u);
+    EXPECT_EQ(music.TrackOrder(), 1);
+    EXPECT_EQ(music.TrackIndex(), 0);
+    EXPECT_TRUE(music.Player().IsPlaying());
+}
+
+TEST_F(MusicTest, WithoutADeviceTheSlideshowGoesOnSilently)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    TBackgroundMusic music;
+    const std::vector<int32_t> started = Run(
+        music, 1, [&] { music.StartMusic(true, Track("a.wav") + ";" + Track("b.wav"), 0, dir.Folder()); },
+        300);
+    EXPECT_TRUE(started.empty());
+    EXPECT_FALSE(music.Player().IsOpen());
+}
+
+TEST_F(MusicTest, MusicReachesTheOutputAtFullLevel)
+{
+    DiskAudio disk(dir);
+    {
+        TBackgroundMusic music;
+        std::vector<int32_t> started;
+        music.SetOnTrackStarted([&](int32_t i) { started.push_back(i); });
+        music.StartMusic(true, WriteSquareWave(dir / "song.wav", 200, 9000), 1, dir.Folder());
+        ASSERT_TRUE(RunEventsUntil([&] { return started.size() >= 2; }, 5000)) << "the track repeats";
+    }
+    const std::vector<int16_t> s = disk.Samples();
+    EXPECT_EQ(PeakOf(s), 9000);
+    EXPECT_GT(CountAtLevel(s, 9000, 0), 180 * kSamplesPerMs);
+}
