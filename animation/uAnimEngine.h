@@ -1,0 +1,128 @@
+#pragma once
+// TAnimEngine: turns one loaded image container into a moving picture. Every
+// Step renders one frame: the water regions displaced by their travelling
+// waves (uWater), the sprites over them and the snow or rain over
+// everything; GetOutput hands out the frame.
+//
+// Order of use per container picture: SetProject, SetWeather(false), Start,
+// SetWeather(kind > 0), then Step and GetOutput once per frame. Motion follows
+// the elapsed milliseconds of the engine's clock.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "animation/uCommonConst.h"
+#include "package/uQLProject.h"
+#include "platform/core/Ticks.h"
+#include "platform/gfx/Bitmap32.h"
+
+namespace qlc {
+
+class TSnow;
+class TRain;
+class TAnimEngine;
+
+void BuildReflection(TAnimEngine& engine);
+void BuildRegionMap(TAnimEngine& engine);
+void BuildJitter(TAnimEngine& engine);
+void WaterPass(TAnimEngine& engine);
+
+class TAnimEngine {
+public:
+    // The clock gives the frame times and the values the shared generator is
+    // reseeded from when a picture starts.
+    explicit TAnimEngine(Clock& clock = SystemClock::Instance());
+    virtual ~TAnimEngine();
+    TAnimEngine(const TAnimEngine&) = delete;
+    TAnimEngine& operator=(const TAnimEngine&) = delete;
+
+    void SetProject(TProject& project);
+    void SetWeather(bool on);
+    void Start();
+    void Step();
+    // ComposeBuffer when the weather is on or the project has sprites,
+    // otherwise WaterBuffer. Valid until the next Step or Start.
+    TBitmap32& GetOutput();
+    // Drops the accumulated water pixels: WaterBuffer becomes the picture
+    // again, with the reflections rebuilt.
+    void Reset();
+
+    // Read access for tools and tests.
+    int GetWidth() const { return Width; }
+    int GetHeight() const { return Height; }
+    int32_t GetPhase(int region) const { return Phase[static_cast<size_t>(region)]; }
+    int32_t GetRegionTop(int region) const { return RegionTop[static_cast<size_t>(region)]; }
+    int32_t GetRegionBottom(int region) const { return RegionBottom[static_cast<size_t>(region)]; }
+    int16_t RegionAt(int x, int y) const
+    {
+        return RegionMap[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
+    }
+    const std::vector<int32_t>& GetJitter(int region) const { return Jitter[static_cast<size_t>(region)]; }
+    bool GetHasReflection() const { return HasReflection; }
+    bool GetWeatherOn() const { return WeatherOn; }
+    const Bitmap& GetReflectedPicture() const { return ReflectedPicture; }
+    const TBitmap32& GetWaterBuffer() const { return WaterBuffer; }
+    const TBitmap32& GetComposeBuffer() const { return ComposeBuffer; }
+    TSnow* GetSnow() const { return Snow.get(); }
+    TRain* GetRain() const { return Rain.get(); }
+
+private:
+    friend void BuildReflection(TAnimEngine&);
+    friend void BuildRegionMap(TAnimEngine&);
+    friend void BuildJitter(TAnimEngine&);
+    friend void WaterPass(TAnimEngine&);
+
+    bool HasSprites() const;
+    // The region of the mask word at (x, y), or -1; a mask smaller than the
+    // picture has no region outside itself.
+    int MaskRegion(int x, int y) const;
+
+    int32_t Height = 0;
+    int32_t Width = 0;
+    std::array<int32_t, 4> Phase {};
+    const Bitmap* Picture = nullptr;
+    Bitmap ReflectedPicture;
+    const Bitmap* Mask = nullptr;
+    TBitmap32 WaterBuffer;
+    TBitmap32 ComposeBuffer;
+    int32_t SpeedPercent = 100;
+    std::vector<const Pixel*> MaskRows; // null for rows the mask does not have
+    std::vector<int16_t> RegionMap; // Height rows of Width entries
+    std::vector<const Pixel*> SourceRows;
+    std::vector<const Pixel*> ReflectionRows;
+    std::vector<Pixel*> WaterRows;
+    std::array<std::vector<int32_t>, 4> Jitter;
+    const std::array<TWaveParam, WaveRecordCount>* Waves = nullptr;
+    std::array<int32_t, 4> RegionTop { 50000, 50000, 50000, 50000 };
+    std::array<int32_t, 4> RegionBottom {};
+    TProject* Project = nullptr;
+    std::unique_ptr<TSnow> Snow;
+    std::unique_ptr<TRain> Rain;
+    bool WeatherOn = false;
+    bool HasReflection = false;
+    TAnimObjects* Sprites = nullptr;
+    uint32_t LastTick = 0;
+
+    Clock& TheClock;
+    int32_t MaskWidth = 0; // columns of the mask rows
+};
+
+// Adapts a container to the size it is shown at: with keepAspect the size
+// shrinks to the picture's proportions; wave amplitudes and jitter ranges
+// scale with the picture; the picture is resampled bilinearly and the mask
+// stretched without blending. DesignWidth and DesignHeight stay as loaded.
+void FitProjectToSize(bool keepAspect, TProject& project, int width, int height);
+
+// Bilinear resampling of src into dst's current size, in fixed point with 15
+// fractional bits, through 24-bit colour (the fourth byte of every result
+// word is 0). Equal sizes copy unchanged.
+void SmoothResize(const Bitmap& src, Bitmap& dst);
+// The same, with every weight recomputed in floating point per pixel; kept
+// to check the fixed-point version.
+void SmoothResizeReference(const Bitmap& src, Bitmap& dst);
+// Nearest-pixel stretch of src into dst's current size: every result word is
+// one of the source's words.
+void StretchNearest(const Bitmap& src, Bitmap& dst);
+
+} // namespace qlc

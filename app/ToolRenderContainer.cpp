@@ -1,0 +1,170 @@
+// qlcsaver --render-container FILE [--size WxH] [--proportional] [--speed PCT]
+//          [--frames N] [--interval MS] [--seed S] --out DIR
+// Animates an image container without a screen and writes the engine's
+// frames as DIR/frame_0000.png, frame_0001.png, ... The engine runs on a
+// simulated clock that moves by the interval before every frame, so the
+// motion is that of a real run at that frame rate. With --seed every
+// reseeding of the shared generator takes that seed, and a render is
+// reproducible.
+#include <charconv>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "animation/uAnimEngine.h"
+#include "animation/uImgObject.h"
+#include "package/uFileIO.h"
+#include "package/uQLProject.h"
+#include "platform/core/Text.h"
+#include "platform/core/Ticks.h"
+#include "platform/gfx/Picture.h"
+
+namespace qlc {
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr,
+        "Usage: qlcsaver --render-container FILE [--size WxH] [--proportional] [--speed PCT]\n"
+        "                [--frames N] [--interval MS] [--seed S] --out DIR\n");
+    return 2;
+}
+
+bool ParseInt(const std::string& text, long long low, long long high, long long& value)
+{
+    long long v = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || ptr != end || v < low || v > high)
+        return false;
+    value = v;
+    return true;
+}
+
+bool ParseSize(const std::string& text, int& width, int& height)
+{
+    const size_t x = text.find_first_of("xX");
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !ParseInt(text.substr(0, x), 1, MaxPictureDimension, w)
+        || !ParseInt(text.substr(x + 1), 1, MaxPictureDimension, h))
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+std::string FrameName(int index)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%04d.png", index);
+    return name;
+}
+
+} // namespace
+
+int RunRenderContainerTool(const std::vector<std::string>& args)
+{
+    std::string file, outDir;
+    int width = 0, height = 0;
+    bool proportional = false;
+    long long speed = 100, frames = 30, interval = 33, seed = 0;
+    bool haveSeed = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--render-container" && hasValue) {
+            file = args[++i];
+        } else if (a == "--out" && hasValue) {
+            outDir = args[++i];
+        } else if (a == "--size" && hasValue) {
+            if (!ParseSize(args[++i], width, height)) {
+                std::fprintf(stderr, "qlcsaver: --size wants WxH, each 1 to %d\n", MaxPictureDimension);
+                return Usage();
+            }
+        } else if (a == "--proportional") {
+            proportional = true;
+        } else if (a == "--speed" && hasValue) {
+            if (!ParseInt(args[++i], 1, 100000, speed)) {
+                std::fprintf(stderr, "qlcsaver: --speed wants a percentage from 1 to 100000\n");
+                return Usage();
+            }
+        } else if (a == "--frames" && hasValue) {
+            if (!ParseInt(args[++i], 1, 100000, frames)) {
+                std::fprintf(stderr, "qlcsaver: --frames wants a count from 1 to 100000\n");
+                return Usage();
+            }
+        } else if (a == "--interval" && hasValue) {
+            if (!ParseInt(args[++i], 0, 3600000, interval)) {
+                std::fprintf(stderr, "qlcsaver: --interval wants milliseconds from 0 to 3600000\n");
+                return Usage();
+            }
+        } else if (a == "--seed" && hasValue) {
+            if (!ParseInt(args[++i], 0, 0xFFFFFFFFll, seed)) {
+                std::fprintf(stderr, "qlcsaver: --seed wants a number from 0 to 4294967295\n");
+                return Usage();
+            }
+            haveSeed = true;
+        } else {
+            std::fprintf(stderr, "qlcsaver: unexpected argument %s\n", a.c_str());
+            return Usage();
+        }
+    }
+    if (file.empty() || outDir.empty())
+        return Usage();
+    if (proportional && width == 0)
+        std::fprintf(stderr, "qlcsaver: --proportional has no effect without --size\n");
+
+    TProject project;
+    if (!project.LoadFromFile(file)) {
+        // Tell why: the reader names the fault.
+        try {
+            TFileLoader loader;
+            loader.LoadFromFile(file);
+            std::fprintf(stderr, "qlcsaver: %s: the container does not load\n", file.c_str());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "qlcsaver: %s: %s\n", file.c_str(), e.what());
+        }
+        return 1;
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(outDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "qlcsaver: cannot create %s: %s\n", outDir.c_str(), ec.message().c_str());
+        return 1;
+    }
+
+    project.SetSpeedPercent(static_cast<int32_t>(speed));
+    if (width > 0)
+        FitProjectToSize(proportional, project, width, height);
+
+    const uint32_t seedValue = haveSeed ? static_cast<uint32_t>(seed) : SystemClock::Instance().SeedValue();
+    ManualClock clock(0, seedValue);
+    TAnimEngine engine(clock);
+    try {
+        // Sprites beside the container are found there; they move with the render's clock.
+        RepairSpritePaths(project.Sprites, ExtractFilePath(file));
+        SetSpritesDriven(project.Sprites, true);
+        engine.SetProject(project);
+        engine.SetWeather(false);
+        engine.Start();
+        engine.SetWeather(project.Weather.Kind > 0);
+        for (int n = 0; n < frames; ++n) {
+            clock.Advance(static_cast<uint32_t>(interval));
+            AdvanceSprites(project.Sprites, static_cast<uint32_t>(interval));
+            engine.Step();
+            SavePng(engine.GetOutput(), (std::filesystem::path(outDir) / FrameName(n)).string());
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        return 1;
+    }
+    std::printf("%lld frames of %dx%d written to %s\n", frames, engine.GetOutput().Width(),
+        engine.GetOutput().Height(), outDir.c_str());
+    return 0;
+}
+
+} // namespace qlc

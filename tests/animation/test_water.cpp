@@ -1,0 +1,243 @@
+#include "animation/uWater.h"
+
+#include "test_engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+using namespace qlc;
+using namespace qlc::testing;
+
+namespace {
+
+constexpr Pixel kBlue = 0x0000FF, kMagenta = 0xFF00FF, kRed = 0xFF0000, kYellow = 0xFFFF00;
+
+TWaveParam Wave(int amplitude, int waveCount, int period, bool horizontal, bool vertical)
+{
+    TWaveParam w;
+    w.Amplitude = amplitude;
+    w.WaveCount = waveCount;
+    w.Period = period;
+    w.Horizontal = horizontal;
+    w.Vertical = vertical;
+    return w;
+}
+
+} // namespace
+
+TEST(Water, MaskWordsNameRegionsExactly)
+{
+    const std::pair<Pixel, int> cases[] = { { kBlue, 0 }, { kMagenta, 1 }, { kRed, 2 }, { kYellow, 3 },
+        { 0x000000, -1 }, { 0x0000FE, -1 }, { 0xFEFF00, -1 }, { 0xFFFFFF, -1 }, { 0x00FF00, -1 } };
+    for (auto [word, region] : cases)
+        EXPECT_EQ(RegionOfMaskWord(word), region) << std::hex << word;
+}
+
+TEST(Water, OffsetsFollowTheWorkedExamples)
+{
+    // angle 180 with period 360 and amplitude 5: both offsets -5.
+    auto o = WaveOffsetsAt(180, 360, 5.0);
+    EXPECT_EQ(o.dy, -5);
+    EXPECT_EQ(o.dx, -5);
+    // angle 200 with period 180: vertical cos 20 deg, horizontal cos 200 deg.
+    o = WaveOffsetsAt(200, 180, 5.0);
+    EXPECT_EQ(o.dy, 5);
+    EXPECT_EQ(o.dx, -5);
+    // A negative angle keeps a negative remainder: -200 rem 180 = -20.
+    o = WaveOffsetsAt(-200, 180, 10.0);
+    EXPECT_EQ(o.dy, static_cast<int64_t>(std::nearbyint(std::cos(-20.0 * M_PI / 180.0) * 10.0)));
+    EXPECT_EQ(o.dx, static_cast<int64_t>(std::nearbyint(std::cos(-200.0 * M_PI / 180.0) * 10.0)));
+    // Period 0: no wave at all.
+    o = WaveOffsetsAt(1234, 0, 50.0);
+    EXPECT_EQ(o.dy, 0);
+    EXPECT_EQ(o.dx, 0);
+}
+
+TEST(Water, RowSeventyFiveMovesAsInTheExamples)
+{
+    ManualClock clock(1000, 1);
+    auto p = MakeProject(20, 100);
+    FillMask(*p, Rect { 0, 0, 20, 100 }, kBlue);
+    p->Waves[0] = Wave(5, 2, 360, true, true);
+    TAnimEngine engine(clock);
+    Bind(engine, *p);
+    engine.Step(); // no time has passed: phase 0
+    // F = 2, angle = round(25 * 2 * 360 / 100) = 180, DY = DX = -5.
+    EXPECT_EQ(engine.GetWaterBuffer().At(10, 75), PosWord(5, 70));
+
+    // WaveCount 4, Period 180, phase 20: angle 200, DY = 5, DX = -5.
+    p->Waves[0] = Wave(5, 4, 180, true, true);
+    p->Waves[0].Speed = 20;
+    p->Waves[0].Direction = 1;
+    TAnimEngine second(clock);
+    Bind(second, *p);
+    clock.Advance(50);
+    second.Step(); // phase 0 drawn, then +20
+    EXPECT_EQ(second.GetPhase(0), 20);
+    second.Step();
+    EXPECT_EQ(second.GetWaterBuffer().At(10, 75), PosWord(5, 80));
+}
+
+TEST(Water, OneRowPerspectiveRegionUsesFullAmplitudeAndAFifthOfTheFrequency)
+{
+    ManualClock clock;
+    auto p = MakeProject(20, 100);
+    FillMask(*p, Rect { 0, 50, 20, 51 }, kBlue);
+    p->Waves[0] = Wave(3, 2, 360, true, false);
+    p->Waves[0].Perspective = 1;
+    TAnimEngine engine(clock);
+    Bind(engine, *p);
+    engine.Step();
+    // F = 0.2 * 2 = 0.4; angle = round(50 * 0.4 * 360 / 100) = 72; DX = round(cos 72 * 3) = 1.
+    EXPECT_EQ(engine.GetWaterBuffer().At(10, 50), PosWord(11, 50));
+    EXPECT_EQ(engine.GetRegionTop(0), 50);
+    EXPECT_EQ(engine.GetRegionBottom(0), 50);
+}
+
+TEST(Water, UnusedRegionHasNoSpanButKeepsItsJitter)
+{
+    ManualClock clock;
+    auto p = MakeProject(30, 10);
+    FillMask(*p, Rect { 0, 5, 30, 10 }, kMagenta);
+    p->Waves[2].JitterRange = 4;
+    TAnimEngine engine(clock);
+    Bind(engine, *p);
+    EXPECT_EQ(engine.GetRegionTop(2), 50000);
+    EXPECT_EQ(engine.GetRegionBottom(2), 0);
+    EXPECT_EQ(engine.GetRegionTop(1), 5);
+    EXPECT_EQ(engine.GetRegionBottom(1), 9);
+    ASSERT_EQ(engine.GetJitter(2).size(), 30u);
+    std::set<int> seen(engine.GetJitter(2).begin(), engine.GetJitter(2).end());
+    for (int j : seen)
+        EXPECT_TRUE(j >= 0 && j < 4);
+    EXPECT_GT(seen.size(), 1u);
+    for (int j : engine.GetJitter(1))
+        EXPECT_EQ(j, 0);
+}
+
+TEST(Water, ReflectionMirrorsTheRowsAboveTheRegionTop)
+{
+    ManualClock clock;
+    auto p = MakeProject(6, 10);
+    FillMask(*p, Rect { 0, 5, 6, 10 }, kRed);
+    FillMask(*p, Rect { 0, 3, 3, 5 }, kYellow); // a non-reflecting region above
+    p->Waves[2].Reflect = 1;
+    TAnimEngine engine(clock);
+    Bind(engine, *p);
+    const Bitmap& r = engine.GetReflectedPicture();
+    for (int x = 0; x < 6; ++x) {
+        EXPECT_EQ(r.At(x, 5), PosWord(x, 4));
+        EXPECT_EQ(r.At(x, 6), PosWord(x, 3)); // from the picture, not the other region's water
+        EXPECT_EQ(r.At(x, 9), PosWord(x, 0));
+        for (int y = 0; y < 5; ++y)
+            EXPECT_EQ(r.At(x, y), PosWord(x, y));
+    }
+    // Still water shows the reflection unchanged.
+    engine.Step();
+    for (int x = 0; x < 6; ++x)
+        EXPECT_EQ(engine.GetWaterBuffer().At(x, 7), PosWord(x, 2));
+}
+
+TEST(Water, ReflectionStartingAtTheTopRowShowsThePictureItself)
+{
+    ManualClock clock;
+    auto p = MakeProject(5, 8);
+    FillMask(*p, Rect { 0, 0, 5, 8 }, kBlue);
+    p->Waves[0].Reflect = 1;
+    TAnimEngine engine(clock);
+    Bind(engine, *p);
+    EXPECT_TRUE(engine.GetHasReflection());
+    EXPECT_TRUE(engine.GetReflectedPicture() == p->Picture);
+}
+
+TEST(Water, ReflectionRowsBeyondTheTopKeepThePicture)
+{
+    ManualClock clock;
+    auto p = MakeProject(4, 10);
+    FillMask(*p, Rect { 0, 3, 4, 10 }, kBlue);
+    p->Waves[0].Reflect = 1;
+    TAnimEngine engine(clock);
+    Bind(engine, *p);
+    const Bitmap& r = engine.GetReflectedPicture();
+    EXPECT_EQ(r.At(1, 3), PosWord(1, 2));
+    EXPECT_EQ(r.At(1, 5), PosWord(1, 0));
+    EXPECT_EQ(r.At(1, 6), PosWord(1, 6)); // m = -1
+    EXPECT_EQ(r.At(1, 9), PosWord(1, 9));
+}
+
+TEST(Water, DisplacedReadsNeverPullColoursAcrossARegionEdge)
+{
+    ManualClock clock;
+    auto p = MakeProject(40, 40);
+    FillMask(*p, Rect { 10, 10, 30, 30 }, kBlue);
+    FillMask(*p, Rect { 30, 10, 40, 30 }, kMagenta);
+    p->Waves[0] = Wave(12, 3, 360, true, true);
+    p->Waves[0].Speed = 17;
+    p->Waves[0].JitterRange = 5;
+    p->Waves[1] = Wave(9, 2, 120, true, true);
+    p->Waves[1].Speed = 11;
+    p->Waves[1].JitterRange = 3;
+    TAnimEngine engine(clock);
+    Bind(engine, *p);
+    for (int frame = 0; frame < 40; ++frame) {
+        clock.Advance(33);
+        engine.Step();
+        const TBitmap32& out = engine.GetWaterBuffer();
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const Pixel word = out.At(x, y);
+                const int sx = static_cast<int>(word & 0xFFF), sy = static_cast<int>(word >> 12);
+                const int here = RegionOfMaskWord(p->Mask.At(x, y));
+                if (here < 0)
+                    ASSERT_EQ(word, PosWord(x, y)) << "outside any region";
+                else
+                    ASSERT_EQ(RegionOfMaskWord(p->Mask.At(sx, sy)), here) << x << "," << y;
+            }
+    }
+}
+
+TEST(Water, ZeroPeriodRegionStaysStillWhileTheOtherMoves)
+{
+    ManualClock clock;
+    auto p = MakeProject(30, 30);
+    FillMask(*p, Rect { 0, 0, 15, 30 }, kBlue);
+    FillMask(*p, Rect { 15, 0, 30, 30 }, kRed);
+    p->Waves[0] = Wave(4, 3, 0, true, true);
+    p->Waves[0].Speed = 10;
+    p->Waves[2] = Wave(4, 3, 360, true, false);
+    p->Waves[2].Speed = 10;
+    TAnimEngine engine(clock);
+    Bind(engine, *p);
+    bool moved = false;
+    for (int frame = 0; frame < 10; ++frame) {
+        clock.Advance(40);
+        engine.Step();
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 15; ++x)
+                ASSERT_EQ(engine.GetWaterBuffer().At(x, y), PosWord(x, y));
+            for (int x = 15; x < 30; ++x)
+                moved |= engine.GetWaterBuffer().At(x, y) != PosWord(x, y);
+        }
+    }
+    EXPECT_TRUE(moved);
+}
+
+TEST(Water, PhaseBroughtBackFromFarKeepsBothRemainders)
+{
+    for (int32_t period : { 360, 180, 7, 100, -90 }) {
+        int32_t phase = (1 << 30) - 5;
+        int64_t unbounded = phase;
+        for (int i = 0; i < 100; ++i) {
+            phase = AdvancePhase(phase, 123457, period);
+            unbounded += 123457;
+            ASSERT_LE(phase, (1 << 30));
+            ASSERT_EQ(phase % 360, unbounded % 360);
+            ASSERT_EQ(phase % period, unbounded % period);
+        }
+        phase = AdvancePhase(-(1 << 30), -1000, period);
+        EXPECT_LT(phase, 0);
+        EXPECT_EQ(phase % 360, (-(int64_t { 1 } << 30) - 1000) % 360);
+    }
+}
