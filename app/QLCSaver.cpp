@@ -2,6 +2,7 @@
 
 #include "app/Preview.h"
 #include "app/Signals.h"
+#include "app/SlideshowMode.h"
 #include "app/ToolCommands.h"
 #include "config_ui/uQLForms.h"
 #include "package/uBuildSaver.h"
@@ -43,6 +44,7 @@ const char* kUsage = "Usage: qlcsaver [OPTIONS] [MODE [HANDLE]]\n"
                      "  --extract DIR    write every packaged file, the three settings texts and the\n"
                      "                   UI description into DIR\n"
                      "  --force          let --extract replace existing files\n"
+                     "  --window [WxH]   show the slideshow in an ordinary window (default 1024x768)\n"
                      "  --verbose        explain on standard error what the program works around\n"
                      "  --help, --version\n"
                      "\n"
@@ -296,7 +298,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* h
             cl.force = true;
         else if (a == "--verbose")
             cl.verbose = true;
-        else if (a == "-root") {
+        else if (a == "--window") {
+            cl.window = true;
+            if (i + 1 < args.size() && ParseWindowSize(args[i + 1], cl.windowWidth, cl.windowHeight))
+                ++i;
+        } else if (a == "-root") {
             cl.host.kind = ScreenSaverHost::Kind::Root;
         } else if (a == "-window-id") {
             const std::string id = value("-window-id");
@@ -332,11 +338,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* h
     return cl;
 }
 
-// The slideshow comes with its own module; until then the mode says so.
 int RunScreenSaverMode(ModeContext& context)
 {
-    (void)context;
-    return NotBuiltYet("the screensaver mode (/S)");
+    return RunSlideshowMode(context.project, context.commandLine);
 }
 
 // The configuration window comes with its own module; until then the mode says so.
@@ -419,7 +423,10 @@ int QLCSaverMain(int argc, char** argv)
     if (mode != RunMode::None) {
         app = CreateGuiApplication(argc > 0 ? argv[0] : nullptr, mode);
         if (!app) {
-            std::fprintf(stderr, "qlcsaver: no display to run on (DISPLAY is not set)\n");
+            if (mode == RunMode::ScreenSaver)
+                std::fprintf(stderr, "%s\n", kNoDisplayForSlideshow);
+            else
+                std::fprintf(stderr, "qlcsaver: no display to run on (DISPLAY is not set)\n");
             return 2;
         }
     }

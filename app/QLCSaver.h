@@ -31,6 +31,10 @@ struct CommandLine {
     bool force = false;
     bool verbose = false;
     ScreenSaverHost host;
+    // --window [WxH]: the slideshow in an ordinary window of that client size.
+    bool window = false;
+    int windowWidth = 1024;
+    int windowHeight = 768;
 };
 
 // Parses the arguments after the program name. Throws std::invalid_argument

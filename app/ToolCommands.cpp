@@ -7,12 +7,14 @@ namespace qlc {
 // Declarations of the tools; each is defined in its own file.
 // (add one line here and one entry below per tool)
 int RunDumpContainerTool(const std::vector<std::string>& args);
+int RunRecordTool(const std::vector<std::string>& args);
 
 const std::vector<ToolCommand>& ToolCommands()
 {
     static const std::vector<ToolCommand> tools = {
         // { "--option", "--option ARGS   what it does", RunFunction },
         { "--dump-container", "--dump-container FILE [--out DIR]   print every field of an image container (and write its pictures)", RunDumpContainerTool },
+        { "--record", "--record DIR [--seconds S] [--size WxH] [--fps N]   record the slideshow as PNG pictures", RunRecordTool },
     };
     return tools;
 }

@@ -27,6 +27,8 @@ namespace {
 struct XcbCalls {
     decltype(&xcb_get_geometry) getGeometry = nullptr;
     decltype(&xcb_get_geometry_reply) getGeometryReply = nullptr;
+    decltype(&xcb_get_setup) getSetup = nullptr;
+    decltype(&xcb_setup_roots_iterator) rootsIterator = nullptr;
     bool ok = false;
     XcbCalls()
     {
@@ -35,7 +37,9 @@ struct XcbCalls {
             return;
         getGeometry = reinterpret_cast<decltype(getGeometry)>(dlsym(lib, "xcb_get_geometry"));
         getGeometryReply = reinterpret_cast<decltype(getGeometryReply)>(dlsym(lib, "xcb_get_geometry_reply"));
-        ok = getGeometry && getGeometryReply;
+        getSetup = reinterpret_cast<decltype(getSetup)>(dlsym(lib, "xcb_get_setup"));
+        rootsIterator = reinterpret_cast<decltype(rootsIterator)>(dlsym(lib, "xcb_setup_roots_iterator"));
+        ok = getGeometry && getGeometryReply && getSetup && rootsIterator;
     }
 };
 
@@ -51,9 +55,28 @@ xcb_connection_t* QtXcbConnection()
 
 } // namespace
 
-bool NativeWindowSize(WId window, int& width, int& height)
+const XcbCalls& Xcb()
 {
     static const XcbCalls calls;
+    return calls;
+}
+
+uint64_t RootWindowId()
+{
+    const XcbCalls& calls = Xcb();
+    xcb_connection_t* c = QtXcbConnection();
+    if (!calls.ok || !c)
+        return 0;
+    const xcb_setup_t* setup = calls.getSetup(c);
+    if (!setup)
+        return 0;
+    xcb_screen_iterator_t it = calls.rootsIterator(setup);
+    return it.rem > 0 && it.data ? it.data->root : 0;
+}
+
+bool NativeWindowSize(WId window, int& width, int& height)
+{
+    const XcbCalls& calls = Xcb();
     xcb_connection_t* c = QtXcbConnection();
     if (!calls.ok || !c)
         return false;

@@ -120,5 +120,7 @@ private:
 
 // The size of a native window in pixels; false when it does not exist (X11 only).
 bool NativeWindowSize(WId window, int& width, int& height);
+// The root window of the primary X screen; 0 when there is none.
+uint64_t RootWindowId();
 
 } // namespace qlc

@@ -1,0 +1,80 @@
+#include "app/SlideshowMode.h"
+
+#include "app/QLCSaver.h"
+#include "app/Signals.h"
+#include "display/FQLScrSvr.h"
+#include "platform/ui/Application.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace qlc {
+
+bool ParseWindowSize(const std::string& text, int& width, int& height)
+{
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size())
+        return false;
+    auto number = [](const std::string& s, int& out) {
+        if (s.empty() || s.size() > 5)
+            return false;
+        int v = 0;
+        for (const char c : s) {
+            if (c < '0' || c > '9')
+                return false;
+            v = v * 10 + (c - '0');
+        }
+        if (v < 1 || v > 16384)
+            return false;
+        out = v;
+        return true;
+    };
+    int w = 0, h = 0;
+    if (!number(text.substr(0, x), w) || !number(text.substr(x + 1), h))
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+int RunSlideshowMode(TQLCProject& project, const CommandLine& commandLine)
+{
+    SlideshowPlacement placement;
+    const ScreenSaverHost& host = commandLine.host;
+    if (host.kind == ScreenSaverHost::Kind::Window) {
+        placement.placement = ScreenPlacement::Hosted;
+        placement.hostWindow = host.windowId;
+    } else if (host.kind == ScreenSaverHost::Kind::Root) {
+        placement.placement = ScreenPlacement::Hosted;
+        placement.hostWindow = RootWindowId();
+        if (placement.hostWindow == 0) {
+            std::fprintf(stderr, "%s\n", kNoDisplayForSlideshow);
+            return 2;
+        }
+    } else if (commandLine.window) {
+        placement.placement = ScreenPlacement::Windowed;
+        placement.width = commandLine.windowWidth;
+        placement.height = commandLine.windowHeight;
+    }
+    // Without a real display (the off-screen platform) nobody would see it.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        std::fprintf(stderr, "%s\n", kNoDisplayForSlideshow);
+        return 2;
+    }
+    SetSlideshowPlacement(placement);
+    // A termination signal closes the window as user input would.
+    TApplication::Instance().SetTerminationCheck([] { return TerminationSignal() != 0; });
+    try {
+        RunScreenSaver(project);
+    } catch (const SlideshowUnavailable& e) {
+        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        TApplication::Instance().SetTerminationCheck({});
+        return 2;
+    }
+    TApplication::Instance().SetTerminationCheck({});
+    return TerminationSignal() ? 128 + TerminationSignal() : 0;
+}
+
+} // namespace qlc

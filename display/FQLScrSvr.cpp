@@ -1,0 +1,643 @@
+#include "display/FQLScrSvr.h"
+
+#include "animation/uSoundEffect.h"
+#include "animation/uSoundSchedule.h"
+#include "display/uBackgroundMusic.h"
+#include "display/uGraphicUtil.h"
+#include "package/uBuildSaver.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/Random.h"
+#include "platform/core/Text.h"
+#include "platform/system/SystemSettings.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/MessageBox.h"
+#include "transitions/TransitionDriver.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+namespace qlc {
+
+TScrSvrInputState& ScrSvrInput()
+{
+    static TScrSvrInputState state;
+    return state;
+}
+
+namespace {
+
+// Copies frame opaquely into dst at (x, y), clipped.
+void CopyInto(Bitmap& dst, const Bitmap& frame, int x, int y)
+{
+    const int left = std::max(x, 0);
+    const int top = std::max(y, 0);
+    const int right = std::min(x + frame.Width(), dst.Width());
+    const int bottom = std::min(y + frame.Height(), dst.Height());
+    if (right <= left || bottom <= top)
+        return;
+    const size_t bytes = static_cast<size_t>(right - left) * sizeof(Pixel);
+    for (int row = top; row < bottom; ++row)
+        std::memcpy(dst.Row(row) + left, frame.Row(row - y) + (left - x), bytes);
+}
+
+void SizeBitmap(Bitmap& b, int w, int h)
+{
+    if (b.Width() != w || b.Height() != h)
+        b.Resize(w, h);
+}
+
+bool FileExists(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+} // namespace
+
+TQLfmScrSvr::TQLfmScrSvr(TQLCProject& project, TSlideshowTarget& target, Clock& clock)
+    : m_project(project)
+    , m_target(target)
+    , m_clock(clock)
+{
+}
+
+TQLfmScrSvr::~TQLfmScrSvr()
+{
+    if (!m_closed)
+        FormClose();
+}
+
+void TQLfmScrSvr::BuildPlaylist()
+{
+    m_playlist = qlc::BuildPlaylist(m_project);
+}
+
+void TQLfmScrSvr::NextIndex()
+{
+    m_imageIndex = qlc::NextIndex(m_imageIndex, static_cast<int32_t>(m_playlist.size()), m_showImageMode);
+}
+
+void TQLfmScrSvr::FormShow()
+{
+    // 1. The objects of the run.
+    m_transitionIds.clear();
+    m_soundPlayer = std::make_unique<TSoundEffect>();
+    m_sounds = std::make_unique<TSoundSchedule>(*m_soundPlayer, m_clock);
+    m_sounds->SetProcessMessages([this] { m_target.ProcessMessages(); });
+    m_oldPicture.Resize(800, 600);
+    m_newPicture.Resize(800, 600);
+    m_workPicture.Resize(800, 600);
+    m_plainPicture = TBitmap32();
+
+    // 2. Input state and the generator.
+    TScrSvrInputState& input = ScrSvrInput();
+    input.F1Toggle = false;
+    SetRandSeed(m_clock.SeedValue());
+    input.LastMouseX = -1;
+    input.LastMouseY = -1;
+
+    // 3. The pictures to show.
+    BuildPlaylist();
+
+    // 4. The presenter.
+    const TQLCSetting& s = m_project.Setting;
+    m_useDirectX = s.DirectX;
+    if (m_useDirectX) {
+        try {
+            m_useDirectX = m_target.InitPresenter(
+                m_target.ScreenWidth(), m_target.ScreenHeight(), ScreenBitsPerPixel());
+        } catch (...) {
+            m_useDirectX = false;
+        }
+    }
+
+    // 5. The settings of the run and the first picture's path.
+    if (!m_playlist.empty()) {
+        m_stretch = s.Stretch;
+        m_random = s.Random;
+        m_duration = s.Duration;
+        m_speed = s.Speed;
+        m_showImageMode = s.ShowImageMode;
+        m_transition = s.Transition;
+        m_transitionTime = s.TransitionTime;
+        m_sound = s.Sound;
+        m_transitionIds = ParseTransitionIds(s.TransitionEffects);
+        m_imageIndex = -1;
+        NextIndex();
+        m_nextPath = m_playlist[static_cast<size_t>(m_imageIndex)];
+        m_proportional = s.Proportional;
+    } else {
+        ShowMessageBox("Unable to run screensaver.\r\nPlease configure!", MessageBoxIcon::Error);
+    }
+
+    // 6. Music.
+    m_music = std::make_unique<TBackgroundMusic>();
+    try {
+        m_music->StartMusic(m_project);
+    } catch (...) {
+        // The slideshow runs without music.
+    }
+
+    // 7. The first picture.
+    if (!m_playlist.empty()) {
+        m_container = std::make_unique<TProject>();
+        m_spare = std::make_unique<TProject>();
+        m_engine = std::make_unique<TAnimEngine>(m_clock);
+        m_currentDuration = m_duration;
+        try {
+            PrepareImage();
+        } catch (...) {
+            // Shown as soon as the first idle step finds a picture that loads.
+            m_advanceNow = true;
+        }
+        m_imageStart = Now();
+        m_idleInstalled = true;
+        m_target.SetCursorHidden(true);
+    }
+
+    // 8.
+    m_lastFrameTick = Now();
+    m_frameDirty = true;
+}
+
+void TQLfmScrSvr::IdleStep()
+{
+    try {
+        if (m_sound && m_sounds)
+            m_sounds->SoundTick();
+
+        if (m_target.Resized())
+            ScreenResized();
+
+        const uint32_t elapsedSeconds = (Now() - m_imageStart) / 1000;
+        if ((m_random && elapsedSeconds >= static_cast<uint32_t>(std::max(m_currentDuration, 0)))
+            || m_advanceNow) {
+            m_currentDuration = m_duration;
+            NextIndex();
+            m_nextPath = m_playlist[static_cast<size_t>(m_imageIndex)];
+            if (m_nextPath != m_shownPath || m_advanceNow) {
+                m_advanceNow = true; // until the picture is ready
+                PrepareImage();
+                m_advanceNow = false;
+                if (m_transition)
+                    RunTransition();
+                else
+                    m_target.FillRect(Rect { 0, 0, m_target.ScreenWidth(), m_target.ScreenHeight() }, 0);
+                m_imageStart = Now();
+                m_frameDirty = true;
+            }
+        }
+
+        if (!m_isPlain && m_engineBound)
+            m_engine->Step();
+        DrawFrameContents();
+    } catch (...) {
+        // The slideshow goes on; this frame is skipped.
+    }
+    // Paced in every case, so a failing step never spins.
+    Pace();
+}
+
+void TQLfmScrSvr::FrameOffset(int frameWidth, int frameHeight, int& x, int& y) const
+{
+    (void)frameWidth;
+    (void)frameHeight;
+    x = y = 0;
+    if (!m_stretch || (m_stretch && m_proportional)) {
+        x = CentreOffset(m_target.ScreenWidth(), m_imageWidth);
+        y = CentreOffset(m_target.ScreenHeight(), m_imageHeight);
+    }
+}
+
+const Bitmap* TQLfmScrSvr::CurrentFrame()
+{
+    if (m_isPlain)
+        return m_plainPicture.Empty() ? nullptr : &m_plainPicture;
+    if (!m_engineBound)
+        return nullptr;
+    return &m_engine->GetOutput();
+}
+
+void TQLfmScrSvr::DrawFrameContents()
+{
+    // A still picture that is already on screen is not drawn again.
+    if (m_isPlain && !m_frameDirty)
+        return;
+    const Bitmap* frame = CurrentFrame();
+    if (!frame)
+        return;
+    if (!m_useDirectX) {
+        int x = 0, y = 0;
+        FrameOffset(frame->Width(), frame->Height(), x, y);
+        m_target.DrawOpaque(ViewOf(*frame), x, y);
+    } else if (m_target.PresenterCanDraw()) {
+        m_target.PresentFrame(ViewOf(*frame));
+    } else {
+        return; // drawn once the presenter can draw
+    }
+    m_frameDirty = false;
+    ++m_framesDrawn;
+}
+
+void TQLfmScrSvr::DrawFrame()
+{
+    DrawFrameContents();
+    Pace();
+}
+
+void TQLfmScrSvr::Pace()
+{
+    const int64_t wait = 33 - static_cast<int64_t>(static_cast<uint32_t>(Now() - m_lastFrameTick));
+    if (wait > 0)
+        m_target.Sleep(static_cast<uint32_t>(wait));
+    m_lastFrameTick = Now();
+}
+
+void TQLfmScrSvr::Present()
+{
+    if (!m_useDirectX)
+        m_target.DrawOpaque(ViewOf(m_workPicture), 0, 0);
+    else if (m_target.PresenterCanDraw())
+        m_target.PresentFrame(ViewOf(m_workPicture));
+}
+
+void TQLfmScrSvr::RunTransition()
+{
+    // 1.
+    m_target.ProcessMessages();
+    int x = 0, y = 0;
+    if (m_useDirectX) {
+        // 2. At the presenter surface's size.
+        const Bitmap& surface = m_target.Surface();
+        SizeBitmap(m_oldPicture, surface.Width(), surface.Height());
+        SizeBitmap(m_newPicture, surface.Width(), surface.Height());
+        SizeBitmap(m_workPicture, surface.Width(), surface.Height());
+        m_target.ProcessMessages();
+        const Bitmap& now = m_target.Surface();
+        if (now.Width() == m_oldPicture.Width() && now.Height() == m_oldPicture.Height())
+            m_oldPicture = now;
+        else
+            m_oldPicture.Fill(0);
+        m_newPicture.Fill(0);
+    } else {
+        // 3. At the screen's size.
+        const int w = m_target.ScreenWidth();
+        const int h = m_target.ScreenHeight();
+        SizeBitmap(m_oldPicture, w, h);
+        SizeBitmap(m_newPicture, w, h);
+        SizeBitmap(m_workPicture, w, h);
+        m_target.ProcessMessages();
+        m_newPicture.Fill(0);
+        if (!m_stretch || (m_stretch && m_proportional)) {
+            int fw = m_imageWidth, fh = m_imageHeight;
+            if (m_isPlain) {
+                fw = m_plainPicture.Width();
+                fh = m_plainPicture.Height();
+            } else if (m_engineBound) {
+                fw = m_engine->GetWidth();
+                fh = m_engine->GetHeight();
+            }
+            x = CentreOffset(w, fw);
+            y = CentreOffset(h, fh);
+        }
+        m_target.CopyClientArea(m_oldPicture);
+        if (m_oldPicture.Width() != w || m_oldPicture.Height() != h)
+            m_oldPicture.Resize(w, h);
+        m_target.ProcessMessages();
+    }
+    if (m_oldPicture.Empty())
+        return;
+
+    // 4. and 5. The incoming picture, and the frame loop.
+    TransitionCallbacks callbacks;
+    callbacks.present = [this](const Bitmap&) { Present(); };
+    callbacks.processMessages = [this] { m_target.ProcessMessages(); };
+    if (m_isPlain) {
+        CopyInto(m_newPicture, m_plainPicture, x, y);
+    } else if (m_engineBound) {
+        m_engine->Step();
+        callbacks.drawIncoming
+            = [this, x, y](Bitmap& incoming) { CopyInto(incoming, m_engine->GetOutput(), x, y); };
+        callbacks.stepIncoming = [this] { m_engine->Step(); };
+    }
+    int id = ChooseEffect(m_transitionIds);
+    TransitionResult result = PlayTransition(id, m_oldPicture, m_newPicture, m_workPicture,
+        static_cast<uint32_t>(std::max(m_transitionTime, 0)), m_clock, callbacks);
+    if (!result.played && id != 1)
+        result = PlayTransition(1, m_oldPicture, m_newPicture, m_workPicture,
+            static_cast<uint32_t>(std::max(m_transitionTime, 0)), m_clock, callbacks);
+    if (result.played)
+        ++m_transitionsPlayed;
+}
+
+void TQLfmScrSvr::ScreenResized()
+{
+    m_frameDirty = true;
+    m_target.FillRect(Rect { 0, 0, m_target.ScreenWidth(), m_target.ScreenHeight() }, 0);
+    if (!m_shownPath.empty()) {
+        const std::string shown = m_shownPath;
+        PrepareImageAt(shown);
+    }
+}
+
+// ---- input ----
+
+void TQLfmScrSvr::FormKeyDown(int virtualKey)
+{
+    if (virtualKey != VK_F1)
+        return;
+    TScrSvrInputState& input = ScrSvrInput();
+    input.F1Toggle = !input.F1Toggle;
+    if (!input.F1Toggle && m_engine && m_engineBound)
+        m_engine->Reset();
+}
+
+void TQLfmScrSvr::FormKeyPress()
+{
+    Close();
+}
+
+void TQLfmScrSvr::FormMouseDown()
+{
+    Close();
+}
+
+void TQLfmScrSvr::FormMouseMove(int x, int y)
+{
+    TScrSvrInputState& input = ScrSvrInput();
+    if (input.MouseIgnoreCount > 0) {
+        --input.MouseIgnoreCount;
+        return;
+    }
+    if (input.LastMouseX == -1)
+        input.LastMouseX = x;
+    if (input.LastMouseY == -1)
+        input.LastMouseY = y;
+    if (std::abs(x - input.LastMouseX) > 2 || std::abs(y - input.LastMouseY) > 2)
+        Close();
+    input.LastMouseX = x;
+    input.LastMouseY = y;
+}
+
+bool TQLfmScrSvr::FormCloseQuery()
+{
+    ScrSvrInput().MouseIgnoreCount = 5;
+    // Only the old consumer Windows line asks for a screensaver password here;
+    // there is no such check on this platform, so the close is allowed.
+    (void)CurrentSystemSettings().IsWin95Family();
+    return true;
+}
+
+void TQLfmScrSvr::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    // The engine first lets go of the containers it reads.
+    m_engineBound = false;
+    m_container.reset();
+    m_spare.reset();
+    m_target.SetCursorHidden(false);
+    m_idleInstalled = false;
+    m_engine.reset();
+    m_playlist.clear();
+    m_plainPicture = TBitmap32();
+    if (m_music) {
+        m_music->StopMusic();
+        m_music.reset();
+    }
+    m_oldPicture = Bitmap();
+    m_newPicture = Bitmap();
+    m_workPicture = Bitmap();
+    if (m_sounds)
+        m_sounds->StopSounds();
+    m_sounds.reset();
+    m_soundPlayer.reset();
+    m_transitionIds.clear();
+}
+
+// ---- the user settings file ----
+
+std::string UserSettingsPath(const std::string& programPath)
+{
+    return ChangeFileExt(programPath, ".ini");
+}
+
+void ApplyUserSettingsFile(TQLCProject& project, const std::string& iniPath)
+{
+    if (!FileExists(iniPath))
+        return;
+    const IniFile ini(iniPath);
+    TQLCSetting& s = project.Setting;
+    const char* section = "Setting";
+    const int32_t imageSize = ini.ReadInteger(section, "ImageSize", -1);
+    const int32_t imageMode = ini.ReadInteger(section, "ImageMode", s.ShowImageMode);
+    const int32_t speed = ini.ReadInteger(section, "Speed", -1);
+    const bool sound = ini.ReadBool(section, "Sound", s.Sound);
+    const bool music = ini.ReadBool(section, "Music", s.Music);
+    const bool transition = ini.ReadBool(section, "Transition", s.Transition);
+    const int32_t duration = ini.ReadInteger(section, "Duration", s.Duration);
+    int32_t index = ini.ReadInteger(section, "Index", 0);
+    const bool directX = ini.ReadBool(section, "DirectX", true);
+    const int32_t directXQuality = ini.ReadInteger(section, "DirectXQuality", 1);
+    const bool customMusic = ini.ReadBool(section, "CustomMusic", false);
+    const bool shuffleMusic = ini.ReadBool(section, "ShuffleMusic", true);
+
+    if (customMusic) {
+        std::string list;
+        for (const auto& key : ini.ReadSection("MusicList")) {
+            if (!list.empty())
+                list += ';';
+            list += key;
+        }
+        s.MusicFile = list;
+        s.MusicMode = shuffleMusic ? 0 : 1;
+    }
+
+    s.ShowImageMode = imageMode;
+    s.Duration = duration;
+    s.Sound = sound;
+    s.Music = music;
+    s.Transition = transition;
+    s.DirectX = directX;
+    s.DirectXQuality = directXQuality;
+    // A stored speed outside the table leaves the project's speed alone.
+    if (speed >= 0 && speed < static_cast<int32_t>(SpeedTable.size()))
+        s.Speed = SpeedTable[static_cast<size_t>(speed)];
+    if (imageSize != -1) {
+        s.Stretch = imageSize > 0;
+        s.Proportional = imageSize == 2;
+    }
+
+    auto& files = project.FileList.Files;
+    auto& included = project.FileList.Included;
+    included.resize(files.size(), "TRUE");
+    if (s.ShowImageMode == 3) {
+        if (index < 0 || index >= static_cast<int32_t>(files.size()))
+            index = 0;
+        for (size_t i = 0; i < included.size(); ++i)
+            included[i] = static_cast<int32_t>(i) == index ? "TRUE" : "FALSE";
+    } else if (s.ShowImageMode == 2) {
+        for (const auto& key : ini.ReadSection("Files"))
+            for (size_t i = 0; i < files.size(); ++i)
+                if (key == std::to_string(i))
+                    included[i] = "FALSE";
+    }
+}
+
+// ---- runs ----
+
+namespace {
+
+SlideshowPlacement& PlacementStore()
+{
+    static SlideshowPlacement placement;
+    return placement;
+}
+
+// The real window as the slideshow's target.
+class TWindowTarget final : public TSlideshowTarget {
+public:
+    explicit TWindowTarget(ScreenWindow& window)
+        : m_window(window)
+    {
+    }
+    int ScreenWidth() const override { return m_window.PixelWidth(); }
+    int ScreenHeight() const override { return m_window.PixelHeight(); }
+    void DrawOpaque(const FrameView& frame, int x, int y) override { m_window.DrawOpaque(frame, x, y); }
+    void FillRect(const Rect& r, Pixel colour) override { m_window.FillRect(r, colour); }
+    void CopyClientArea(Bitmap& out) override { out = m_window.Canvas(); }
+    bool InitPresenter(int, int, int) override { return m_window.InitPresenter(); }
+    bool PresenterCanDraw() override { return m_window.PresenterCanDraw(); }
+    void PresentFrame(const FrameView& frame) override { m_window.PresentFrame(frame); }
+    const Bitmap& Surface() const override { return m_window.Surface(); }
+    void ProcessMessages() override { TApplication::Instance().ProcessMessages(); }
+    void Sleep(uint32_t ms) override { qlc::Sleep(ms); }
+    void SetCursorHidden(bool hidden) override
+    {
+        if (m_window.Placement() != ScreenPlacement::Hosted)
+            m_window.SetCursorHidden(hidden);
+    }
+    bool Resized() override
+    {
+        // A host's window is followed a few times a second.
+        if (m_window.Placement() == ScreenPlacement::Hosted) {
+            const uint32_t now = GetTickCount();
+            if (now - m_lastHostCheck >= 250) {
+                m_lastHostCheck = now;
+                if (m_window.FollowHost())
+                    m_resized = true;
+            }
+        }
+        const bool r = m_resized;
+        m_resized = false;
+        return r;
+    }
+    void MarkResized() { m_resized = true; }
+
+private:
+    ScreenWindow& m_window;
+    bool m_resized = false;
+    uint32_t m_lastHostCheck = 0;
+};
+
+} // namespace
+
+void SetSlideshowPlacement(const SlideshowPlacement& placement)
+{
+    PlacementStore() = placement;
+}
+
+const SlideshowPlacement& CurrentSlideshowPlacement()
+{
+    return PlacementStore();
+}
+
+void ShowSlideshowModal(TQLCProject& project)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        throw SlideshowUnavailable("no graphical application to show the slideshow in");
+    const SlideshowPlacement& placement = CurrentSlideshowPlacement();
+    ScreenWindow window(placement.placement, QSize(placement.width, placement.height),
+        static_cast<WId>(placement.hostWindow));
+    if (placement.placement == ScreenPlacement::Hosted && !window.HostAlive())
+        throw SlideshowUnavailable(
+            "the host window " + std::to_string(placement.hostWindow) + " does not exist");
+    TWindowTarget target(window);
+    TQLfmScrSvr form(project, target);
+
+    TApplication& app = TApplication::Instance();
+    bool finished = false;
+    auto tryClose = [&] {
+        if (form.FormCloseQuery()) {
+            form.FormClose();
+            finished = true;
+        } else {
+            form.ClearCloseRequest();
+        }
+    };
+    ScreenWindowEvents events;
+    events.keyDown = [&](int vk) { form.FormKeyDown(vk); };
+    events.keyPress = [&] { form.FormKeyPress(); };
+    events.mouseMove = [&](int x, int y) { form.FormMouseMove(x, y); };
+    events.mouseDown = [&] { form.FormMouseDown(); };
+    events.mouseUp = [&] { form.FormMouseUp(); };
+    events.closeAsked = [&] { form.Close(); };
+    events.resized = [&] { target.MarkResized(); };
+    window.SetEvents(events);
+
+    form.FormShow();
+    window.ShowSlideshow();
+    if (form.IdleInstalled())
+        app.SetOnIdle([&] { form.IdleStep(); });
+    app.RunModalLoop([&] {
+        if (finished)
+            return true;
+        if (app.TerminateRequested())
+            form.Close();
+        if (placement.placement == ScreenPlacement::Hosted && !window.HostAlive())
+            form.Close();
+        if (form.CloseRequested())
+            tryClose();
+        return finished;
+    });
+    app.SetOnIdle({});
+    window.hide();
+}
+
+void RunScreenSaver(TQLCProject& project)
+{
+    // 1.
+    if (project.FileList.Files.empty()) {
+        ShowMessageBox("This screensaver does not contain any image.", MessageBoxIcon::Information);
+        return;
+    }
+    // 2.
+    project.FileList.Included.assign(project.FileList.Files.size(), "TRUE");
+    // 3.
+    ApplyUserSettingsFile(project, UserSettingsPath(GetLongFileName(ProgramFilePath())));
+    // 4.
+    ShowSlideshowModal(project);
+}
+
+void RunSingleImage(TQLCProject& project, const std::string& path)
+{
+    TQLCProject single;
+    single.FileList.Files = { path };
+    single.FileList.Included = { "TRUE" };
+    single.Setting.Stretch = project.Setting.Stretch;
+    single.Setting.Proportional = project.Setting.Proportional;
+    single.Setting.DirectX = project.Setting.DirectX;
+    single.Setting.DirectXQuality = project.Setting.DirectXQuality;
+    single.Setting.Speed = project.Setting.Speed;
+    single.Setting.Sound = true;
+    single.Setting.Music = false;
+    single.FileList.Included.assign(single.FileList.Files.size(), "TRUE");
+    ApplyUserSettingsFile(single, UserSettingsPath(GetLongFileName(ProgramFilePath())));
+    ShowSlideshowModal(single);
+}
+
+} // namespace qlc

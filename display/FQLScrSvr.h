@@ -1,0 +1,226 @@
+#pragma once
+// The slideshow window TQLfmScrSvr: shows the project's pictures one after
+// another, animates containers, changes pictures with a transition, plays
+// music and sound effects, and closes on user input. Everything runs on the
+// GUI thread inside the application's idle processing.
+//
+// The window logic draws through a TSlideshowTarget: the real screen window
+// (full screen, an ordinary window, or a screensaver host's window) or an
+// off-screen recorder with a simulated clock.
+#include "animation/uAnimEngine.h"
+#include "package/uConfig.h"
+#include "package/uQLProject.h"
+#include "platform/core/Ticks.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Bitmap32.h"
+#include "platform/ui/ScreenWindow.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qlc {
+
+class TSoundEffect;
+class TSoundSchedule;
+class TBackgroundMusic;
+
+// Where the slideshow draws.
+class TSlideshowTarget {
+public:
+    virtual ~TSlideshowTarget() = default;
+    // The client area in pixels.
+    virtual int ScreenWidth() const = 0;
+    virtual int ScreenHeight() const = 0;
+    // Drawing by the window itself: opaque copy at (x, y), clipped; filling.
+    virtual void DrawOpaque(const FrameView& frame, int x, int y) = 0;
+    virtual void FillRect(const Rect& r, Pixel colour) = 0;
+    // What the client area shows now, (0, 0, width, height), into out (sized to it).
+    virtual void CopyClientArea(Bitmap& out) = 0;
+    // The presenter (frames of any size stretched over the whole screen).
+    virtual bool InitPresenter(int width, int height, int bitsPerPixel) = 0;
+    virtual bool PresenterCanDraw() = 0;
+    virtual void PresentFrame(const FrameView& frame) = 0;
+    // The presenter's surface: its size and contents are the last frame.
+    virtual const Bitmap& Surface() const = 0;
+    // Runs the pending events once.
+    virtual void ProcessMessages() = 0;
+    // The frame pacing's wait.
+    virtual void Sleep(uint32_t milliseconds) = 0;
+    virtual void SetCursorHidden(bool hidden) { (void)hidden; }
+    // The client area changed size since the last call (a host window resized).
+    virtual bool Resized() { return false; }
+};
+
+// The process-wide input state (lives as long as the program).
+struct TScrSvrInputState {
+    int MouseIgnoreCount = 5;
+    int LastMouseX = -1;
+    int LastMouseY = -1;
+    bool F1Toggle = false;
+};
+TScrSvrInputState& ScrSvrInput();
+
+class TQLfmScrSvr {
+public:
+    // project is borrowed; target and clock must outlive the window.
+    TQLfmScrSvr(TQLCProject& project, TSlideshowTarget& target, Clock& clock = SystemClock::Instance());
+    ~TQLfmScrSvr();
+    TQLfmScrSvr(const TQLfmScrSvr&) = delete;
+    TQLfmScrSvr& operator=(const TQLfmScrSvr&) = delete;
+
+    // The window's set-up (before it is first shown) and its idle handler.
+    void FormShow();
+    void IdleStep();
+    // FormShow installed the idle handler: the slideshow has pictures to show.
+    bool IdleInstalled() const { return m_idleInstalled; }
+
+    void DrawFrame();
+    void Present();
+    void RunTransition();
+    // Picture order and preparation.
+    void BuildPlaylist();
+    void NextIndex();
+    void PrepareImage();
+
+    // Input.
+    void FormKeyDown(int virtualKey);
+    void FormKeyPress();
+    void FormMouseDown();
+    void FormMouseMove(int x, int y);
+    void FormMouseUp() { }
+    // Asked before every close; true allows it.
+    bool FormCloseQuery();
+    // The window is closing: stops music and sounds, releases the engine.
+    void FormClose();
+
+    // Asks the window to close; the close takes effect after the current idle
+    // step (and so after a transition that is playing).
+    void Close() { m_closeRequested = true; }
+    bool CloseRequested() const { return m_closeRequested; }
+    void ClearCloseRequest() { m_closeRequested = false; }
+    bool Closed() const { return m_closed; }
+
+    // The client area changed size: the current picture is prepared again.
+    void ScreenResized();
+
+    // Read access for tools and tests.
+    const std::vector<std::string>& Playlist() const { return m_playlist; }
+    int32_t ImageIndex() const { return m_imageIndex; }
+    const std::string& ShownPath() const { return m_shownPath; }
+    const std::string& NextPath() const { return m_nextPath; }
+    bool UseDirectX() const { return m_useDirectX; }
+    bool IsPlain() const { return m_isPlain; }
+    int ImageWidth() const { return m_imageWidth; }
+    int ImageHeight() const { return m_imageHeight; }
+    const TBitmap32& PlainPicture() const { return m_plainPicture; }
+    int TransitionsPlayed() const { return m_transitionsPlayed; }
+    int FramesDrawn() const { return m_framesDrawn; }
+    TAnimEngine* Engine() { return m_engine.get(); }
+
+private:
+    void PrepareImageAt(const std::string& path);
+    void PreparePlain(const std::string& path);
+    void PrepareContainer(const std::string& path);
+    void DrawFrameContents();
+    void Pace();
+    // The frame shown now: PlainPicture, or the engine's output.
+    const Bitmap* CurrentFrame();
+    void FrameOffset(int frameWidth, int frameHeight, int& x, int& y) const;
+    uint32_t Now() { return m_clock.TickCount(); }
+
+    TQLCProject& m_project;
+    TSlideshowTarget& m_target;
+    Clock& m_clock;
+
+    // Two containers: the next one is loaded into the spare, so that a
+    // container that fails to load leaves the current picture untouched.
+    std::unique_ptr<TProject> m_container;
+    std::unique_ptr<TProject> m_spare;
+    bool m_engineBound = false;
+    std::unique_ptr<TAnimEngine> m_engine;
+    std::vector<std::string> m_playlist;
+    std::vector<int> m_transitionIds;
+    Bitmap m_oldPicture, m_newPicture, m_workPicture;
+    TBitmap32 m_plainPicture;
+    std::unique_ptr<TSoundEffect> m_soundPlayer;
+    std::unique_ptr<TSoundSchedule> m_sounds;
+    std::unique_ptr<TBackgroundMusic> m_music;
+
+    bool m_useDirectX = false;
+    bool m_isPlain = false;
+    int m_imageWidth = 0;
+    int m_imageHeight = 0;
+    int32_t m_imageIndex = -1;
+    std::string m_nextPath;
+    std::string m_shownPath;
+    int32_t m_currentDuration = 0;
+    uint32_t m_imageStart = 0;
+    uint32_t m_lastFrameTick = 0;
+    // A picture failed to prepare: the next idle step moves on at once.
+    bool m_advanceNow = false;
+
+    // Copies of the project settings.
+    bool m_stretch = false;
+    bool m_proportional = false;
+    bool m_random = false;
+    int32_t m_duration = 0;
+    int32_t m_speed = 100;
+    int32_t m_showImageMode = 0;
+    bool m_transition = false;
+    int32_t m_transitionTime = 0;
+    bool m_sound = false;
+
+    bool m_idleInstalled = false;
+    bool m_closeRequested = false;
+    bool m_closed = false;
+    // A still picture is drawn again only when something changed.
+    bool m_frameDirty = true;
+    int m_transitionsPlayed = 0;
+    int m_framesDrawn = 0;
+};
+
+// ---- the user settings file, as the screensaver side reads it ----
+
+// The user settings file of a program file: its path cut before the last
+// "." plus ".ini" (a path without a dot gives ".ini" in its folder... the
+// whole name is replaced).
+std::string UserSettingsPath(const std::string& programPath);
+
+// Applies the user settings file at iniPath to the project (nothing when it
+// does not exist).
+void ApplyUserSettingsFile(TQLCProject& project, const std::string& iniPath);
+
+// ---- runs ----
+
+// How the slideshow window is placed.
+struct SlideshowPlacement {
+    ScreenPlacement placement = ScreenPlacement::FullScreen;
+    int width = 1024; // Windowed
+    int height = 768;
+    uint64_t hostWindow = 0; // Hosted
+};
+// The placement the next runs use (--window, a screensaver host); full
+// screen by default.
+void SetSlideshowPlacement(const SlideshowPlacement& placement);
+const SlideshowPlacement& CurrentSlideshowPlacement();
+
+// Why a slideshow could not run at all.
+class SlideshowUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The screensaver mode. Shows "This screensaver does not contain any image."
+// for a project without pictures. Throws SlideshowUnavailable when there is
+// no display to show it on (the caller reports it and exits).
+void RunScreenSaver(TQLCProject& project);
+// Shows one picture full screen as a slideshow of one.
+void RunSingleImage(TQLCProject& project, const std::string& path);
+// Shows the slideshow window modally for the prepared project (steps 2 to 4
+// of the screensaver run). Also used by tests.
+void ShowSlideshowModal(TQLCProject& project);
+
+} // namespace qlc

@@ -1,0 +1,391 @@
+#include "display/FQLScrSvr.h"
+#include "package/uContainerWriter.h"
+#include "platform/ui/MessageBox.h"
+
+#include "test_slideshow_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace qlc;
+using namespace qlc::slideshowtest;
+
+namespace {
+
+constexpr Pixel kRed = 0xFF0000;
+constexpr Pixel kBlue = 0x0000FF;
+
+class SlideshowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureGuiApp();
+        ScrSvrInput() = TScrSvrInputState {};
+    }
+
+    // Runs idle steps until the clock has moved by ms.
+    void RunFor(TQLfmScrSvr& form, uint32_t ms)
+    {
+        const uint32_t end = clock.TickCount() + ms;
+        while (static_cast<int32_t>(clock.TickCount() - end) < 0)
+            form.IdleStep();
+    }
+
+    TempFolder dir { "show" };
+    ManualClock clock { 5000, 99 };
+    RecordingMessageBox boxes;
+    ScopedMessageBoxService boxGuard { boxes };
+};
+
+} // namespace
+
+TEST_F(SlideshowTest, FirstPictureIsDrawnCentredByTheFirstIdleStep)
+{
+    TQLCProject project;
+    MakeProject(
+        project, { WriteBmp(dir, "red.bmp", 40, 30, kRed), WriteBmp(dir, "blue.bmp", 40, 30, kBlue) });
+    FakeTarget target(100, 80, clock);
+    TQLfmScrSvr form(project, target, clock);
+    form.FormShow();
+    EXPECT_TRUE(form.IdleInstalled());
+    EXPECT_EQ(target.draws, 0); // nothing before the first idle step
+    form.IdleStep();
+    EXPECT_EQ(form.ShownPath(), dir.File("red.bmp"));
+    // Not stretched: at its own size, centred at (30, 25).
+    EXPECT_EQ(target.screen.At(30, 25), kRed);
+    EXPECT_EQ(target.screen.At(69, 54), kRed);
+    EXPECT_EQ(target.screen.At(29, 25), 0u);
+    EXPECT_EQ(target.screen.At(70, 54), 0u);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(SlideshowTest, PictureChangesWithATransitionAfterItsDuration)
+{
+    TQLCProject project;
+    MakeProject(
+        project, { WriteBmp(dir, "red.bmp", 100, 80, kRed), WriteBmp(dir, "blue.bmp", 100, 80, kBlue) });
+    FakeTarget target(100, 80, clock);
+    TQLfmScrSvr form(project, target, clock);
+    form.FormShow();
+    RunFor(form, 1900);
+    EXPECT_EQ(form.TransitionsPlayed(), 0);
+    EXPECT_EQ(target.screen.At(50, 40), kRed);
+
+    // Record every frame of the change.
+    std::vector<Pixel> centre;
+    RunFor(form, 200);
+    EXPECT_EQ(form.TransitionsPlayed(), 1);
+    EXPECT_EQ(form.ShownPath(), dir.File("blue.bmp"));
+    EXPECT_EQ(target.screen.At(50, 40), kBlue);
+    // 500 ms at 33 ms a frame: frame 0 and 500 / 34 = 14 further frames.
+    EXPECT_GE(target.draws, 15);
+
+    // The picture's time starts after the transition.
+    const int played = form.TransitionsPlayed();
+    RunFor(form, 1900);
+    EXPECT_EQ(form.TransitionsPlayed(), played);
+    RunFor(form, 200);
+    EXPECT_EQ(form.TransitionsPlayed(), played + 1);
+    EXPECT_EQ(form.ShownPath(), dir.File("red.bmp"));
+}
+
+TEST_F(SlideshowTest, FadeShowsMixedColoursDuringTheChange)
+{
+    TQLCProject project;
+    MakeProject(
+        project, { WriteBmp(dir, "red.bmp", 20, 20, kRed), WriteBmp(dir, "blue.bmp", 20, 20, kBlue) });
+    FakeTarget target(20, 20, clock);
+    std::vector<Pixel> seen;
+    target.onDraw = [&] { seen.push_back(target.screen.At(10, 10)); };
+    TQLfmScrSvr form(project, target, clock);
+    form.FormShow();
+    RunFor(form, 1990);
+    seen.clear();
+    while (form.TransitionsPlayed() == 0)
+        form.IdleStep();
+    ASSERT_GE(seen.size(), 5u);
+    const bool mixed = std::any_of(seen.begin(), seen.end(),
+        [](Pixel p) { return RedOf(p) > 60 && RedOf(p) < 200 && BlueOf(p) > 60 && BlueOf(p) < 200; });
+    EXPECT_TRUE(mixed);
+    // After the fade the new picture stands.
+    EXPECT_EQ(target.screen.At(10, 10), kBlue);
+}
+
+TEST_F(SlideshowTest, WithoutTransitionsTheScreenIsClearedBeforeASmallerPicture)
+{
+    TQLCProject project;
+    MakeProject(
+        project, { WriteBmp(dir, "big.bmp", 100, 80, kRed), WriteBmp(dir, "small.bmp", 10, 10, kBlue) });
+    project.Setting.Transition = false;
+    FakeTarget target(100, 80, clock);
+    TQLfmScrSvr form(project, target, clock);
+    form.FormShow();
+    RunFor(form, 2100);
+    EXPECT_EQ(form.ShownPath(), dir.File("small.bmp"));
+    EXPECT_EQ(form.TransitionsPlayed(), 0);
+    EXPECT_EQ(target.screen.At(50, 40), kBlue);
+    EXPECT_EQ(target.screen.At(0, 0), 0u);
+    EXPECT_EQ(target.screen.At(99, 79), 0u);
+}
+
+TEST_F(SlideshowTest, BrokenPicturesAndContainersAreSkippedAtOnce)
+{
+    TQLCProject project;
+    const std::string broken = dir.File("broken.jpg");
+    std::ofstream(broken, std::ios::binary) << "not a jpeg at all";
+    const std::string badContainer = dir.File("bad.qlp");
+    std::ofstream(badContainer, std::ios::binary) << "QL060697 and then nothing sensible";
+    MakeProject(project,
+        { WriteBmp(dir, "red.bmp", 20, 20, kRed), broken, badContainer,
+            WriteBmp(dir, "blue.bmp", 20, 20, kBlue) });
+    project.Setting.Transition = false;
+    FakeTarget target(20, 20, clock);
+    TQLfmScrSvr form(project, target, clock);
+    form.FormShow();
+    RunFor(form, 1990);
+    EXPECT_EQ(target.screen.At(5, 5), kRed);
+    // The change: the two broken entries go by within a few idle steps.
+    RunFor(form, 200);
+    EXPECT_EQ(form.ShownPath(), dir.File("blue.bmp"));
+    EXPECT_EQ(target.screen.At(5, 5), kBlue);
+    // And the slideshow goes round again normally.
+    RunFor(form, 2100);
+    EXPECT_EQ(form.ShownPath(), dir.File("red.bmp"));
+}
+
+TEST_F(SlideshowTest, AStillPictureIsNotDrawnAgainButTheLoopStillSleeps)
+{
+    TQLCProject project;
+    MakeProject(project, { WriteBmp(dir, "red.bmp", 20, 20, kRed) });
+    FakeTarget target(20, 20, clock);
+    TQLfmScrSvr form(project, target, clock);
+    form.FormShow();
+    form.IdleStep();
+    const int draws = target.draws;
+    const uint64_t slept = target.slept;
+    for (int i = 0; i < 30; ++i)
+        form.IdleStep();
+    EXPECT_EQ(target.draws, draws);
+    // Every idle step waits out its 33 ms.
+    EXPECT_GE(target.slept - slept, 30u * 33u);
+}
+
+TEST_F(SlideshowTest, OnePictureIsNeverPreparedAgainAndNeverTransitions)
+{
+    TQLCProject project;
+    MakeProject(project, { WriteBmp(dir, "red.bmp", 20, 20, kRed) });
+    FakeTarget target(20, 20, clock);
+    TQLfmScrSvr form(project, target, clock);
+    form.FormShow();
+    RunFor(form, 7000);
+    EXPECT_EQ(form.TransitionsPlayed(), 0);
+    EXPECT_EQ(target.draws, 1);
+}
+
+TEST_F(SlideshowTest, RandomOffKeepsTheFirstPicture)
+{
+    TQLCProject project;
+    MakeProject(
+        project, { WriteBmp(dir, "red.bmp", 20, 20, kRed), WriteBmp(dir, "blue.bmp", 20, 20, kBlue) });
+    project.Setting.Random = false;
+    FakeTarget target(20, 20, clock);
+    TQLfmScrSvr form(project, target, clock);
+    form.FormShow();
+    RunFor(form, 10000);
+    EXPECT_EQ(form.ShownPath(), dir.File("red.bmp"));
+    EXPECT_EQ(form.TransitionsPlayed(), 0);
+}
+
+TEST_F(SlideshowTest, NoPicturesToShowTellsTheUserToConfigure)
+{
+    TQLCProject project;
+    MakeProject(project, { WriteBmp(dir, "red.bmp", 20, 20, kRed) });
+    project.FileList.Included = { "FALSE" };
+    FakeTarget target(20, 20, clock);
+    TQLfmScrSvr form(project, target, clock);
+    form.FormShow();
+    EXPECT_FALSE(form.IdleInstalled());
+    const auto shown = boxes.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Unable to run screensaver.\r\nPlease configure!");
+    EXPECT_EQ(shown[0].buttons, MessageBoxButtons::Ok);
+}
+
+TEST_F(SlideshowTest, PresenterFramesHaveTheQualitySize)
+{
+    struct Case {
+        int quality, w, h;
+    };
+    for (const Case c : { Case { 0, 1024, 768 }, Case { 2, 640, 480 }, Case { 7, 800, 600 } }) {
+        TQLCProject project;
+        MakeProject(project, { WriteBmp(dir, "red.bmp", 50, 40, kRed) });
+        project.Setting.DirectX = true;
+        project.Setting.DirectXQuality = c.quality;
+        FakeTarget target(300, 200, clock, true);
+        TQLfmScrSvr form(project, target, clock);
+        form.FormShow();
+        EXPECT_TRUE(form.UseDirectX());
+        form.IdleStep();
+        EXPECT_EQ(target.surface.Width(), c.w) << c.quality;
+        EXPECT_EQ(target.surface.Height(), c.h) << c.quality;
+        EXPECT_EQ(target.surface.At(c.w / 2, c.h / 2), kRed);
+        EXPECT_EQ(target.draws, 0);
+        // Drawn for the whole screen by the presenter.
+        EXPECT_EQ(form.ImageWidth(), 300);
+        EXPECT_EQ(form.ImageHeight(), 200);
+    }
+}
+
+TEST_F(SlideshowTest, APresenterThatFailsLeavesTheWindowDrawingItself)
+{
+    TQLCProject project;
+    MakeProject(project, { WriteBmp(dir, "red.bmp", 20, 20, kRed) });
+    project.Setting.DirectX = true;
+    FakeTarget target(20, 20, clock, false);
+    TQLfmScrSvr form(project, target, clock);
+    form.FormShow();
+    EXPECT_FALSE(form.UseDirectX());
+    form.IdleStep();
+    EXPECT_EQ(target.screen.At(3, 3), kRed);
+}
+
+TEST_F(SlideshowTest, StretchedPicturesFillOrFitTheScreen)
+{
+    TQLCProject project;
+    MakeProject(project, { WriteBmp(dir, "wide.bmp", 160, 90, kRed) });
+    project.Setting.Stretch = true;
+    {
+        FakeTarget target(100, 100, clock);
+        TQLfmScrSvr form(project, target, clock);
+        form.FormShow();
+        form.IdleStep();
+        EXPECT_EQ(form.PlainPicture().Width(), 100);
+        EXPECT_EQ(form.PlainPicture().Height(), 100);
+        EXPECT_EQ(target.screen.At(0, 0), kRed);
+    }
+    project.Setting.Proportional = true;
+    {
+        FakeTarget target(100, 100, clock);
+        TQLfmScrSvr form(project, target, clock);
+        form.FormShow();
+        form.IdleStep();
+        // 100 / (16 / 9) = 56.25 -> 56, centred at y = 22.
+        EXPECT_EQ(form.PlainPicture().Width(), 100);
+        EXPECT_EQ(form.PlainPicture().Height(), 56);
+        EXPECT_EQ(target.screen.At(50, 21), 0u);
+        EXPECT_EQ(target.screen.At(50, 22), kRed);
+        EXPECT_EQ(target.screen.At(50, 77), kRed);
+        EXPECT_EQ(target.screen.At(50, 78), 0u);
+    }
+}
+
+TEST_F(SlideshowTest, ContainerWithWaterAndSnowMoves)
+{
+    // A picture with horizontal stripes, its lower half water, and snow.
+    Bitmap picture(64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            picture.At(x, y) = (y / 3) % 2 ? RGB(20, 60, 200) : RGB(230, 230, 40);
+    Bitmap mask(64, 48, 0);
+    for (int y = 24; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            mask.At(x, y) = 0x0000FF;
+    ContainerContents c = MakeContainer("water", picture, mask, 32);
+    TWaveParam wave;
+    wave.Amplitude = 3;
+    wave.WaveCount = 4;
+    wave.Speed = 20;
+    wave.Direction = 1;
+    wave.Vertical = 1;
+    wave.Horizontal = 1;
+    wave.Period = 360;
+    c.Waves = { wave };
+    c.Weather.Kind = 1;
+    c.Weather.Count = 50;
+    c.Weather.SpeedIndex = 10;
+    c.Weather.Opacity = 10;
+    const std::string path = dir.File("water.qlp");
+    SaveContainer(c, path);
+
+    TQLCProject project;
+    MakeProject(project, { path });
+    FakeTarget target(64, 48, clock);
+    TQLfmScrSvr form(project, target, clock);
+    form.FormShow();
+    EXPECT_FALSE(form.IsPlain());
+    form.IdleStep();
+    const Bitmap first = target.screen;
+    RunFor(form, 500);
+    EXPECT_GT(target.draws, 5);
+    EXPECT_NE(target.screen, first);
+}
+
+// ---- input ----
+
+TEST_F(SlideshowTest, SmallMouseMovesDoNotCloseAThreePixelJumpDoes)
+{
+    TQLCProject project;
+    MakeProject(project, { WriteBmp(dir, "red.bmp", 20, 20, kRed) });
+    FakeTarget target(20, 20, clock);
+    TQLfmScrSvr form(project, target, clock);
+    form.FormShow();
+    // The first five moves are ignored, however far they jump.
+    for (int i = 0; i < 5; ++i)
+        form.FormMouseMove(100 * i, 7);
+    EXPECT_FALSE(form.CloseRequested());
+    int x = 10;
+    for (int i = 0; i < 20; ++i) {
+        x += (i % 2) ? 2 : 1;
+        form.FormMouseMove(x, 7 + (i % 3));
+    }
+    EXPECT_FALSE(form.CloseRequested());
+    form.FormMouseMove(x + 3, 7);
+    EXPECT_TRUE(form.CloseRequested());
+
+    // After a close attempt the next five moves are ignored again.
+    form.ClearCloseRequest();
+    EXPECT_TRUE(form.FormCloseQuery());
+    EXPECT_EQ(ScrSvrInput().MouseIgnoreCount, 5);
+    for (int i = 0; i < 5; ++i)
+        form.FormMouseMove(500 + 50 * i, 0);
+    EXPECT_FALSE(form.CloseRequested());
+    form.FormMouseMove(500 + 50 * 4, 3);
+    EXPECT_TRUE(form.CloseRequested());
+}
+
+TEST_F(SlideshowTest, KeysAndButtons)
+{
+    TQLCProject project;
+    MakeProject(project, { WriteBmp(dir, "red.bmp", 20, 20, kRed) });
+    FakeTarget target(20, 20, clock);
+    TQLfmScrSvr form(project, target, clock);
+    form.FormShow();
+    form.FormKeyDown(VK_F1);
+    EXPECT_TRUE(ScrSvrInput().F1Toggle);
+    form.FormKeyDown(VK_F1);
+    EXPECT_FALSE(ScrSvrInput().F1Toggle);
+    form.FormKeyDown(0); // other keys going down do nothing
+    form.FormMouseUp();
+    EXPECT_FALSE(form.CloseRequested());
+    form.FormKeyPress();
+    EXPECT_TRUE(form.CloseRequested());
+    form.ClearCloseRequest();
+    form.FormMouseDown();
+    EXPECT_TRUE(form.CloseRequested());
+}
+
+TEST_F(SlideshowTest, CloseReleasesEverythingOnce)
+{
+    TQLCProject project;
+    MakeProject(project, { WriteBmp(dir, "red.bmp", 20, 20, kRed) });
+    FakeTarget target(20, 20, clock);
+    TQLfmScrSvr form(project, target, clock);
+    form.FormShow();
+    form.IdleStep();
+    form.FormClose();
+    EXPECT_TRUE(form.Closed());
+    EXPECT_TRUE(form.Playlist().empty());
+    EXPECT_EQ(form.Engine(), nullptr);
+    form.FormClose();
+}
