@@ -5,6 +5,7 @@
 
 #include "platform/core/Arith.h"
 #include "transitions/PSEffectFamilies.h"
+#include "transitions/PSEffectFamilies2.h"
 
 namespace qlc {
 
@@ -191,6 +192,14 @@ TEffectProc BuiltProc(int id)
     if (TEffectProc p = UnrollEffectProc(id))
         return p;
     if (TEffectProc p = PixelEffectProc(id))
+        return p;
+    if (TEffectProc p = BarsEffectProc(id))
+        return p;
+    if (TEffectProc p = ShapeEffectProc(id))
+        return p;
+    if (TEffectProc p = TileEffectProc(id))
+        return p;
+    if (TEffectProc p = RotateEffectProc(id))
         return p;
     return nullptr;
 }

@@ -37,15 +37,15 @@ TEST(Catalogue, HoldsAll169NamesWithTheirIds)
     EXPECT_EQ(FindEffect(-1), nullptr);
 }
 
-TEST(Catalogue, WipesUnrollsAndPixelEffectsAreAvailable)
+TEST(Catalogue, EveryEffectIsAvailable)
 {
     const std::set<int> built
         = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
               28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51,
               52, 53, 54, 55, 56, 58, 59, 60, 130, 131, 132, 133, 134, 135, 136, 137, 168, 169 };
     EXPECT_EQ(built.size(), 69u);
-    for (int id : built)
-        EXPECT_TRUE(EffectAvailable(id)) << id;
+    for (int id = 1; id <= kEffectCount; ++id)
+        EXPECT_TRUE(EffectAvailable(id)) << id << (built.count(id) ? " (wipe, unroll or pixel effect)" : "");
     EXPECT_FALSE(EffectAvailable(0));
     EXPECT_FALSE(EffectAvailable(170));
 }
@@ -190,4 +190,29 @@ TEST(FrameLoop, UnavailableAndUnknownEffects)
     EXPECT_THROW(PlayTransition(170, out, in, target, 1000, clock, cb), std::out_of_range);
     Bitmap other(5, 4);
     EXPECT_THROW(PlayTransition(1, out, other, target, 1000, clock, cb), std::invalid_argument);
+}
+
+TEST(Catalogue, EveryAvailableEffectDrawsEveryProgressOnOddSizes)
+{
+    // Small and lopsided pictures reach the edge cases of every effect's
+    // geometry (zero extents, halving, clipping); under the sanitizers this
+    // also checks that nothing reads or writes outside the bitmaps.
+    int drawn = 0;
+    for (auto [w, h] :
+        { std::pair { 1, 1 }, std::pair { 2, 7 }, std::pair { 33, 17 }, std::pair { 17, 40 } }) {
+        const Bitmap out = test::Picture(w, h, 1), in = test::Picture(w, h, 2);
+        for (int id = 1; id <= kEffectCount; ++id) {
+            if (!EffectAvailable(id))
+                continue;
+            for (int P : { 0, 1, 25, 49, 50, 51, 75, 99, 100 }) {
+                Bitmap t = out;
+                RunEffect(id, t, in, P);
+                ASSERT_EQ(t.Width(), w);
+                ASSERT_EQ(t.Height(), h);
+                ++drawn;
+            }
+        }
+    }
+    // Every family is built: the whole catalogue plays.
+    EXPECT_EQ(drawn, 4 * 169 * 9);
 }
