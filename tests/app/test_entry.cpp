@@ -1,0 +1,253 @@
+// The program entry: the mode table, options, and whole runs of the built
+// program on screensaver files, checking that nothing is left behind.
+#include "app/QLCSaver.h"
+#include "app/TestProcess.h"
+#include "package/uBuildSaver.h"
+#include "package/uPackageWriter.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace fs = std::filesystem;
+using namespace qlc;
+using namespace qlc::test;
+
+TEST(ModeTable, FirstTwoCharactersUpperCased)
+{
+    const std::pair<const char*, RunMode> cases[] = {
+        { "", RunMode::Configuration },
+        { "/c:1234", RunMode::Configuration },
+        { "/C", RunMode::Configuration },
+        { "-c", RunMode::Configuration },
+        { "c", RunMode::Configuration },
+        { "/s", RunMode::ScreenSaver },
+        { "S", RunMode::ScreenSaver },
+        { "-S", RunMode::ScreenSaver },
+        { "/p", RunMode::Preview },
+        { "P", RunMode::Preview },
+        { "/ABC", RunMode::PasswordChange },
+        { "a", RunMode::PasswordChange },
+        { "SS", RunMode::None },
+        { "SX", RunMode::None },
+        { "/X", RunMode::None },
+        { "Z", RunMode::None },
+        { "//S", RunMode::None },
+    };
+    for (const auto& [arg, mode] : cases)
+        EXPECT_EQ(ModeFromArgument(arg), mode) << arg;
+}
+
+TEST(CommandLine, OptionsAndHosts)
+{
+    CommandLine cl = ParseCommandLine({ "--package", "x.scr", "--dump", "/p", "1234" }, nullptr);
+    EXPECT_EQ(cl.packageFile, "x.scr");
+    EXPECT_TRUE(cl.dump);
+    EXPECT_EQ(cl.mode, "/P");
+    EXPECT_EQ(cl.handleText, "1234");
+
+    cl = ParseCommandLine({ "-root" }, nullptr);
+    EXPECT_EQ(cl.mode, "/S");
+    EXPECT_EQ(cl.host.kind, ScreenSaverHost::Kind::Root);
+
+    cl = ParseCommandLine({ "-window-id", "0x2a00007" }, nullptr);
+    EXPECT_EQ(cl.mode, "/S");
+    EXPECT_EQ(cl.host.kind, ScreenSaverHost::Kind::Window);
+    EXPECT_EQ(cl.host.windowId, 0x2a00007u);
+
+    cl = ParseCommandLine({}, "0x400001");
+    EXPECT_EQ(cl.mode, "/S");
+    EXPECT_EQ(cl.host.windowId, 0x400001u);
+    // An explicit mode wins over the host's variable.
+    cl = ParseCommandLine({ "/c" }, "0x400001");
+    EXPECT_EQ(cl.mode, "/C");
+    EXPECT_EQ(cl.host.kind, ScreenSaverHost::Kind::None);
+
+    EXPECT_THROW(ParseCommandLine({ "--bogus" }, nullptr), std::invalid_argument);
+    EXPECT_THROW(ParseCommandLine({ "--package" }, nullptr), std::invalid_argument);
+    EXPECT_THROW(ParseCommandLine({ "-window-id", "zz" }, nullptr), std::invalid_argument);
+    EXPECT_THROW(ParseCommandLine({}, "nonsense"), std::invalid_argument);
+}
+
+TEST(Executable, HoldsNoMarkerBytes)
+{
+    for (const char* var : { "QLCSAVER_EXE", "QLCPACK_EXE" }) {
+        const std::string exe = Exe(var);
+        ASSERT_FALSE(exe.empty()) << var;
+        const std::string image = ReadFile(exe);
+        ASSERT_GT(image.size(), 10000u);
+        const auto& m = PackageMarker();
+        EXPECT_EQ(std::search(image.begin(), image.end(), m.begin(), m.end()), image.end()) << var;
+        EXPECT_FALSE(FindPackage(exe).found) << var;
+    }
+}
+
+namespace {
+
+// A saver built from a small project: two pictures and a preview picture
+// (left half red, right half blue).
+class SaverRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_exe = Exe("QLCSAVER_EXE");
+        ASSERT_FALSE(m_exe.empty());
+        const std::string project = m_folder.Path() + "/project/";
+        fs::create_directory(project);
+        QImage preview(64, 32, QImage::Format_RGB32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x)
+                preview.setPixel(x, y, x < 32 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+        ASSERT_TRUE(preview.save(QString::fromStdString(project + "preview.jpg"), "JPEG", 95));
+        WriteFile(project + "one.jpg", "picture one");
+        WriteFile(project + "two.bmp", "picture two");
+        WriteFile(
+            project + "QLGUI.qui", "1\r\n2\r\nobject MainWindow: TfmForm\r\nend\r\n0\r\n1\r\nDummy\r\n");
+        WriteFile(project + "project.ini",
+            "[General]\nProductName=Test Saver\n[Default]\nDuration=5\n[Advance]\nPreviewFile=preview.jpg\n"
+            "[FileList]\none.jpg=1\ntwo.bmp=0\n");
+        m_saver = m_folder.Path() + "/Test Saver.scr";
+        WriteSaverFile(m_saver, ReadProjectFolder(project), { m_exe, false });
+    }
+    TestFolder m_folder;
+    std::string m_exe, m_saver;
+};
+
+} // namespace
+
+TEST_F(SaverRun, EveryModeLeavesNothingBehind)
+{
+    constexpr int kAny = -2;
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode; // kAny: the mode's own outcome, not checked here
+        const char* err; // part of standard error; "" for none expected, nullptr for not checked
+    };
+    const std::vector<Case> cases = {
+        // The slideshow's own results are its tests' business; here only
+        // that the run ends and leaves nothing behind.
+        { { "/S" }, kAny, nullptr },
+        { { "s" }, kAny, nullptr },
+        { { "-root" }, kAny, nullptr },
+        { { "/c:1234" }, 3, "the configuration mode (/C) is not built yet" },
+        { {}, 3, "(/C) is not built yet" },
+        { { "-c" }, 3, "(/C) is not built yet" },
+        { { "c" }, 3, "(/C) is not built yet" },
+        { { "SS" }, 0, "" },
+        { { "/X" }, 0, "" },
+        { { "Z" }, 0, "" },
+        { { "/ABC", "1234" }, 0, "" },
+        { { "/A" }, 2, "needs a window handle" },
+        { { "/p", "2A0" }, 2, "needs a window handle" },
+        { { "/P" }, 2, "needs a window handle" },
+        { { "/P", "1234" }, 0, "the preview needs an X11 display" },
+        { { "--bogus" }, 2, "unknown option --bogus" },
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = { m_saver };
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProcessResult r = m_folder.Run(args);
+        const std::string what = c.args.empty() ? "(none)" : c.args[0];
+        if (c.exitCode == kAny)
+            EXPECT_NE(r.exitCode, -1) << what << ": ended by signal " << r.signal;
+        else
+            EXPECT_EQ(r.exitCode, c.exitCode) << what << ": " << r.err;
+        if (!c.err)
+            ;
+        else if (*c.err)
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << what << ": " << r.err;
+        else
+            EXPECT_EQ(r.err, "") << what;
+        EXPECT_TRUE(m_folder.TmpEmpty()) << what;
+    }
+}
+
+TEST_F(SaverRun, NoPackageIsReported)
+{
+    const ProcessResult r = m_folder.Run({ m_exe, "/S" });
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err,
+        "qlcsaver: no screensaver package in " + fs::absolute(m_exe).lexically_normal().string()
+            + " (use --package FILE)\n");
+    EXPECT_TRUE(m_folder.TmpEmpty());
+
+    const ProcessResult d = m_folder.Run({ m_exe, "--dump" });
+    EXPECT_EQ(d.exitCode, 2);
+    EXPECT_TRUE(m_folder.TmpEmpty());
+
+    const ProcessResult missing
+        = m_folder.Run({ m_exe, "--package", m_folder.Path() + "/none.scr", "--dump" });
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("cannot open"), std::string::npos);
+}
+
+TEST_F(SaverRun, DumpShowsThePackedProject)
+{
+    const ProcessResult r = m_folder.Run({ m_saver, "--dump" });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (const char* line : { "General.ProductName=Test Saver\n", "Default.Duration=5\n",
+             "Default.Speed=100\n", "Advance.PreviewFile=preview.jpg\n", "FileList.Count=2\n",
+             "FileList.1=one.jpg\n", "FileList.1.Included=TRUE\n", "FileList.2=two.bmp\n",
+             "FileList.2.Included=FALSE\n", "PackedFiles.Count=3\n", "PackedFiles.2.Size=11\n",
+             "UI.UIFile=QLGUI.qui\n", "Windows.Count=1\n", "Windows.1=MainWindow\n" })
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+    EXPECT_TRUE(m_folder.TmpEmpty());
+}
+
+TEST_F(SaverRun, ExtractWritesExactlyWhatWasPacked)
+{
+    const std::string out = m_folder.Path() + "/out";
+    ProcessResult r = m_folder.Run({ m_exe, "--package", m_saver, "--extract", out });
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(out))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+        (std::vector<std::string> { "FileList.ini", "QLGUI.qui", "Settings.ini", "UISettings.ini", "one.jpg",
+            "preview.jpg", "two.bmp" }));
+    const std::string project = m_folder.Path() + "/project/";
+    for (const char* f : { "one.jpg", "two.bmp", "preview.jpg", "QLGUI.qui" })
+        EXPECT_EQ(ReadFile(out + "/" + f), ReadFile(project + f)) << f;
+    EXPECT_EQ(ReadFile(out + "/Settings.ini"), ReadFile(project + "project.ini"));
+    EXPECT_TRUE(m_folder.TmpEmpty());
+
+    // Existing files stay unless --force is given.
+    WriteFile(out + "/one.jpg", "mine");
+    r = m_folder.Run({ m_exe, "--package", m_saver, "--extract", out });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("exists"), std::string::npos);
+    EXPECT_EQ(ReadFile(out + "/one.jpg"), "mine");
+    r = m_folder.Run({ m_exe, "--package", m_saver, "--extract", out, "--force" });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFile(out + "/one.jpg"), "picture one");
+    EXPECT_TRUE(m_folder.TmpEmpty());
+}
+
+TEST_F(SaverRun, MalformedPackagesLeaveNothingBehind)
+{
+    const std::string image = ReadFile(m_saver);
+    const size_t engine = ReadFile(m_exe).size();
+    const std::string bad = m_folder.Path() + "/bad.scr";
+    // Cut inside the package at several places, and a hostile record length.
+    std::vector<std::string> variants;
+    for (size_t cut :
+        { size_t(13), size_t(20), size_t(100), (image.size() - engine) / 2, image.size() - engine - 3 })
+        variants.push_back(image.substr(0, engine + cut));
+    std::string hostile = image;
+    hostile.replace(engine + 17, 4, std::string("\xF0\xFF\xFF\x7F", 4));
+    variants.push_back(hostile);
+    for (size_t i = 0; i < variants.size(); ++i) {
+        WriteFile(bad, variants[i]);
+        for (const char* mode : { "/S", "/P", "--dump" }) {
+            std::vector<std::string> args = { m_exe, "--package", bad, mode };
+            if (std::string(mode) == "/P")
+                args.push_back("99");
+            const ProcessResult r = m_folder.Run(args);
+            EXPECT_NE(r.exitCode, -1) << "variant " << i << " " << mode << " ended by signal " << r.signal;
+            EXPECT_TRUE(m_folder.TmpEmpty()) << "variant " << i << " " << mode;
+        }
+    }
+}
