@@ -1,10 +1,40 @@
 #include "platform/gfx/Bitmap.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
 #include <stdexcept>
+#include <sys/mman.h>
 
 namespace qlc {
+
+namespace {
+constexpr size_t HugePageSize = size_t { 2 } << 20;
+constexpr size_t HugeBlockThreshold = 2 * HugePageSize;
+} // namespace
+
+void* AllocatePixelStorage(size_t bytes)
+{
+    if (bytes < HugeBlockThreshold) {
+        void* p = std::malloc(bytes ? bytes : 1);
+        if (!p)
+            throw std::bad_alloc();
+        return p;
+    }
+    const size_t rounded = (bytes + HugePageSize - 1) / HugePageSize * HugePageSize;
+    void* p = std::aligned_alloc(HugePageSize, rounded);
+    if (!p)
+        throw std::bad_alloc();
+    madvise(p, rounded, MADV_HUGEPAGE); // a hint; failure only costs speed
+    return p;
+}
+
+void FreePixelStorage(void* p, size_t) noexcept
+{
+    std::free(p);
+}
 
 void Bitmap::Resize(int width, int height, Pixel fill)
 {
@@ -13,6 +43,21 @@ void Bitmap::Resize(int width, int height, Pixel fill)
     m_width = width;
     m_height = height;
     m_pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
+}
+
+void Bitmap::ResizeForOverwrite(int width, int height)
+{
+    if (width < 0 || height < 0)
+        throw std::invalid_argument("bitmap size is negative");
+    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (n != m_pixels.size()) {
+        // A fresh block rather than a copy of the old pixels.
+        decltype(m_pixels) fresh;
+        fresh.resize(n);
+        m_pixels.swap(fresh);
+    }
+    m_width = width;
+    m_height = height;
 }
 
 void Bitmap::Fill(Pixel p)

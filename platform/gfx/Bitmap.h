@@ -5,6 +5,8 @@
 // (the bottom row first) says so where it does.
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace qlc {
@@ -46,6 +48,33 @@ constexpr Rect Intersect(const Rect& a, const Rect& b)
     return r;
 }
 
+// Pixel storage: large blocks are aligned for and offered transparent huge
+// pages, which makes first touching a freshly decoded picture several times
+// cheaper; and storage grown by resize() without a value is left
+// uninitialised (assign() and Resize() still fill).
+void* AllocatePixelStorage(size_t bytes);
+void FreePixelStorage(void* p, size_t bytes) noexcept;
+
+template <class T> struct PixelAllocator {
+    using value_type = T;
+    PixelAllocator() = default;
+    template <class U> PixelAllocator(const PixelAllocator<U>&) noexcept { }
+    T* allocate(size_t n) { return static_cast<T*>(AllocatePixelStorage(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { FreePixelStorage(p, n * sizeof(T)); }
+    template <class U> void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U; // default-initialised: no zeroing
+    }
+    template <class U, class... Args> void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U> friend bool operator==(const PixelAllocator&, const PixelAllocator<U>&) noexcept
+    {
+        return true;
+    }
+};
+
 class Bitmap {
 public:
     Bitmap() = default;
@@ -57,6 +86,9 @@ public:
 
     // Sets the size; the contents become fill.
     void Resize(int width, int height, Pixel fill = 0);
+    // Sets the size leaving the contents unspecified, for code that writes
+    // every pixel next (decoders).
+    void ResizeForOverwrite(int width, int height);
     void Fill(Pixel p);
 
     Pixel* Row(int y) { return m_pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width); }
@@ -91,7 +123,7 @@ public:
 private:
     int m_width = 0;
     int m_height = 0;
-    std::vector<Pixel> m_pixels;
+    std::vector<Pixel, PixelAllocator<Pixel>> m_pixels;
 };
 
 } // namespace qlc

@@ -224,7 +224,7 @@ JpegOutcome RunJpeg(const JpegRequest& req, JpegResult& result, Bitmap& out, std
     result.outputSize
         = PictureSize { static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height) };
     try {
-        out.Resize(result.outputSize.width, result.outputSize.height);
+        out.ResizeForOverwrite(result.outputSize.width, result.outputSize.height);
         if (cmyk)
             cmykRow.resize(static_cast<size_t>(result.outputSize.width) * 4 * 16);
     } catch (...) {
@@ -250,8 +250,12 @@ JpegOutcome RunJpeg(const JpegRequest& req, JpegResult& result, Bitmap& out, std
             else
                 ClearFourthByte(out.Row(y0 + i), width);
         }
-        if (got == 0)
-            break; // suspension cannot happen with a memory source; guard anyway
+        if (got == 0) {
+            // Suspension cannot happen with a memory source; should it, the
+            // rows not decoded are black rather than left unset.
+            out.FillRect(Rect { 0, y0, width, static_cast<int>(cinfo.output_height) }, 0);
+            break;
+        }
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);

@@ -520,3 +520,24 @@ TEST(LoadPicture, ByExtensionAndErrorsNameTheFile)
         }
     }
 }
+
+TEST(BitmapStorage, LargeBlocksCopyCompareAndResize)
+{
+    // 1200 x 1000 pixels: large enough for the huge-page storage path.
+    Bitmap big(1200, 1000, 0x112233);
+    big.At(1199, 999) = 7;
+    Bitmap copy = big;
+    EXPECT_EQ(copy, big);
+    copy.At(0, 0) = 8;
+    EXPECT_NE(copy, big);
+    copy.ResizeForOverwrite(10, 10);
+    EXPECT_EQ(copy.PixelCount(), 100u);
+    copy.Fill(3);
+    copy.ResizeForOverwrite(1300, 1100);
+    EXPECT_EQ(copy.Width(), 1300);
+    copy.FillRect(copy.Bounds(), 5);
+    EXPECT_EQ(copy.At(1299, 1099), 5u);
+    big.Resize(2, 2, 9); // Resize still fills
+    EXPECT_EQ(big.At(1, 1), 9u);
+    EXPECT_THROW(big.ResizeForOverwrite(-1, 3), std::invalid_argument);
+}
