@@ -1,6 +1,7 @@
 // Bars, criss-cross, uneven shreds and speckles: bands that advance across
 // the screen, built from rectangles and drawn as their union.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/Random.h"
 #include "transitions/PSEffectFamilies2.h"
@@ -229,9 +230,111 @@ Region SpeckleRegion(
     return Region::FromRects(rects);
 }
 
+// --- Union of rectangles as bands of spans -------------------------------------
+
+void SpanUnion::Build(std::span<const Rect> rects, int32_t W, int32_t H)
+{
+    bands.clear();
+    spans.clear();
+    m_clipped.clear();
+    m_clipped.reserve(rects.size());
+    for (const Rect& r : rects) {
+        const Rect c { std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, W), std::min(r.bottom, H) };
+        if (!c.IsEmpty())
+            m_clipped.push_back(c);
+    }
+    if (m_clipped.empty())
+        return;
+
+    // Band edges: every top and bottom.
+    m_edges.clear();
+    m_edges.reserve(m_clipped.size() * 2);
+    for (const Rect& r : m_clipped) {
+        m_edges.push_back(r.top);
+        m_edges.push_back(r.bottom);
+    }
+    std::sort(m_edges.begin(), m_edges.end());
+    m_edges.erase(std::unique(m_edges.begin(), m_edges.end()), m_edges.end());
+
+    const auto& rs = m_clipped;
+    m_order.resize(rs.size());
+    for (uint32_t i = 0; i < m_order.size(); ++i)
+        m_order[i] = i;
+    std::sort(m_order.begin(), m_order.end(), [&rs](uint32_t a, uint32_t b) {
+        return rs[a].top != rs[b].top ? rs[a].top < rs[b].top : rs[a].left < rs[b].left;
+    });
+
+    const auto byLeft = [&rs](uint32_t a, uint32_t b) { return rs[a].left < rs[b].left; };
+    m_active.clear();
+    size_t next = 0;
+    for (size_t e = 0; e + 1 < m_edges.size(); ++e) {
+        const int32_t y0 = m_edges[e], y1 = m_edges[e + 1];
+        // Drop the rectangles that ended; the rest stay in order of left edge.
+        m_active.erase(std::remove_if(m_active.begin(), m_active.end(),
+                           [&rs, y0](uint32_t i) { return rs[i].bottom <= y0; }),
+            m_active.end());
+        // Bring in the rectangles that start here (already sorted by left).
+        const size_t mid = m_active.size();
+        while (next < m_order.size() && rs[m_order[next]].top == y0)
+            m_active.push_back(m_order[next++]);
+        if (mid != 0 && mid != m_active.size())
+            std::inplace_merge(m_active.begin(), m_active.begin() + static_cast<std::ptrdiff_t>(mid),
+                m_active.end(), byLeft);
+        if (m_active.empty())
+            continue;
+
+        const uint32_t first = static_cast<uint32_t>(spans.size());
+        Span cur { rs[m_active[0]].left, rs[m_active[0]].right };
+        for (size_t k = 1; k < m_active.size(); ++k) {
+            const Rect& r = rs[m_active[k]];
+            if (r.left <= cur.right) {
+                cur.right = std::max(cur.right, r.right);
+            } else {
+                spans.push_back(cur);
+                cur = { r.left, r.right };
+            }
+        }
+        spans.push_back(cur);
+        const uint32_t count = static_cast<uint32_t>(spans.size()) - first;
+
+        // A band that continues the previous one with the same spans joins it.
+        if (!bands.empty()) {
+            Band& prev = bands.back();
+            if (prev.bottom == y0 && prev.count == count
+                && std::equal(spans.begin() + prev.first, spans.begin() + prev.first + count,
+                    spans.begin() + first,
+                    [](const Span& a, const Span& b) { return a.left == b.left && a.right == b.right; })) {
+                prev.bottom = y1;
+                spans.resize(first);
+                continue;
+            }
+        }
+        bands.push_back({ y0, y1, first, count });
+    }
+}
+
+void SpanUnion::CopyInto(Bitmap& Target, const Bitmap& Incoming) const
+{
+    if (Target.Width() != Incoming.Width() || Target.Height() != Incoming.Height())
+        return;
+    for (const Band& band : bands) {
+        const Span* first = spans.data() + band.first;
+        const Span* last = first + band.count;
+        for (int32_t y = band.top; y < band.bottom; ++y) {
+            Pixel* dst = Target.Row(y);
+            const Pixel* src = Incoming.Row(y);
+            for (const Span* sp = first; sp != last; ++sp)
+                std::memcpy(dst + sp->left, src + sp->left,
+                    static_cast<size_t>(sp->right - sp->left) * sizeof(Pixel));
+        }
+    }
+}
+
 void CopyRectUnion(Bitmap& Target, const Bitmap& Incoming, std::span<const Rect> rects)
 {
-    CopyThroughRegion(Target, Incoming, Region::FromRects(rects));
+    SpanUnion u;
+    u.Build(rects, Target.Width(), Target.Height());
+    u.CopyInto(Target, Incoming);
 }
 
 // --- Members ------------------------------------------------------------------

@@ -193,8 +193,46 @@ Region ShredRegion(
 Region SpeckleRegion(
     int32_t HorzReach, int32_t VertReach, int32_t W, int32_t H, int32_t HorzKind, int32_t VertKind);
 
-// Copies Incoming into Target inside the union of rects (each pixel once).
+// A union of rectangles clipped to a W x H picture, as bands of sorted,
+// disjoint spans, built in one sweep down the picture that keeps the
+// rectangles crossing the current band sorted by their left edge. Unlike a
+// general region builder it never splits the x axis into a tree, so many
+// narrow rectangles of the same few heights (column patterns) stay cheap.
+// Empty and inverted rectangles contribute nothing.
+class SpanUnion {
+public:
+    struct Band {
+        int32_t top, bottom;
+        uint32_t first, count; // spans[first .. first + count)
+    };
+    struct Span {
+        int32_t left, right;
+    };
+
+    void Build(std::span<const Rect> rects, int32_t W, int32_t H);
+    // Copies Incoming into Target inside the union, each pixel once.
+    void CopyInto(Bitmap& Target, const Bitmap& Incoming) const;
+
+    std::vector<Band> bands;
+    std::vector<Span> spans;
+
+private:
+    std::vector<Rect> m_clipped;
+    std::vector<int32_t> m_edges;
+    std::vector<uint32_t> m_order;
+    std::vector<uint32_t> m_active;
+};
+
+// Copies Incoming into Target inside the union of rects (each pixel once),
+// through a SpanUnion.
 void CopyRectUnion(Bitmap& Target, const Bitmap& Incoming, std::span<const Rect> rects);
+
+// Copies Incoming into Target inside the union of shape moved to every grid
+// centre (x from xs, y from ys), row by row: each row gathers the shape's
+// spans of the grid rows that reach it, sorts and merges them and copies the
+// result. Covers the same pixels as StampedUnion.
+void CopyStamped(Bitmap& Target, const Bitmap& Incoming, const Region& shape, std::span<const int32_t> xs,
+    std::span<const int32_t> ys);
 
 // Each family's lookup gives the procedure of one of its ids, or nullptr for
 // an id of another family.

@@ -2,6 +2,7 @@
 // squares, circles, triangles and diamonds, a zigzag band and squares that
 // switch on at random.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/Arith.h"
 #include "platform/core/Random.h"
@@ -14,7 +15,7 @@ namespace {
 void DrawRects(Bitmap& Target, const Bitmap& Incoming, const std::vector<Rect>& rects)
 {
     if (!rects.empty())
-        CopyThroughRegion(Target, Incoming, Region::FromRects(rects));
+        CopyRectUnion(Target, Incoming, rects);
 }
 
 // Cell centres of a grid of cell size 2s: s, 3s, 5s, ... while centre - s < bound.
@@ -58,30 +59,122 @@ Region StampedUnionPlain(const std::function<Region(int32_t, int32_t)>& shapeAt,
     return result;
 }
 
-Region CircularShredRegion(int32_t W, int32_t H, int32_t P)
+namespace {
+
+// One shape, placed with its centre at the origin, and the grid centres it is
+// repeated at.
+struct StampPattern {
+    Region shape;
+    std::vector<int32_t> xs, ys;
+};
+
+StampPattern CirclePattern(int32_t W, int32_t H, int32_t P)
 {
     const int32_t s = std::min(W, H) / 10 + 1;
     const int32_t r = MulDiv(3 * s, P, 200);
-    const std::vector<int32_t> xs = GridCentres(s, W), ys = GridCentres(s, H);
-    return StampedUnion(Region::Ellipse(-r, -r, r, r), xs, ys);
+    return { Region::Ellipse(-r, -r, r, r), GridCentres(s, W), GridCentres(s, H) };
+}
+
+StampPattern DiamondPattern(int32_t W, int32_t H, int32_t P)
+{
+    const int32_t s = std::min(W, H) / 10 + 1;
+    const int32_t d = MulDiv(s, P, 50);
+    const Point pts[4] = { { -d, 0 }, { 0, -d }, { d, 0 }, { 0, d } };
+    return { Region::Polygon(pts), GridCentres(s, W), GridCentres(s, H) };
+}
+
+StampPattern TrianglePattern(int32_t W, int32_t H, int32_t P)
+{
+    const int32_t sx = W / 10 + 1, sy = H / 10 + 1;
+    const int32_t a = MulDiv(sx, P, 50), b = MulDiv(sy, P, 50);
+    const Point pts[3] = { { -a, -b }, { 0, b }, { a, -b } };
+    // One row of centres more than the picture needs: the triangles point down.
+    return { Region::Polygon(pts), GridCentres(sx, W), GridCentres(sy, H + sy) };
+}
+
+void DrawStamped(Bitmap& Target, const Bitmap& Incoming, const StampPattern& p)
+{
+    CopyStamped(Target, Incoming, p.shape, p.xs, p.ys);
+}
+
+} // namespace
+
+Region CircularShredRegion(int32_t W, int32_t H, int32_t P)
+{
+    const StampPattern p = CirclePattern(W, H, P);
+    return StampedUnion(p.shape, p.xs, p.ys);
 }
 
 Region DiamondShredRegion(int32_t W, int32_t H, int32_t P)
 {
-    const int32_t s = std::min(W, H) / 10 + 1;
-    const int32_t d = MulDiv(s, P, 50);
-    const std::vector<int32_t> xs = GridCentres(s, W), ys = GridCentres(s, H);
-    const Point pts[4] = { { -d, 0 }, { 0, -d }, { d, 0 }, { 0, d } };
-    return StampedUnion(Region::Polygon(pts), xs, ys);
+    const StampPattern p = DiamondPattern(W, H, P);
+    return StampedUnion(p.shape, p.xs, p.ys);
 }
 
 Region TriangularShredRegion(int32_t W, int32_t H, int32_t P)
 {
-    const int32_t sx = W / 10 + 1, sy = H / 10 + 1;
-    const int32_t a = MulDiv(sx, P, 50), b = MulDiv(sy, P, 50);
-    const std::vector<int32_t> xs = GridCentres(sx, W), ys = GridCentres(sy, H + sy);
-    const Point pts[3] = { { -a, -b }, { 0, b }, { a, -b } };
-    return StampedUnion(Region::Polygon(pts), xs, ys);
+    const StampPattern p = TrianglePattern(W, H, P);
+    return StampedUnion(p.shape, p.xs, p.ys);
+}
+
+void CopyStamped(Bitmap& Target, const Bitmap& Incoming, const Region& shape, std::span<const int32_t> xs,
+    std::span<const int32_t> ys)
+{
+    const int32_t W = Target.Width(), H = Target.Height();
+    if (shape.IsEmpty() || xs.empty() || ys.empty() || Incoming.Width() != W || Incoming.Height() != H)
+        return;
+    // The shape's spans row by row, relative to its centre.
+    const Rect box = shape.Bounds();
+    const int32_t rows = box.bottom - box.top;
+    std::vector<uint32_t> rowFirst(static_cast<size_t>(rows) + 1, 0);
+    std::vector<Region::Span> rowSpans;
+    auto band = shape.Bands().begin();
+    for (int32_t ry = 0; ry < rows; ++ry) {
+        rowFirst[static_cast<size_t>(ry)] = static_cast<uint32_t>(rowSpans.size());
+        const int32_t y = box.top + ry;
+        while (band != shape.Bands().end() && band->bottom <= y)
+            ++band;
+        if (band != shape.Bands().end() && band->top <= y)
+            for (const Region::Span& sp : shape.SpansOf(*band))
+                rowSpans.push_back(sp);
+    }
+    rowFirst[static_cast<size_t>(rows)] = static_cast<uint32_t>(rowSpans.size());
+
+    std::vector<Region::Span> line;
+    for (int32_t y = 0; y < H; ++y) {
+        line.clear();
+        for (const int32_t gy : ys) {
+            const int32_t ry = y - gy - box.top;
+            if (ry < 0 || ry >= rows)
+                continue;
+            const uint32_t f = rowFirst[static_cast<size_t>(ry)], l = rowFirst[static_cast<size_t>(ry) + 1];
+            for (const int32_t gx : xs)
+                for (uint32_t k = f; k < l; ++k)
+                    line.push_back({ rowSpans[k].left + gx, rowSpans[k].right + gx });
+        }
+        if (line.empty())
+            continue;
+        std::sort(line.begin(), line.end(),
+            [](const Region::Span& a, const Region::Span& b) { return a.left < b.left; });
+        Pixel* dst = Target.Row(y);
+        const Pixel* src = Incoming.Row(y);
+        auto copy = [&](int32_t l, int32_t r) {
+            l = std::max(l, 0);
+            r = std::min(r, W);
+            if (l < r)
+                std::memcpy(dst + l, src + l, static_cast<size_t>(r - l) * sizeof(Pixel));
+        };
+        Region::Span cur = line[0];
+        for (size_t k = 1; k < line.size(); ++k) {
+            if (line[k].left <= cur.right) {
+                cur.right = std::max(cur.right, line[k].right);
+            } else {
+                copy(cur.left, cur.right);
+                cur = line[k];
+            }
+        }
+        copy(cur.left, cur.right);
+    }
 }
 
 void RandomSquaresRects(std::vector<Rect>& Out, int32_t W, int32_t H, int32_t P)
@@ -123,7 +216,7 @@ std::array<Point, 24> ZigzagPoints(int32_t W, int32_t H, int32_t X, int32_t Y, i
 void TriangularShred(
     Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t, int32_t, int32_t P)
 {
-    CopyThroughRegion(Target, Incoming, TriangularShredRegion(W, H, P));
+    DrawStamped(Target, Incoming, TrianglePattern(W, H, P));
 }
 
 void RandomSquaresAppear(
@@ -293,7 +386,7 @@ void RectanglesFromBottomToUp(
 
 void CircularShred(Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t, int32_t, int32_t P)
 {
-    CopyThroughRegion(Target, Incoming, CircularShredRegion(W, H, P));
+    DrawStamped(Target, Incoming, CirclePattern(W, H, P));
 }
 
 void ZigzagHorizontal(
@@ -312,7 +405,7 @@ void ZigzagVertical(
 
 void DiamondShred(Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t, int32_t, int32_t P)
 {
-    CopyThroughRegion(Target, Incoming, DiamondShredRegion(W, H, P));
+    DrawStamped(Target, Incoming, DiamondPattern(W, H, P));
 }
 
 TEffectProc TileEffectProc(int id)

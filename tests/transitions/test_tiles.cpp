@@ -112,6 +112,22 @@ TEST(StampedUnion, SameAsUnitingOneAtATime)
     }
 }
 
+// The row-by-row drawing of the grids covers exactly the united region.
+TEST(StampedUnion, DrawingMatchesTheRegion)
+{
+    for (const auto& [W, H] : { std::pair { 211, 157 }, std::pair { 96, 200 } })
+        for (int P : { 0, 9, 50, 77, 100 }) {
+            const std::pair<int, Region> cases[] = { { 152, CircularShredRegion(W, H, P) },
+                { 164, DiamondShredRegion(W, H, P) }, { 120, TriangularShredRegion(W, H, P) } };
+            for (const auto& [id, region] : cases) {
+                const Frame f = RunFrame(TileEffectProc(id), W, H, P);
+                Bitmap want(W, H, 0);
+                CopyThroughRegionReference(want, f.incoming, region);
+                EXPECT_EQ(f.target, want) << id << " at P " << P << " " << W << "x" << H;
+            }
+        }
+}
+
 // 1024 x 768: n = 26, period 52, 20 slats.
 TEST(TileEffects, BlindVerticallyHasTwentySlats)
 {
