@@ -256,6 +256,16 @@ std::string TImgObject::SaveToText()
     return Settings.Text();
 }
 
+void RepairSpritePaths(TAnimObjects& sprites, const std::string& folder)
+{
+    for (auto& item : sprites.Items) {
+        auto* sprite = dynamic_cast<TAnimImgObject*>(item.get());
+        if (sprite && sprite->FilePath().empty())
+            sprite->Filename = (folder.empty() ? std::string() : IncludeTrailingPathDelimiter(folder))
+                + ExtractFileName(sprite->Filename);
+    }
+}
+
 // ---------------------------------------------------------------- drawing
 
 Rect SpriteRect(const TAnimObject& sprite)

@@ -81,6 +81,10 @@ void CombineStill(Color32 f, Color32& b, uint8_t m, bool transparent, Color32 ke
 // 32-bit word 0xFFRRGGBB.
 Color32 SettingsColorToColor32(int32_t color);
 
+// Picture sprites whose file is not where their settings say look for it in
+// folder (the folder of the container's files) under its file-name part.
+void RepairSpritePaths(TAnimObjects& sprites, const std::string& folder);
+
 // Draws every visible picture sprite, in list order, into target, taking
 // each sprite's lock while it handles that sprite.
 void DrawSprites(TAnimObjects& sprites, TBitmap32& target);

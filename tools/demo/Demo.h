@@ -33,6 +33,8 @@ struct DemoProject {
 void AddDemoPictures(DemoProject& project);
 // Image containers (DemoContainers.cpp).
 void AddDemoContainers(DemoProject& project);
+// Sprite pictures, and sprites placed on the containers written before (DemoSprites.cpp).
+void AddDemoSprites(DemoProject& project);
 // Sounds and music (DemoSounds.cpp).
 void AddDemoSounds(DemoProject& project);
 // The configuration window description (DemoWindow.cpp).

@@ -96,6 +96,7 @@ int main(int argc, char** argv)
     try {
         AddDemoPictures(project);
         AddDemoContainers(project);
+        AddDemoSprites(project);
         AddDemoSounds(project);
         AddDemoWindow(project);
         WriteDemoProjectIni(project);
