@@ -2,6 +2,7 @@
 // the screen, built from rectangles and drawn as their union.
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "platform/core/Random.h"
 #include "transitions/PSEffectFamilies2.h"
@@ -98,6 +99,8 @@ void BarsRects(std::vector<Rect>& Out, int32_t HorzReach, int32_t VertReach, int
 void ShredRects(std::vector<Rect>& Out, int32_t HorzReach, int32_t VertReach, int32_t W, int32_t H,
     int32_t HorzKind, int32_t VertKind)
 {
+    // The frame's draws are one step: no other thread draws in between.
+    std::lock_guard<std::recursive_mutex> lock(RandomMutex());
     const int32_t s = std::min(W, H) / 200 + 1;
     const int32_t rW = W % s, rH = H % s;
     const int32_t cx = W / 2, cy = H / 2;
@@ -148,6 +151,8 @@ void ShredRects(std::vector<Rect>& Out, int32_t HorzReach, int32_t VertReach, in
 void SpeckleRects(std::vector<Rect>& Out, int32_t HorzReach, int32_t VertReach, int32_t W, int32_t H,
     int32_t HorzKind, int32_t VertKind)
 {
+    // The frame's draws are one step: no other thread draws in between.
+    std::lock_guard<std::recursive_mutex> lock(RandomMutex());
     if (HorzKind != 0) {
         const int32_t A = HorzReach;
         const int32_t z = A < W ? W / 10 : 0;
@@ -246,25 +251,38 @@ void SpanUnion::Build(std::span<const Rect> rects, int32_t W, int32_t H)
     if (m_clipped.empty())
         return;
 
-    // Band edges: every top and bottom.
-    m_edges.clear();
-    m_edges.reserve(m_clipped.size() * 2);
-    for (const Rect& r : m_clipped) {
-        m_edges.push_back(r.top);
-        m_edges.push_back(r.bottom);
-    }
-    std::sort(m_edges.begin(), m_edges.end());
-    m_edges.erase(std::unique(m_edges.begin(), m_edges.end()), m_edges.end());
-
+    // Band edges: every top and bottom (all within 0..H after clipping).
     const auto& rs = m_clipped;
-    m_order.resize(rs.size());
-    for (uint32_t i = 0; i < m_order.size(); ++i)
-        m_order[i] = i;
-    std::sort(m_order.begin(), m_order.end(), [&rs](uint32_t a, uint32_t b) {
-        return rs[a].top != rs[b].top ? rs[a].top < rs[b].top : rs[a].left < rs[b].left;
-    });
+    std::vector<uint8_t> isEdge(static_cast<size_t>(H) + 1, 0);
+    std::vector<uint32_t> start(static_cast<size_t>(H) + 2, 0);
+    for (const Rect& r : rs) {
+        isEdge[static_cast<size_t>(r.top)] = 1;
+        isEdge[static_cast<size_t>(r.bottom)] = 1;
+        ++start[static_cast<size_t>(r.top) + 1];
+    }
+    m_edges.clear();
+    for (int32_t y = 0; y <= H; ++y)
+        if (isEdge[static_cast<size_t>(y)])
+            m_edges.push_back(y);
 
+    // The rectangles by top (a counting sort that keeps the order they came
+    // in), and by left edge among those with the same top.
+    for (size_t y = 1; y < start.size(); ++y)
+        start[y] += start[y - 1];
+    m_order.resize(rs.size());
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (uint32_t i = 0; i < rs.size(); ++i)
+            m_order[fill[static_cast<size_t>(rs[i].top)]++] = i;
+    }
     const auto byLeft = [&rs](uint32_t a, uint32_t b) { return rs[a].left < rs[b].left; };
+    for (const int32_t y : m_edges) {
+        const auto first = m_order.begin() + start[static_cast<size_t>(y)];
+        const auto last = m_order.begin() + start[static_cast<size_t>(y) + 1];
+        if (!std::is_sorted(first, last, byLeft))
+            std::stable_sort(first, last, byLeft);
+    }
+
     m_active.clear();
     size_t next = 0;
     for (size_t e = 0; e + 1 < m_edges.size(); ++e) {

@@ -254,3 +254,32 @@ TEST(BarsEffects, SameAsTheComplexRegionPath)
 }
 
 } // namespace
+
+namespace {
+
+// The sweep gives the same pixels as the general region builder for any mix
+// of overlapping, touching, empty, inverted and off-picture rectangles.
+TEST(SpanUnion, SameCoverageAsTheRegionBuilder)
+{
+    uint32_t state = 12345;
+    auto next = [&state](int n) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int round = 0; round < 200; ++round) {
+        const int W = 1 + next(70), H = 1 + next(50);
+        std::vector<Rect> rects;
+        const int n = next(40);
+        for (int i = 0; i < n; ++i) {
+            const int l = next(W + 20) - 10, t = next(H + 20) - 10;
+            rects.push_back({ l, t, l + next(30) - 3, t + next(20) - 3 });
+        }
+        const Bitmap in = MakeIncoming(W, H);
+        Bitmap fast(W, H, 0), ref(W, H, 0);
+        CopyRectUnion(fast, in, rects);
+        CopyThroughRegionReference(ref, in, Region::FromRects(rects));
+        ASSERT_EQ(fast, ref) << "round " << round;
+    }
+}
+
+} // namespace
