@@ -6,6 +6,9 @@ namespace qlc {
 
 // Declarations of the tools; each is defined in its own file.
 // (add one line here and one entry below per tool)
+int RunListTransitionsTool(const std::vector<std::string>& args);
+int RunRenderTransitionTool(const std::vector<std::string>& args);
+int RunTransitionSheetTool(const std::vector<std::string>& args);
 int RunDumpContainerTool(const std::vector<std::string>& args);
 int RunRecordTool(const std::vector<std::string>& args);
 
@@ -13,6 +16,16 @@ const std::vector<ToolCommand>& ToolCommands()
 {
     static const std::vector<ToolCommand> tools = {
         // { "--option", "--option ARGS   what it does", RunFunction },
+        { "--list-transitions", "--list-transitions   list the transition effects: id, name, available",
+            RunListTransitionsTool },
+        { "--render-transition",
+            "--render-transition ID --from A --to B [--size WxH] [--seed S] --progress P[,P...] --out DIR   "
+            "render frames of a transition as PNG pictures",
+            RunRenderTransitionTool },
+        { "--transition-sheet",
+            "--transition-sheet OUT.png [--size WxH]   every available transition at 25, 50 and 75 % on one "
+            "sheet",
+            RunTransitionSheetTool },
         { "--dump-container", "--dump-container FILE [--out DIR]   print every field of an image container (and write its pictures)", RunDumpContainerTool },
         { "--record", "--record DIR [--seconds S] [--size WxH] [--fps N]   record the slideshow as PNG pictures", RunRecordTool },
     };

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/core/Arith.h"
 #include "platform/core/Random.h"
 #include "platform/gfx/Blit.h"
@@ -74,7 +78,29 @@ void BlendRect(Bitmap& Target, const Bitmap& Incoming, int32_t Percent, int32_t 
     for (int y = c.y0; y < c.y1; ++y) {
         Pixel* t = Target.Row(y);
         const Pixel* in = Incoming.Row(y);
-        for (int x = c.x0; x < c.x1; ++x)
+        int x = c.x0;
+#if defined(__SSE2__)
+        // Four pixels at a time in 16-bit lanes: t * (256 - a) + i * a never
+        // exceeds 255 * 256, so the lanes do not overflow.
+        const __m128i wa = _mm_set1_epi16(static_cast<short>(a));
+        const __m128i wna = _mm_set1_epi16(static_cast<short>(256 - a));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        for (; x + 4 <= c.x1; x += 4) {
+            const __m128i tv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x));
+            const __m128i iv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+            const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(tv, zero), wna),
+                                                  _mm_mullo_epi16(_mm_unpacklo_epi8(iv, zero), wa)),
+                8);
+            const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(tv, zero), wna),
+                                                  _mm_mullo_epi16(_mm_unpackhi_epi8(iv, zero), wa)),
+                8);
+            const __m128i blended = _mm_packus_epi16(lo, hi);
+            const __m128i out = _mm_or_si128(_mm_andnot_si128(fourth, blended), _mm_and_si128(fourth, tv));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(t + x), out);
+        }
+#endif
+        for (; x < c.x1; ++x)
             t[x] = BlendPixel(t[x], in[x], static_cast<uint32_t>(a));
     }
 }
@@ -136,15 +162,32 @@ void Dissolve(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t, int32_t
 {
     ScopedRandSeed seed(static_cast<uint32_t>(W + H));
     const uint64_t threshold = PercentThreshold(P);
-    LocalRandom rnd { GetRandSeed() };
     const int w = std::min({ W, T.Width(), I.Width() });
     const int rows = std::min({ H, T.Height(), I.Height() });
+    if (w <= 0 || rows <= 0 || P <= 0)
+        return;
+    // The states of one row's draws: the first eight one after another, then
+    // eight independent chains, each jumping eight draws at once
+    // (state8 = A8 * state + C8), so the multiplications overlap.
+    uint32_t a8 = 1, c8 = 0;
+    for (int k = 0; k < 8; ++k) {
+        c8 = c8 * 134775813u + 1u;
+        a8 *= 134775813u;
+    }
+    std::vector<uint32_t> states(static_cast<size_t>(w));
+    LocalRandom rnd { GetRandSeed() };
     for (int y = rows - 1; y >= 0; --y) { // storage order: bottom row first
+        uint32_t* s = states.data();
+        const int first = std::min(w, 8);
+        for (int x = 0; x < first; ++x)
+            s[x] = rnd.Next();
+        for (int x = 8; x < w; ++x)
+            s[x] = s[x - 8] * a8 + c8;
+        rnd.state = s[w - 1];
         Pixel* t = T.Row(y);
         const Pixel* in = I.Row(y);
         for (int x = 0; x < w; ++x)
-            if (rnd.Next() < threshold)
-                t[x] = in[x];
+            t[x] = s[x] < threshold ? in[x] : t[x];
     }
 }
 

@@ -1,0 +1,305 @@
+// Transition tools:
+//   qlcsaver --list-transitions
+//       one line per catalogue entry: id, name, "available" or "not available"
+//   qlcsaver --render-transition ID --from A --to B [--size WxH] [--seed S]
+//            --progress P[,P...] --out DIR
+//       one PNG per progress value, DIR/progress_PPP.png
+//   qlcsaver --transition-sheet OUT.png [--size WxH]
+//       every available effect at 25, 50 and 75 %, labelled, on one sheet
+#include <QCoreApplication>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Random.h"
+#include "platform/gfx/Blit.h"
+#include "platform/gfx/Picture.h"
+#include "platform/gfx/Scale.h"
+#include "transitions/PSEffect.h"
+
+namespace qlc {
+
+namespace {
+
+bool ParseInt(const std::string& text, long long low, long long high, long long& value)
+{
+    long long v = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec != std::errc() || ptr != end || v < low || v > high)
+        return false;
+    value = v;
+    return true;
+}
+
+bool ParseSize(const std::string& text, int& width, int& height)
+{
+    const size_t x = text.find_first_of("xX");
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !ParseInt(text.substr(0, x), 1, MaxPictureDimension, w)
+        || !ParseInt(text.substr(x + 1), 1, MaxPictureDimension, h))
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+// The value after option `name`; nullopt when the option is absent, and
+// an error when it is the last argument.
+std::optional<std::string> OptionValue(const std::vector<std::string>& args, const char* name, bool& missing)
+{
+    for (size_t i = 0; i < args.size(); ++i)
+        if (args[i] == name) {
+            if (i + 1 >= args.size()) {
+                missing = true;
+                return std::nullopt;
+            }
+            return args[i + 1];
+        }
+    return std::nullopt;
+}
+
+Bitmap Fit(const Bitmap& b, int w, int h)
+{
+    if (b.Width() == w && b.Height() == h)
+        return b;
+    return ScaleBitmapArea(b, w, h);
+}
+
+// Text needs a GUI application; tools run before the program creates one.
+std::unique_ptr<QGuiApplication> EnsureGuiApplication()
+{
+    if (QCoreApplication::instance())
+        return nullptr;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "qlcsaver";
+    static char* argv[] = { name, nullptr };
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+QImage ToImage(const Bitmap& b)
+{
+    QImage img(b.Width(), b.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < b.Height(); ++y)
+        std::copy(b.Row(y), b.Row(y) + b.Width(), reinterpret_cast<Pixel*>(img.scanLine(y)));
+    return img;
+}
+
+Bitmap FromImage(const QImage& source)
+{
+    const QImage img = source.convertToFormat(QImage::Format_RGB32);
+    Bitmap b(img.width(), img.height());
+    for (int y = 0; y < b.Height(); ++y) {
+        const Pixel* row = reinterpret_cast<const Pixel*>(img.constScanLine(y));
+        for (int x = 0; x < b.Width(); ++x)
+            b.At(x, y) = row[x] & 0x00FFFFFFu;
+    }
+    return b;
+}
+
+// Two clearly different pictures for the sheet: a cool grid with an "A"
+// and a warm pattern of rings with a "B".
+void SamplePictures(int w, int h, Bitmap& a, Bitmap& b)
+{
+    QImage ia(w, h, QImage::Format_RGB32), ib(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool grid = (x / std::max(w / 8, 1) + y / std::max(h / 6, 1)) % 2 == 0;
+            ia.setPixel(x, y, qRgb(20, 40 + 120 * y / h, grid ? 200 : 140));
+            const int dx = x - w / 2, dy = y - h / 2;
+            const int ring = static_cast<int>(std::sqrt(double(dx * dx + dy * dy))) / std::max(h / 10, 1);
+            ib.setPixel(x, y, ring % 2 ? qRgb(250, 170, 40) : qRgb(200, 60 + 100 * x / w, 30));
+        }
+    for (QImage* img : { &ia, &ib }) {
+        QPainter p(img);
+        QFont f("DejaVu Sans");
+        f.setPixelSize(std::max(h / 2, 8));
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, w, h), Qt::AlignCenter, img == &ia ? "A" : "B");
+    }
+    a = FromImage(ia);
+    b = FromImage(ib);
+}
+
+int ListTransitions()
+{
+    for (int id = 1; id <= kEffectCount; ++id)
+        std::printf("%d\t%s\t%s\n", id, EffectList[static_cast<size_t>(id)].Name,
+            EffectAvailable(id) ? "available" : "not available");
+    return 0;
+}
+
+int RenderUsage()
+{
+    std::fprintf(stderr,
+        "Usage: qlcsaver --render-transition ID --from A --to B [--size WxH] [--seed S]\n"
+        "                --progress P[,P...] --out DIR\n");
+    return 2;
+}
+
+} // namespace
+
+int RunListTransitionsTool(const std::vector<std::string>&)
+{
+    return ListTransitions();
+}
+
+int RunRenderTransitionTool(const std::vector<std::string>& args)
+{
+    bool missing = false;
+    const auto idText = OptionValue(args, "--render-transition", missing);
+    const auto from = OptionValue(args, "--from", missing);
+    const auto to = OptionValue(args, "--to", missing);
+    const auto sizeText = OptionValue(args, "--size", missing);
+    const auto seedText = OptionValue(args, "--seed", missing);
+    const auto progressText = OptionValue(args, "--progress", missing);
+    const auto outDir = OptionValue(args, "--out", missing);
+    if (missing || !idText || !from || !to || !progressText || !outDir)
+        return RenderUsage();
+    long long id = 0;
+    if (!ParseInt(*idText, 1, kEffectCount, id)) {
+        std::fprintf(
+            stderr, "qlcsaver: no transition effect with id '%s' (1 to %d)\n", idText->c_str(), kEffectCount);
+        return 2;
+    }
+    if (!EffectAvailable(static_cast<int>(id))) {
+        std::fprintf(stderr, "qlcsaver: transition effect %lld \"%s\" is not available\n", id,
+            EffectList[static_cast<size_t>(id)].Name);
+        return 1;
+    }
+    int w = 0, h = 0;
+    if (sizeText && !ParseSize(*sizeText, w, h)) {
+        std::fprintf(stderr, "qlcsaver: bad --size '%s' (WxH)\n", sizeText->c_str());
+        return 2;
+    }
+    long long seed = 0;
+    if (seedText && !ParseInt(*seedText, 0, 4294967295LL, seed)) {
+        std::fprintf(stderr, "qlcsaver: bad --seed '%s' (0 to 4294967295)\n", seedText->c_str());
+        return 2;
+    }
+    std::vector<int> progress;
+    {
+        size_t start = 0;
+        while (start <= progressText->size()) {
+            size_t comma = progressText->find(',', start);
+            if (comma == std::string::npos)
+                comma = progressText->size();
+            long long p = 0;
+            if (!ParseInt(progressText->substr(start, comma - start), 0, 100, p)) {
+                std::fprintf(
+                    stderr, "qlcsaver: bad --progress '%s' (values 0 to 100)\n", progressText->c_str());
+                return 2;
+            }
+            progress.push_back(static_cast<int>(p));
+            start = comma + 1;
+        }
+    }
+    try {
+        Bitmap a = LoadPicture(*from);
+        Bitmap b = LoadPicture(*to);
+        if (!sizeText) {
+            w = a.Width();
+            h = a.Height();
+        }
+        a = Fit(a, w, h);
+        b = Fit(b, w, h);
+        std::filesystem::create_directories(*outDir);
+        if (!seedText)
+            Randomize();
+        for (int p : progress) {
+            if (seedText)
+                SetRandSeed(static_cast<uint32_t>(seed));
+            Bitmap frame = a;
+            RunEffect(static_cast<int>(id), frame, b, p);
+            char name[32];
+            std::snprintf(name, sizeof name, "progress_%03d.png", p);
+            const std::string path = (std::filesystem::path(*outDir) / name).string();
+            SavePng(frame, path);
+            std::printf("%s\n", path.c_str());
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+int RunTransitionSheetTool(const std::vector<std::string>& args)
+{
+    bool missing = false;
+    const auto out = OptionValue(args, "--transition-sheet", missing);
+    const auto sizeText = OptionValue(args, "--size", missing);
+    if (missing || !out) {
+        std::fprintf(stderr, "Usage: qlcsaver --transition-sheet OUT.png [--size WxH]\n");
+        return 2;
+    }
+    int w = 160, h = 120;
+    if (sizeText && (!ParseSize(*sizeText, w, h) || w > 1024 || h > 1024)) {
+        std::fprintf(
+            stderr, "qlcsaver: bad --size '%s' (WxH, at most 1024x1024 per picture)\n", sizeText->c_str());
+        return 2;
+    }
+    try {
+        const auto app = EnsureGuiApplication();
+        Bitmap a, b;
+        SamplePictures(w, h, a, b);
+        std::vector<int> ids;
+        for (int id = 1; id <= kEffectCount; ++id)
+            if (EffectAvailable(id))
+                ids.push_back(id);
+        const int gap = 6, label = 18;
+        const int tileW = 3 * w + 2 * gap, tileH = label + h;
+        const int columns
+            = std::max(1, std::min<int>(static_cast<int>(ids.size()), 2400 / (tileW + 2 * gap)));
+        const int rows = (static_cast<int>(ids.size()) + columns - 1) / columns;
+        QImage sheet(
+            columns * (tileW + 2 * gap) + 2 * gap, rows * (tileH + 2 * gap) + 2 * gap, QImage::Format_RGB32);
+        sheet.fill(QColor(40, 40, 40));
+        QPainter painter(&sheet);
+        QFont font("DejaVu Sans");
+        font.setPixelSize(12);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        for (size_t k = 0; k < ids.size(); ++k) {
+            const int id = ids[k];
+            const int x0 = 2 * gap + static_cast<int>(k % static_cast<size_t>(columns)) * (tileW + 2 * gap);
+            const int y0 = 2 * gap + static_cast<int>(k / static_cast<size_t>(columns)) * (tileH + 2 * gap);
+            const QString text
+                = QString("%1 %2").arg(id).arg(QString::fromUtf8(EffectList[static_cast<size_t>(id)].Name));
+            painter.drawText(QRect(x0, y0, tileW, label), Qt::AlignLeft | Qt::AlignVCenter,
+                painter.fontMetrics().elidedText(text, Qt::ElideRight, tileW));
+            for (int i = 0; i < 3; ++i) {
+                SetRandSeed(1);
+                Bitmap frame = a;
+                RunEffect(id, frame, b, 25 * (i + 1));
+                painter.drawImage(x0 + i * (w + gap), y0 + label, ToImage(frame));
+            }
+        }
+        painter.end();
+        SavePng(FromImage(sheet), *out);
+        std::printf("%s: %zu effects\n", out->c_str(), ids.size());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace qlc
