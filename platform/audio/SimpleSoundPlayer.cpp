@@ -64,8 +64,11 @@ SimpleSoundPlayer::~SimpleSoundPlayer()
 bool SimpleSoundPlayer::Play(const std::string& file, bool loop)
 {
     Stop();
+    if (m_noDevice)
+        return false; // known since the first attempt; probing again would stall the caller
     if (!m_audioInit) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            m_noDevice = true;
             ReportAudioProblem("no audio device: " + LastAudioError());
             return false;
         }
@@ -88,6 +91,7 @@ bool SimpleSoundPlayer::Play(const std::string& file, bool loop)
     // No changes allowed: the device converts from the file's format.
     stream->device = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
     if (stream->device == 0) {
+        m_noDevice = true;
         ReportAudioProblem("no audio device: " + LastAudioError());
         return false;
     }

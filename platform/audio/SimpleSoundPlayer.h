@@ -19,6 +19,7 @@ public:
 
     // Stops what plays and starts the wave file; returns false (and stays
     // silent) when the file cannot be read or there is no audio device.
+    // Once the device has failed to open, later calls return false at once.
     bool Play(const std::string& file, bool loop);
     // Stops the sound that plays, if any.
     void Stop();
@@ -28,6 +29,7 @@ private:
     struct Stream;
     std::unique_ptr<Stream> m_stream;
     bool m_audioInit = false;
+    bool m_noDevice = false; // the device could not be opened: stay silent
 };
 
 } // namespace qlc

@@ -225,6 +225,7 @@ TEST_F(MediaPlayerTest, WithoutADeviceEverythingIsSilentAndTheReasonIsToldOnce)
         channel.Stop();
         SimpleSoundPlayer simple;
         EXPECT_FALSE(simple.Play(wav, true));
+        EXPECT_FALSE(simple.Play(wav, false)) << "stays silent without probing again";
         simple.Stop();
     }
     const std::string err = testing::internal::GetCapturedStderr();
