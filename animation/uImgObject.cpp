@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "package/uConfig.h"
 #include "platform/core/Arith.h"
@@ -311,6 +312,86 @@ bool KeyIsSkipped(const TAnimImgObject& s)
 
 // Scratch rows for stretched sprites; DrawSprites runs on one thread.
 thread_local TBitmap32 g_scratch;
+thread_local std::vector<int> g_xlo, g_xhi;
+
+// The source span [lo, hi) that grid cell c of a d-cell grid covers in s
+// source cells when boxes are averaged (at least one cell).
+inline void DraftSpan(int c, int s, int d, int& lo, int& hi)
+{
+    lo = static_cast<int>(static_cast<int64_t>(c) * s / d);
+    hi = std::min(std::max(lo + 1, static_cast<int>(static_cast<int64_t>(c + 1) * s / d)), s);
+}
+
+// The source cell whose centre is nearest to grid cell c.
+inline int NearestCell(int c, int s, int d)
+{
+    return static_cast<int>((static_cast<int64_t>(2 * c + 1) * s) / (2 * static_cast<int64_t>(d)));
+}
+
+// Resamples the sprite picture (sw x sh) onto the cells [cx0, cx1) x
+// [cy0, cy1) of a dw x dh grid, into out (one row per grid row), the way
+// the bitmap's nearest and draft filters do. False for other filters.
+bool ResampleSprite(
+    const TBitmap32& src, int sw, int sh, int dw, int dh, int cx0, int cx1, int cy0, int cy1, TBitmap32& out)
+{
+    const StretchFilter filter = src.GetStretchFilter();
+    if (filter != StretchFilter::Nearest && filter != StretchFilter::Draft)
+        return false;
+    const int n = cx1 - cx0;
+    out.SetSize(n, cy1 - cy0);
+    g_xlo.resize(static_cast<size_t>(n));
+    g_xhi.resize(static_cast<size_t>(n));
+    bool singleColumns = true;
+    for (int i = 0; i < n; ++i) {
+        int lo, hi;
+        if (filter == StretchFilter::Nearest) {
+            lo = NearestCell(cx0 + i, sw, dw);
+            hi = lo + 1;
+        } else {
+            DraftSpan(cx0 + i, sw, dw, lo, hi);
+        }
+        g_xlo[static_cast<size_t>(i)] = lo;
+        g_xhi[static_cast<size_t>(i)] = hi;
+        singleColumns = singleColumns && hi == lo + 1;
+    }
+    const int* xlo = g_xlo.data();
+    const int* xhi = g_xhi.data();
+    for (int y = cy0; y < cy1; ++y) {
+        Color32* dst = out.Row(y - cy0);
+        int ylo, yhi;
+        if (filter == StretchFilter::Nearest) {
+            ylo = NearestCell(y, sh, dh);
+            yhi = ylo + 1;
+        } else {
+            DraftSpan(y, sh, dh, ylo, yhi);
+        }
+        if (singleColumns && yhi == ylo + 1) {
+            const Color32* s = src.Row(ylo);
+            for (int i = 0; i < n; ++i)
+                dst[i] = s[xlo[i]];
+            continue;
+        }
+        const uint32_t rows = static_cast<uint32_t>(yhi - ylo);
+        for (int i = 0; i < n; ++i) {
+            uint32_t a = 0, r = 0, g = 0, b = 0;
+            for (int sy = ylo; sy < yhi; ++sy) {
+                const Color32* s = src.Row(sy);
+                for (int sx = xlo[i]; sx < xhi[i]; ++sx) {
+                    const Color32 c = s[sx];
+                    a += c >> 24;
+                    r += (c >> 16) & 0xFF;
+                    g += (c >> 8) & 0xFF;
+                    b += c & 0xFF;
+                }
+            }
+            const uint32_t count = rows * static_cast<uint32_t>(xhi[i] - xlo[i]);
+            const uint32_t half = count / 2;
+            dst[i] = (((a + half) / count) << 24) | (((r + half) / count) << 16) | (((g + half) / count) << 8)
+                | ((b + half) / count);
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -354,12 +435,15 @@ void DrawSprite(TAnimObject& base, TBitmap32& target)
         rows = source->Row(v.top - d.top) + (v.left - d.left);
         stride = static_cast<size_t>(source->Width());
     } else {
-        g_scratch.SetSize(n, v.Height());
-        const DrawMode mode = source->GetDrawMode();
-        source->SetDrawMode(DrawMode::Opaque);
-        g_scratch.Draw(
-            Rect { d.left - v.left, d.top - v.top, d.right - v.left, d.bottom - v.top }, srcRect, *source);
-        source->SetDrawMode(mode);
+        if (!ResampleSprite(*source, srcRect.Width(), srcRect.Height(), d.Width(), d.Height(),
+                v.left - d.left, v.right - d.left, v.top - d.top, v.bottom - d.top, g_scratch)) {
+            g_scratch.SetSize(n, v.Height());
+            const DrawMode mode = source->GetDrawMode();
+            source->SetDrawMode(DrawMode::Opaque);
+            g_scratch.Draw(Rect { d.left - v.left, d.top - v.top, d.right - v.left, d.bottom - v.top },
+                srcRect, *source);
+            source->SetDrawMode(mode);
+        }
         rows = g_scratch.Bits();
         stride = static_cast<size_t>(n);
     }

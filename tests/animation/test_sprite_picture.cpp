@@ -272,6 +272,7 @@ TEST(SpriteDrawing, OptimisedDrawingEqualsThePlainOne)
         int opacity;
         bool transparent;
         bool mirrored;
+        StretchFilter filter = StretchFilter::Draft;
     };
     const Case cases[] = {
         { 200, 100, 50, 50, 100, 100, 10, true, false }, // unscaled
@@ -284,6 +285,9 @@ TEST(SpriteDrawing, OptimisedDrawingEqualsThePlainOne)
         { 200, 100, 195, 97, 150, 150, 6, true, true }, // off the right and bottom
         { 300, 150, -30, 50, 100, 100, 10, true, false }, // mostly outside
         { 200, 100, 50, 50, 100, 100, 0, true, false }, // invisible
+        { 250, 125, 60, 40, 100, 100, 10, true, false, StretchFilter::Nearest }, // as GIF sprites stretch
+        { 120, 60, 60, 40, 130, 70, 6, true, true, StretchFilter::Nearest },
+        { 120, 60, 60, 40, 100, 100, 10, true, false, StretchFilter::Linear }, // any other filter
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -300,6 +304,8 @@ TEST(SpriteDrawing, OptimisedDrawingEqualsThePlainOne)
         s.HeightSize = c.heightSize;
         s.Reset();
         ASSERT_EQ(s.FrameWidth, 37);
+        s.Frame.SetStretchFilter(c.filter);
+        s.MirrorFrame.SetStretchFilter(c.filter);
         s.Mirrored = c.mirrored;
         const TBitmap32 back(c.displayW, c.displayH, 0xFF336699);
         TBitmap32 fast = back, plain = back;
