@@ -6,6 +6,7 @@
 #include "display/uGraphicUtil.h"
 #include "package/uBuildSaver.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
 #include "platform/system/SystemSettings.h"
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -157,6 +159,12 @@ void TQLfmScrSvr::FormShow()
         m_idleInstalled = true;
         m_target.SetCursorHidden(true);
     }
+
+    if (Verbose())
+        std::fprintf(stderr, "qlcsaver: slideshow of %zu pictures on %dx%d, %s\n", m_playlist.size(),
+            m_target.ScreenWidth(), m_target.ScreenHeight(),
+            m_useDirectX ? "frames presented through OpenGL" : "drawn by the window");
+    m_shownSince = Now();
 
     // 8.
     m_lastFrameTick = Now();
@@ -323,6 +331,7 @@ void TQLfmScrSvr::RunTransition()
             = [this, x, y](Bitmap& incoming) { CopyInto(incoming, m_engine->GetOutput(), x, y); };
         callbacks.stepIncoming = [this] { m_engine->Step(); };
     }
+    const uint32_t started = Now();
     int id = ChooseEffect(m_transitionIds);
     TransitionResult result = PlayTransition(id, m_oldPicture, m_newPicture, m_workPicture,
         static_cast<uint32_t>(std::max(m_transitionTime, 0)), m_clock, callbacks);
@@ -331,6 +340,9 @@ void TQLfmScrSvr::RunTransition()
             static_cast<uint32_t>(std::max(m_transitionTime, 0)), m_clock, callbacks);
     if (result.played)
         ++m_transitionsPlayed;
+    if (Verbose())
+        std::fprintf(stderr, "qlcsaver: transition %d: %d frames of %dx%d in %u ms\n", id, result.frames,
+            m_workPicture.Width(), m_workPicture.Height(), static_cast<unsigned>(Now() - started));
 }
 
 void TQLfmScrSvr::ScreenResized()
@@ -396,6 +408,9 @@ void TQLfmScrSvr::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    if (Verbose() && m_idleInstalled)
+        std::fprintf(stderr, "qlcsaver: %d frames drawn in %u ms\n", m_framesDrawn,
+            static_cast<unsigned>(Now() - m_shownSince));
     // The engine first lets go of the containers it reads.
     m_engineBound = false;
     m_container.reset();

@@ -180,6 +180,7 @@ private:
     bool m_frameDirty = true;
     int m_transitionsPlayed = 0;
     int m_framesDrawn = 0;
+    uint32_t m_shownSince = 0;
 };
 
 // ---- the user settings file, as the screensaver side reads it ----

@@ -279,7 +279,11 @@ bool ScreenWindow::InitPresenter()
     if (handle())
         destroy();
     setSurfaceType(QSurface::OpenGLSurface);
-    gl->context.setFormat(requestedFormat());
+    // The slideshow paces its frames itself; a swap never waits for a refresh.
+    QSurfaceFormat format = requestedFormat();
+    format.setSwapInterval(0);
+    setFormat(format);
+    gl->context.setFormat(format);
     bool ok = gl->context.create();
     if (ok) {
         create();
