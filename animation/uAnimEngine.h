@@ -27,6 +27,7 @@ void BuildReflection(TAnimEngine& engine);
 void BuildRegionMap(TAnimEngine& engine);
 void BuildJitter(TAnimEngine& engine);
 void WaterPass(TAnimEngine& engine);
+void WaterPassReference(TAnimEngine& engine);
 
 class TAnimEngine {
 public:
@@ -72,6 +73,7 @@ private:
     friend void BuildRegionMap(TAnimEngine&);
     friend void BuildJitter(TAnimEngine&);
     friend void WaterPass(TAnimEngine&);
+    friend void WaterPassReference(TAnimEngine&);
 
     bool HasSprites() const;
     // The region of the mask word at (x, y), or -1; a mask smaller than the
@@ -89,6 +91,14 @@ private:
     int32_t SpeedPercent = 100;
     std::vector<const Pixel*> MaskRows; // null for rows the mask does not have
     std::vector<int16_t> RegionMap; // Height rows of Width entries
+    // RegionMap as runs of one region within a row, in row order; row y's
+    // runs are RegionRuns[RunStart[y] .. RunStart[y + 1] - 1].
+    struct RegionRun {
+        int32_t x0, x1; // columns x0 .. x1 - 1
+        int32_t region;
+    };
+    std::vector<RegionRun> RegionRuns;
+    std::vector<size_t> RunStart;
     std::vector<const Pixel*> SourceRows;
     std::vector<const Pixel*> ReflectionRows;
     std::vector<Pixel*> WaterRows;

@@ -100,6 +100,23 @@ void BuildRegionMap(TAnimEngine& e)
             map[x] = static_cast<int16_t>(r);
         }
     }
+    // The same map as runs, so the per-frame pass skips everything else.
+    e.RegionRuns.clear();
+    e.RunStart.assign(static_cast<size_t>(h) + 1, 0);
+    for (int y = 0; y < h; ++y) {
+        e.RunStart[static_cast<size_t>(y)] = e.RegionRuns.size();
+        const int16_t* map = e.RegionMap.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (int x = 0; x < w;) {
+            const int r = map[x];
+            int end = x + 1;
+            while (end < w && map[end] == r)
+                ++end;
+            if (r >= 0)
+                e.RegionRuns.push_back({ x, end, r });
+            x = end;
+        }
+    }
+    e.RunStart[static_cast<size_t>(h)] = e.RegionRuns.size();
 }
 
 void BuildJitter(TAnimEngine& e)
@@ -114,7 +131,8 @@ void BuildJitter(TAnimEngine& e)
     }
 }
 
-void WaterPass(TAnimEngine& e)
+// The plain pass: every pixel of every row looked up in the region map.
+void WaterPassReference(TAnimEngine& e)
 {
     const int h = e.Height;
     const int w = e.Width;
@@ -181,6 +199,101 @@ void WaterPass(TAnimEngine& e)
             if (map[static_cast<size_t>(dstY) * stride + static_cast<size_t>(srcX)] == r
                 && map[static_cast<size_t>(srcY) * stride + static_cast<size_t>(srcX)] == r)
                 e.WaterRows[static_cast<size_t>(dstY)][x] = e.SourceRows[static_cast<size_t>(srcY)][srcX];
+        }
+    }
+}
+
+// The pass over the run table: the same reads and writes as the plain pass
+// above, without visiting pixels outside the regions.
+void WaterPass(TAnimEngine& e)
+{
+    const int h = e.Height;
+    const int w = e.Width;
+    if (h <= 0 || w <= 0)
+        return;
+    const auto& waves = *e.Waves;
+    std::array<double, 4> A {}, F {}, dA {}, dF {};
+    std::array<int64_t, 4> DY {}, DX {};
+    std::array<bool, 4> vertical {}, horizontal {}, perspective {};
+    for (size_t r = 0; r < 4; ++r) {
+        const TWaveParam& wave = waves[r];
+        A[r] = wave.Amplitude;
+        F[r] = static_cast<double>(wave.WaveCount) * wave.Period / 360.0;
+        vertical[r] = wave.Vertical != 0;
+        horizontal[r] = wave.Horizontal != 0;
+        perspective[r] = wave.Perspective != 0;
+        if (perspective[r]) {
+            A[r] = 0;
+            const int32_t span = e.RegionBottom[r] - e.RegionTop[r];
+            if (span != 0) {
+                dA[r] = static_cast<double>(wave.Amplitude) / span;
+                dF[r] = F[r] / span;
+            } else {
+                dA[r] = wave.Amplitude;
+                dF[r] = F[r];
+            }
+        }
+    }
+    constexpr int64_t kSmall = int64_t { 1 } << 28;
+    std::array<int64_t, 4> maxJitter {};
+    for (size_t r = 0; r < 4; ++r)
+        for (int32_t j : e.Jitter[r])
+            maxJitter[r] = std::max<int64_t>(maxJitter[r], j);
+    const int16_t* map = e.RegionMap.data();
+    const size_t stride = static_cast<size_t>(w);
+    for (int y = 0; y < h; ++y) {
+        bool anyRegion = false;
+        for (size_t r = 0; r < 4; ++r) {
+            if (y < e.RegionTop[r] || y > e.RegionBottom[r])
+                continue;
+            anyRegion = true;
+            if (perspective[r]) {
+                A[r] += dA[r];
+                F[r] -= 0.8 * dF[r];
+            }
+            const double a = ClampForInt64(static_cast<double>(h - y) * F[r] * 360.0 / h + e.Phase[r]);
+            const WaveOffsets o = WaveOffsetsAt(Round64(a), waves[r].Period, A[r]);
+            DY[r] = o.dy;
+            DX[r] = o.dx;
+        }
+        if (!anyRegion)
+            continue; // no pixel of this row belongs to a region
+        // Offsets as used by the pixels of this row.
+        std::array<int64_t, 4> rowDY {}, rowDX {};
+        for (size_t r = 0; r < 4; ++r) {
+            rowDY[r] = vertical[r] ? DY[r] : 0;
+            rowDX[r] = horizontal[r] ? DX[r] : 0;
+        }
+        for (size_t k = e.RunStart[static_cast<size_t>(y)]; k < e.RunStart[static_cast<size_t>(y) + 1]; ++k) {
+            const TAnimEngine::RegionRun run = e.RegionRuns[k];
+            const size_t ri = static_cast<size_t>(run.region);
+            const int16_t r = static_cast<int16_t>(run.region);
+            const int32_t* jitter = e.Jitter[ri].data();
+            const int64_t dy = rowDY[ri], dx = rowDX[ri];
+            if (dy > -kSmall && dy < kSmall && dx > -kSmall && dx < kSmall && maxJitter[ri] < kSmall) {
+                // Every value fits comfortably in 32 bits.
+                const int32_t sy0 = y + static_cast<int32_t>(dy), sx0 = static_cast<int32_t>(dx);
+                for (int x = run.x0; x < run.x1; ++x) {
+                    const int32_t j = jitter[x];
+                    const int32_t srcY = std::clamp(sy0 - j, 0, h - 1);
+                    const int32_t dstY = std::clamp(y - j, 0, h - 1);
+                    const int32_t srcX = std::clamp(x + sx0, 0, w - 1);
+                    if (map[static_cast<size_t>(dstY) * stride + static_cast<size_t>(srcX)] == r
+                        && map[static_cast<size_t>(srcY) * stride + static_cast<size_t>(srcX)] == r)
+                        e.WaterRows[static_cast<size_t>(dstY)][x]
+                            = e.SourceRows[static_cast<size_t>(srcY)][srcX];
+                }
+                continue;
+            }
+            for (int x = run.x0; x < run.x1; ++x) {
+                const int64_t j = jitter[x];
+                const int srcY = static_cast<int>(std::clamp<int64_t>(y + dy - j, 0, h - 1));
+                const int dstY = static_cast<int>(std::clamp<int64_t>(y - j, 0, h - 1));
+                const int srcX = static_cast<int>(std::clamp<int64_t>(x + dx, 0, w - 1));
+                if (map[static_cast<size_t>(dstY) * stride + static_cast<size_t>(srcX)] == r
+                    && map[static_cast<size_t>(srcY) * stride + static_cast<size_t>(srcX)] == r)
+                    e.WaterRows[static_cast<size_t>(dstY)][x] = e.SourceRows[static_cast<size_t>(srcY)][srcX];
+            }
         }
     }
 }

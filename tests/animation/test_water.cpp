@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <set>
 
 using namespace qlc;
@@ -239,5 +240,42 @@ TEST(Water, PhaseBroughtBackFromFarKeepsBothRemainders)
         phase = AdvancePhase(-(1 << 30), -1000, period);
         EXPECT_LT(phase, 0);
         EXPECT_EQ(phase % 360, (-(int64_t { 1 } << 30) - 1000) % 360);
+    }
+}
+
+TEST(Water, RunTablePassMatchesThePlainPass)
+{
+    auto p = MakeProject(64, 48);
+    std::mt19937 gen(21);
+    const Pixel words[] = { 0, kBlue, kMagenta, kRed, kYellow };
+    // Blobs of regions with ragged edges.
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            p->Mask.At(x, y) = words[((x / 9 + y / 7) + (gen() % 7 == 0 ? 1 : 0)) % 5];
+    p->Waves[0] = Wave(6, 3, 360, true, true);
+    p->Waves[0].Perspective = 1;
+    p->Waves[0].Reflect = 1;
+    p->Waves[0].JitterRange = 4;
+    p->Waves[0].Speed = 13;
+    p->Waves[1] = Wave(3, 5, 150, true, false);
+    p->Waves[1].Speed = 9;
+    p->Waves[2] = Wave(900000000, 2, 77, true, true); // offsets far beyond the picture
+    p->Waves[2].Speed = 21;
+    p->Waves[2].JitterRange = 2000000000;
+    p->Waves[3] = Wave(4, 2, 0, true, true);
+    ManualClock ca(0, 5), cb(0, 5);
+    TAnimEngine a(ca), b(cb);
+    Bind(a, *p);
+    Bind(b, *p);
+    for (int frame = 0; frame < 30; ++frame) {
+        ca.Advance(37);
+        cb.Advance(37);
+        a.Step();
+        b.Step();
+        WaterPass(a);
+        WaterPassReference(b);
+        ASSERT_TRUE(
+            static_cast<const Bitmap&>(a.GetWaterBuffer()) == static_cast<const Bitmap&>(b.GetWaterBuffer()))
+            << frame;
     }
 }
