@@ -9,8 +9,9 @@ namespace qlc {
 int RunListTransitionsTool(const std::vector<std::string>& args);
 int RunRenderTransitionTool(const std::vector<std::string>& args);
 int RunTransitionSheetTool(const std::vector<std::string>& args);
-int RunDumpContainerTool(const std::vector<std::string>& args);
 int RunRecordTool(const std::vector<std::string>& args);
+int RunDumpContainerTool(const std::vector<std::string>& args);
+int RunRenderContainerTool(const std::vector<std::string>& args);
 
 const std::vector<ToolCommand>& ToolCommands()
 {
@@ -27,6 +28,7 @@ const std::vector<ToolCommand>& ToolCommands()
             "sheet",
             RunTransitionSheetTool },
         { "--dump-container", "--dump-container FILE [--out DIR]   print every field of an image container (and write its pictures)", RunDumpContainerTool },
+        { "--render-container", "--render-container FILE [--size WxH] [--proportional] [--speed PCT] [--frames N] [--interval MS] [--seed S] --out DIR   render a container's animation as PNG frames", RunRenderContainerTool },
         { "--record", "--record DIR [--seconds S] [--size WxH] [--fps N]   record the slideshow as PNG pictures", RunRecordTool },
     };
     return tools;
