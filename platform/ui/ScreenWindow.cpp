@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <string_view>
 #include <xcb/xcb.h>
 
 namespace qlc {
@@ -124,6 +126,17 @@ void main()
     gl_FragColor = vec4(texture2D(frame, uv).bgr, 1.0);
 }
 )";
+
+} // namespace
+
+namespace {
+
+// QLC_SOFTWARE_GL=1 lets the presenter run on a software renderer (tests).
+bool SoftwareGlAllowed()
+{
+    const char* v = std::getenv("QLC_SOFTWARE_GL");
+    return v && std::string_view(v) == "1";
+}
 
 } // namespace
 
@@ -293,6 +306,16 @@ bool ScreenWindow::InitPresenter()
         ok = gl->program.addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader)
             && gl->program.addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader)
             && (gl->program.bindAttributeLocation("position", 0), gl->program.link());
+    }
+    if (ok && !SoftwareGlAllowed()) {
+        // A renderer without hardware behind it stretches more slowly than the
+        // window draws itself: such a presenter counts as unavailable.
+        const auto* renderer
+            = reinterpret_cast<const char*>(gl->context.functions()->glGetString(GL_RENDERER));
+        const QByteArray name = QByteArray(renderer ? renderer : "").toLower();
+        if (name.contains("llvmpipe") || name.contains("softpipe") || name.contains("software")
+            || name.contains("swrast"))
+            ok = false;
     }
     if (ok) {
         QOpenGLFunctions* f = gl->context.functions();

@@ -223,7 +223,7 @@ protected:
     }
 
     // Starts the slideshow of red and blue (stretched, list order).
-    void StartChild(const std::string& extra = "")
+    void StartChild(const std::string& extra = "", const std::string& env = "QLC_SOFTWARE_GL=0")
     {
         const std::string config = dir.File("child.cfg");
         std::ofstream(config) << "files " << red << "\nfiles " << blue << "\n" << extra;
@@ -333,8 +333,9 @@ TEST_F(SlideshowXvfb, SigtermClosesInOrder)
 
 TEST_F(SlideshowXvfb, PresenterShowsThePicture)
 {
-    StartChild("directx 1\n");
-    // Through OpenGL where the server offers it, else drawn by the window.
+    // Through OpenGL where the server offers it (software rendering allowed
+    // here), else drawn by the window.
+    StartChild("directx 1\n", "QLC_SOFTWARE_GL=1");
     ASSERT_TRUE(screen->WaitForPixel(kScreenW / 2, kScreenH / 2, kRed, 10000));
     kill(child, SIGTERM);
     EXPECT_EQ(WaitExit(child, 5000), 0);
