@@ -85,33 +85,35 @@ void RotateBitmap(Bitmap& Target, const Bitmap& Incoming, int32_t Px, int32_t Py
     const int64_t C = t.C, S = t.S;
     const Pixel* src = Incoming.Bits();
     const int64_t stride = W;
-    for (int32_t r = 0; r < H; ++r) {
-        const int64_t b = H - 1 - r;
-        const int64_t dy = b + 1 - Py;
-        const int64_t dx0 = 1 - int64_t { Px };
-        // u and v are the scaled source offsets at x = 0; they grow by C and S per column.
-        const int64_t u0 = dx0 * C - dy * S;
-        const int64_t v0 = dx0 * S + dy * C;
-        int64_t lo = 0, hi = W - 1;
-        LimitRange(u0, C, -int64_t { Px } * 65536, (int64_t { W } - Px) * 65536, lo, hi);
-        LimitRange(v0, S, -int64_t { Py } * 65536, (int64_t { H } - Py) * 65536, lo, hi);
-        if (lo > hi)
-            continue;
-        Pixel* dst = Target.Row(r);
-        int64_t u = u0 + lo * C;
-        int64_t v = v0 + lo * S;
-        if (S == 0) {
-            // No turn: one source row, a straight run.
-            const int64_t sb = Py + (v >> 16);
-            const Pixel* srow = src + (H - 1 - sb) * stride;
-            for (int64_t x = lo; x <= hi; ++x, u += C)
-                dst[x] = srow[Px + (u >> 16)];
-            continue;
+    // Source row sb lives at memory row H - 1 - sb.
+    const int64_t origin = (H - 1 - int64_t { Py }) * stride + Px;
+    // Tiles of 32 rows by 128 columns keep the turned source reads of
+    // neighbouring rows in the cache.
+    constexpr int32_t kTileRows = 32, kTileCols = 128;
+    for (int32_t r0 = 0; r0 < H; r0 += kTileRows) {
+        const int32_t r1 = std::min(H, r0 + kTileRows);
+        for (int32_t c0 = 0; c0 < W; c0 += kTileCols) {
+            const int32_t c1 = std::min(W, c0 + kTileCols);
+            for (int32_t r = r0; r < r1; ++r) {
+                const int64_t b = H - 1 - r;
+                const int64_t dy = b + 1 - Py;
+                const int64_t dx0 = 1 - int64_t { Px };
+                // u and v are the scaled source offsets at x = 0; they grow
+                // by C and S per column.
+                const int64_t u0 = dx0 * C - dy * S;
+                const int64_t v0 = dx0 * S + dy * C;
+                int64_t lo = c0, hi = c1 - 1;
+                LimitRange(u0, C, -int64_t { Px } * 65536, (int64_t { W } - Px) * 65536, lo, hi);
+                LimitRange(v0, S, -int64_t { Py } * 65536, (int64_t { H } - Py) * 65536, lo, hi);
+                if (lo > hi)
+                    continue;
+                Pixel* dst = Target.Row(r);
+                int64_t u = u0 + lo * C;
+                int64_t v = v0 + lo * S;
+                for (int64_t x = lo; x <= hi; ++x, u += C, v += S)
+                    dst[x] = src[origin + (u >> 16) - (v >> 16) * stride];
+            }
         }
-        // Source row sb lives at memory row H - 1 - sb.
-        const int64_t origin = (H - 1 - int64_t { Py }) * stride + Px;
-        for (int64_t x = lo; x <= hi; ++x, u += C, v += S)
-            dst[x] = src[origin + (u >> 16) - (v >> 16) * stride];
     }
 }
 
