@@ -93,7 +93,7 @@ void Effect(benchmark::State& state, int id, int w, int h)
     const double copy = CopySeconds(w, h);
     p.target = p.out;
     const qlc::ProgressExtent xy = qlc::ProgressExtents(w, h, 50);
-    const qlc::TEffectProc proc = qlc::EffectList[static_cast<size_t>(id)].Proc;
+    const qlc::TEffectProc proc = qlc::FindEffect(id)->Proc;
     const double t0 = ThreadSeconds();
     int64_t n = 0;
     for (auto _ : state) {
@@ -113,8 +113,8 @@ const bool registered = [] {
         for (int id = 1; id <= qlc::kEffectCount; ++id) {
             if (!qlc::EffectAvailable(id))
                 continue;
-            const std::string name = "Effect/" + size + "/" + std::to_string(id) + " "
-                + qlc::EffectList[static_cast<size_t>(id)].Name;
+            const std::string name
+                = "Effect/" + size + "/" + std::to_string(id) + " " + qlc::FindEffect(id)->Name;
             benchmark::RegisterBenchmark(name.c_str(), Effect, id, w, h)->Unit(benchmark::kMillisecond);
         }
     }

@@ -215,13 +215,19 @@ std::array<TEffect, kEffectCount + 1> BuildEffectList()
 
 } // namespace
 
-const std::array<TEffect, kEffectCount + 1> EffectList = BuildEffectList();
+const std::array<TEffect, kEffectCount + 1>& EffectTable()
+{
+    static const std::array<TEffect, kEffectCount + 1> table = BuildEffectList();
+    return table;
+}
+
+const std::array<TEffect, kEffectCount + 1> EffectList = EffectTable();
 
 const TEffect* FindEffect(int id)
 {
     if (id < 1 || id > kEffectCount)
         return nullptr;
-    return &EffectList[static_cast<size_t>(id)];
+    return &EffectTable()[static_cast<size_t>(id)];
 }
 
 bool EffectAvailable(int id)

@@ -32,6 +32,9 @@ constexpr int kEffectCount = 169;
 // Indexed by the effect id, 1 to 169; entry 0 is unused (no name, no
 // procedure).
 extern const std::array<TEffect, kEffectCount + 1> EffectList;
+// The same table, usable also while static objects are being initialised
+// (EffectList is filled in then too, in an order the language leaves open).
+const std::array<TEffect, kEffectCount + 1>& EffectTable();
 
 // The catalogue entry of an id, or nullptr for an id outside 1 to 169.
 const TEffect* FindEffect(int id);
