@@ -4,6 +4,7 @@
 #include "platform/core/Arith.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
+#include "platform/gfx/Bitmap32.h"
 #include "platform/system/SystemSettings.h"
 
 #include <QGuiApplication>
@@ -173,76 +174,6 @@ TColor Mix(TColor c1, TColor c2, int32_t p)
 
 // ---- resampling ----
 
-namespace {
-
-// One output position's contributing source positions and 14-bit weights.
-struct Taps {
-    std::vector<int> first; // first source index per output position
-    std::vector<int> count; // number of taps per output position
-    std::vector<int32_t> weights; // count[i] weights per output, in order
-    std::vector<size_t> offset; // where output i's weights start
-};
-
-double Sinc(double x)
-{
-    if (x == 0.0)
-        return 1.0;
-    const double px = M_PI * x;
-    return std::sin(px) / px;
-}
-
-Taps LanczosTaps(int sourceSize, int destSize)
-{
-    constexpr double kLobes = 3.0;
-    constexpr int32_t kOne = 1 << 14;
-    Taps taps;
-    taps.first.resize(static_cast<size_t>(destSize));
-    taps.count.resize(static_cast<size_t>(destSize));
-    taps.offset.resize(static_cast<size_t>(destSize));
-    const double scale = static_cast<double>(sourceSize) / destSize;
-    const double support = scale > 1.0 ? kLobes * scale : kLobes;
-    const double filterScale = scale > 1.0 ? 1.0 / scale : 1.0;
-    std::vector<double> w;
-    for (int i = 0; i < destSize; ++i) {
-        const double centre = (i + 0.5) * scale - 0.5;
-        int lo = static_cast<int>(std::floor(centre - support)) + 1;
-        int hi = static_cast<int>(std::floor(centre + support));
-        lo = std::max(lo, 0);
-        hi = std::min(hi, sourceSize - 1);
-        if (hi < lo)
-            hi = lo = std::clamp(static_cast<int>(std::lround(centre)), 0, sourceSize - 1);
-        w.assign(static_cast<size_t>(hi - lo + 1), 0.0);
-        double sum = 0;
-        for (int s = lo; s <= hi; ++s) {
-            const double d = (s - centre) * filterScale;
-            const double v = std::abs(d) < kLobes ? Sinc(d) * Sinc(d / kLobes) : 0.0;
-            w[static_cast<size_t>(s - lo)] = v;
-            sum += v;
-        }
-        taps.first[static_cast<size_t>(i)] = lo;
-        taps.count[static_cast<size_t>(i)] = hi - lo + 1;
-        taps.offset[static_cast<size_t>(i)] = taps.weights.size();
-        int32_t total = 0;
-        for (size_t k = 0; k < w.size(); ++k) {
-            const int32_t q
-                = static_cast<int32_t>(std::lround(sum != 0 ? w[k] / sum * kOne : (k == 0 ? kOne : 0)));
-            taps.weights.push_back(q);
-            total += q;
-        }
-        // The weights of one position add up to exactly one.
-        taps.weights[taps.offset[static_cast<size_t>(i)] + w.size() / 2] += kOne - total;
-    }
-    return taps;
-}
-
-inline uint8_t ClampChannel(int64_t v)
-{
-    v = (v + (1 << 13)) >> 14;
-    return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255));
-}
-
-} // namespace
-
 void StretchLanczos(const Bitmap& source, Bitmap& destination)
 {
     const int dw = destination.Width();
@@ -253,51 +184,19 @@ void StretchLanczos(const Bitmap& source, Bitmap& destination)
         destination.Fill(0);
         return;
     }
-    const int sw = source.Width();
-    const int sh = source.Height();
-    if (sw == dw && sh == dh) {
+    if (source.Width() == dw && source.Height() == dh) {
         std::memcpy(destination.Bits(), source.Bits(), source.PixelCount() * sizeof(Pixel));
         return;
     }
-    const Taps tx = LanczosTaps(sw, dw);
-    const Taps ty = LanczosTaps(sh, dh);
-    // Horizontal pass into an intermediate of dw x sh, then vertical.
-    Bitmap mid(dw, sh);
-    for (int y = 0; y < sh; ++y) {
-        const Pixel* in = source.Row(y);
-        Pixel* out = mid.Row(y);
-        for (int x = 0; x < dw; ++x) {
-            const int32_t* wt = tx.weights.data() + tx.offset[static_cast<size_t>(x)];
-            const Pixel* p = in + tx.first[static_cast<size_t>(x)];
-            int64_t r = 0, g = 0, b = 0;
-            for (int k = 0, n = tx.count[static_cast<size_t>(x)]; k < n; ++k) {
-                r += static_cast<int64_t>(RedOf(p[k])) * wt[k];
-                g += static_cast<int64_t>(GreenOf(p[k])) * wt[k];
-                b += static_cast<int64_t>(BlueOf(p[k])) * wt[k];
-            }
-            out[x] = RGB(ClampChannel(r), ClampChannel(g), ClampChannel(b));
-        }
-    }
-    std::vector<int64_t> acc(static_cast<size_t>(dw) * 3);
-    for (int y = 0; y < dh; ++y) {
-        std::fill(acc.begin(), acc.end(), 0);
-        const int32_t* wt = ty.weights.data() + ty.offset[static_cast<size_t>(y)];
-        const int first = ty.first[static_cast<size_t>(y)];
-        for (int k = 0, n = ty.count[static_cast<size_t>(y)]; k < n; ++k) {
-            const Pixel* in = mid.Row(first + k);
-            const int64_t weight = wt[k];
-            int64_t* a = acc.data();
-            for (int x = 0; x < dw; ++x, a += 3) {
-                a[0] += RedOf(in[x]) * weight;
-                a[1] += GreenOf(in[x]) * weight;
-                a[2] += BlueOf(in[x]) * weight;
-            }
-        }
-        Pixel* out = destination.Row(y);
-        const int64_t* a = acc.data();
-        for (int x = 0; x < dw; ++x, a += 3)
-            out[x] = RGB(ClampChannel(a[0]), ClampChannel(a[1]), ClampChannel(a[2]));
-    }
+    // The whole source rectangle onto the whole destination rectangle, both
+    // with the Lanczos stretch filter.
+    TBitmap32 from;
+    from.Assign(source);
+    from.SetStretchFilter(StretchFilter::Lanczos);
+    TBitmap32 to(dw, dh);
+    to.SetStretchFilter(StretchFilter::Lanczos);
+    to.Draw(to.BoundsRect(), from.BoundsRect(), from);
+    std::memcpy(destination.Bits(), to.Bits(), to.PixelCount() * sizeof(Pixel));
 }
 
 int ScreenBitsPerPixel()
