@@ -367,9 +367,12 @@ TEST_F(SlideshowXvfb, DrawsIntoAHostWindow)
 
 TEST_F(SlideshowXvfb, TheProgramLeavesNoPackageFolderAfterSigterm)
 {
-    const char* exe = std::getenv("QLCSAVER_EXE");
-    const char* pack = std::getenv("QLCPACK_EXE");
-    if (!exe || !pack || !std::filesystem::exists(exe) || !std::filesystem::exists(pack))
+    // From the environment ctest gives, else from this build's folder.
+    const char* exeEnv = std::getenv("QLCSAVER_EXE");
+    const char* packEnv = std::getenv("QLCPACK_EXE");
+    const std::string exe = exeEnv && *exeEnv ? exeEnv : std::string(QLC_BINARY_DIR) + "/qlcsaver";
+    const std::string pack = packEnv && *packEnv ? packEnv : std::string(QLC_BINARY_DIR) + "/tools/qlcpack";
+    if (!std::filesystem::exists(exe) || !std::filesystem::exists(pack))
         GTEST_SKIP() << "qlcsaver and qlcpack are not built";
     const std::string project = dir.File("project");
     std::filesystem::create_directories(project);
