@@ -186,8 +186,14 @@ void Dissolve(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t, int32_t
         rnd.state = s[w - 1];
         Pixel* t = T.Row(y);
         const Pixel* in = I.Row(y);
-        for (int x = 0; x < w; ++x)
-            t[x] = s[x] < threshold ? in[x] : t[x];
+        // Branch-free select: the draws are random, a branch would miss half the time.
+        const uint32_t limit
+            = threshold >= (uint64_t(1) << 32) ? 0xFFFFFFFFu : static_cast<uint32_t>(threshold);
+        const bool all = threshold >= (uint64_t(1) << 32);
+        for (int x = 0; x < w; ++x) {
+            const Pixel mask = all || s[x] < limit ? 0xFFFFFFFFu : 0u;
+            t[x] = (in[x] & mask) | (t[x] & ~mask);
+        }
     }
 }
 
@@ -209,21 +215,15 @@ void RandomBarsVertical(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_
     std::vector<uint8_t> chosen(static_cast<size_t>(std::max(w, 0)));
     for (int x = 0; x < w; ++x)
         chosen[static_cast<size_t>(x)] = Random(100) < P;
-    // Copy the chosen columns row by row, in runs.
+    // Copy the chosen columns row by row with a branch-free select.
+    std::vector<Pixel> mask(chosen.size());
+    for (size_t x = 0; x < chosen.size(); ++x)
+        mask[x] = chosen[x] ? 0xFFFFFFFFu : 0u;
     for (int y = 0; y < rows; ++y) {
         Pixel* t = T.Row(y);
         const Pixel* in = I.Row(y);
-        int x = 0;
-        while (x < w) {
-            if (!chosen[static_cast<size_t>(x)]) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < w && chosen[static_cast<size_t>(x)])
-                ++x;
-            std::memcpy(t + start, in + start, static_cast<size_t>(x - start) * sizeof(Pixel));
-        }
+        for (int x = 0; x < w; ++x)
+            t[x] = (in[x] & mask[static_cast<size_t>(x)]) | (t[x] & ~mask[static_cast<size_t>(x)]);
     }
 }
 
