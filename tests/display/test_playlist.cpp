@@ -137,7 +137,7 @@ TEST(GraphicUtil, MixFollowsTheChannelFormula)
 TEST(GraphicUtil, LanczosKeepsFlatColoursAndEdges)
 {
     Bitmap flat(37, 21, RGB(10, 200, 30));
-    for (const auto [w, h] :
+    for (const auto& [w, h] :
         { std::pair { 100, 60 }, std::pair { 12, 7 }, std::pair { 37, 21 }, std::pair { 1, 1 } }) {
         Bitmap out(w, h);
         StretchLanczos(flat, out);
@@ -172,9 +172,11 @@ TEST(Wallpaper, PathsReachTheSettersAsOneArgumentAndEscapedInScripts)
     EXPECT_EQ(uri.back(), '\'');
     EXPECT_EQ(uri.find(' '), std::string::npos);
     EXPECT_NE(uri.find("file:///home/me/My%20%22odd%22%20"), std::string::npos) << uri;
-    for (size_t i = 1; i + 1 < uri.size(); ++i)
-        if (uri[i] == '\'')
+    for (size_t i = 1; i + 1 < uri.size(); ++i) {
+        if (uri[i] == '\'') {
             EXPECT_EQ(uri[i - 1], '\\') << uri;
+        }
+    }
 
     const auto kde = WallpaperCommands(DesktopKind::Kde, path);
     ASSERT_EQ(kde.size(), 1u);
