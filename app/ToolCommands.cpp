@@ -27,9 +27,17 @@ const std::vector<ToolCommand>& ToolCommands()
             "--transition-sheet OUT.png [--size WxH]   every available transition at 25, 50 and 75 % on one "
             "sheet",
             RunTransitionSheetTool },
-        { "--dump-container", "--dump-container FILE [--out DIR]   print every field of an image container (and write its pictures)", RunDumpContainerTool },
-        { "--render-container", "--render-container FILE [--size WxH] [--proportional] [--speed PCT] [--frames N] [--interval MS] [--seed S] --out DIR   render a container's animation as PNG frames", RunRenderContainerTool },
-        { "--record", "--record DIR [--seconds S] [--size WxH] [--fps N]   record the slideshow as PNG pictures", RunRecordTool },
+        { "--dump-container",
+            "--dump-container FILE [--out DIR]   print every field of an image container (and write its "
+            "pictures)",
+            RunDumpContainerTool },
+        { "--render-container",
+            "--render-container FILE [--size WxH] [--proportional] [--speed PCT] [--frames N] [--interval "
+            "MS] [--seed S] --out DIR   render a container's animation as PNG frames",
+            RunRenderContainerTool },
+        { "--record",
+            "--record DIR [--seconds S] [--size WxH] [--fps N]   record the slideshow as PNG pictures",
+            RunRecordTool },
     };
     return tools;
 }
