@@ -3,17 +3,23 @@
 // storage order, which puts the bottom row first; our bitmaps keep the top
 // row first, so those walks run over the rows from the last to the first.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define QLC_PIXEL_AVX2 1
+#include <immintrin.h>
+#endif
 
 #include "platform/core/Arith.h"
 #include "platform/core/Random.h"
 #include "platform/gfx/Blit.h"
 #include "transitions/PSEffectFamilies.h"
+#include "transitions/PSEffectPixel.h"
 
 namespace qlc {
 
@@ -45,14 +51,8 @@ inline Pixel BlendPixel(Pixel t, Pixel i, uint32_t a)
     return (t & 0xFF000000u) | rb | g;
 }
 
-// The shared generator's step, run on a local copy of the state while
-// this thread holds the generator (inside a ScopedRandSeed): every draw
-// advances state := state * 134775813 + 1, and Random(100) < P exactly
-// when state < ceil(P * 2^32 / 100).
-struct LocalRandom {
-    uint32_t state;
-    uint32_t Next() { return state = state * 134775813u + 1u; }
-};
+// Random(100) < P exactly when the advanced state is below
+// ceil(P * 2^32 / 100): Random(100) is floor(state * 100 / 2^32).
 uint64_t PercentThreshold(int32_t P)
 {
     if (P <= 0)
@@ -158,42 +158,162 @@ void Pixelate(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t X, int32
     StretchRect(T, -2 * ox, -2 * oy, W + 4 * ox, H + 4 * oy, *source, ox, oy, sw, sh);
 }
 
+std::atomic<bool> g_portableRows { false };
+
+// Jump constants of the generator: k draws at once take a state s to
+// A[k] * s + C[k] (mod 2^32).
+constexpr int kLanes = 32;
+struct Jumps {
+    uint32_t a[kLanes + 1], c[kLanes + 1];
+    Jumps()
+    {
+        a[0] = 1;
+        c[0] = 0;
+        for (int k = 1; k <= kLanes; ++k) {
+            a[k] = a[k - 1] * 134775813u;
+            c[k] = c[k - 1] * 134775813u + 1u;
+        }
+    }
+};
+const Jumps& GeneratorJumps()
+{
+    static const Jumps j;
+    return j;
+}
+void JumpBy(int n, uint32_t& a, uint32_t& c)
+{
+    a = 1;
+    c = 0;
+    for (int k = 0; k < n; ++k) {
+        a *= 134775813u;
+        c = c * 134775813u + 1u;
+    }
+}
+
+// One row of Dissolve: the state before the row's first draw is `base`;
+// pixel x switches when its draw's state is below `limit`. Thirty-two
+// independent chains run side by side, each jumping 32 draws at once.
+void DissolveRowPortable(Pixel* t, const Pixel* in, int w, uint32_t base, uint32_t limit, const Jumps& j)
+{
+    uint32_t s[kLanes];
+    for (int k = 0; k < kLanes; ++k)
+        s[k] = j.a[k + 1] * base + j.c[k + 1];
+    const uint32_t a = j.a[kLanes], c = j.c[kLanes];
+    int x = 0;
+    for (; x + kLanes <= w; x += kLanes)
+        for (int k = 0; k < kLanes; ++k) {
+            // Branch-free select: the draws are random, a branch would miss half the time.
+            const Pixel mask = s[k] < limit ? 0xFFFFFFFFu : 0u;
+            t[x + k] = (in[x + k] & mask) | (t[x + k] & ~mask);
+            s[k] = s[k] * a + c;
+        }
+    for (int k = 0; x < w; ++x, ++k)
+        if (s[k] < limit)
+            t[x] = in[x];
+}
+
+void BarsRowPortable(Pixel* t, const Pixel* in, const Pixel* mask, int w)
+{
+    for (int x = 0; x < w; ++x)
+        t[x] = (in[x] & mask[x]) | (t[x] & ~mask[x]);
+}
+
+#if defined(QLC_PIXEL_AVX2)
+
+bool HaveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have && !g_portableRows.load(std::memory_order_relaxed);
+}
+
+__attribute__((target("avx2"))) inline void SelectEight(Pixel* t, const Pixel* in, __m256i s, __m256i last)
+{
+    // s < limit, unsigned: max(s, limit - 1) == limit - 1.
+    const __m256i m = _mm256_cmpeq_epi32(_mm256_max_epu32(s, last), last);
+    const __m256i tv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t));
+    const __m256i iv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(t), _mm256_blendv_epi8(tv, iv, m));
+}
+
+// The states of draws k + 1 .. k + 8 after the state b.
+__attribute__((target("avx2"))) inline __m256i LaneStates(__m256i b, const Jumps& j, int k)
+{
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(j.a + 1 + k));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(j.c + 1 + k));
+    return _mm256_add_epi32(_mm256_mullo_epi32(b, a), c);
+}
+
+__attribute__((target("avx2"))) void DissolveRowAvx2(
+    Pixel* t, const Pixel* in, int w, uint32_t base, uint32_t limit, const Jumps& j)
+{
+    const __m256i b = _mm256_set1_epi32(static_cast<int>(base));
+    __m256i s0 = LaneStates(b, j, 0), s1 = LaneStates(b, j, 8), s2 = LaneStates(b, j, 16),
+            s3 = LaneStates(b, j, 24);
+    const __m256i a32 = _mm256_set1_epi32(static_cast<int>(j.a[kLanes]));
+    const __m256i c32 = _mm256_set1_epi32(static_cast<int>(j.c[kLanes]));
+    const __m256i last = _mm256_set1_epi32(static_cast<int>(limit - 1));
+    int x = 0;
+    for (; x + kLanes <= w; x += kLanes) {
+        SelectEight(t + x, in + x, s0, last);
+        SelectEight(t + x + 8, in + x + 8, s1, last);
+        SelectEight(t + x + 16, in + x + 16, s2, last);
+        SelectEight(t + x + 24, in + x + 24, s3, last);
+        s0 = _mm256_add_epi32(_mm256_mullo_epi32(s0, a32), c32);
+        s1 = _mm256_add_epi32(_mm256_mullo_epi32(s1, a32), c32);
+        s2 = _mm256_add_epi32(_mm256_mullo_epi32(s2, a32), c32);
+        s3 = _mm256_add_epi32(_mm256_mullo_epi32(s3, a32), c32);
+    }
+    if (x < w) {
+        uint32_t s[kLanes];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(s), s0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(s + 8), s1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(s + 16), s2);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(s + 24), s3);
+        for (int k = 0; x < w; ++x, ++k)
+            if (s[k] < limit)
+                t[x] = in[x];
+    }
+}
+
+__attribute__((target("avx2"))) void BarsRowAvx2(Pixel* t, const Pixel* in, const Pixel* mask, int w)
+{
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + x));
+        const __m256i tv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + x));
+        const __m256i iv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(t + x), _mm256_blendv_epi8(tv, iv, m));
+    }
+    BarsRowPortable(t + x, in + x, mask + x, w - x);
+}
+#endif
+
 void Dissolve(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t, int32_t, int32_t P)
 {
     ScopedRandSeed seed(static_cast<uint32_t>(W + H));
     const uint64_t threshold = PercentThreshold(P);
     const int w = std::min({ W, T.Width(), I.Width() });
     const int rows = std::min({ H, T.Height(), I.Height() });
-    if (w <= 0 || rows <= 0 || P <= 0)
+    if (w <= 0 || rows <= 0 || threshold == 0)
         return;
-    // The states of one row's draws: the first eight one after another, then
-    // eight independent chains, each jumping eight draws at once
-    // (state8 = A8 * state + C8), so the multiplications overlap.
-    uint32_t a8 = 1, c8 = 0;
-    for (int k = 0; k < 8; ++k) {
-        c8 = c8 * 134775813u + 1u;
-        a8 *= 134775813u;
+    if (threshold >= (uint64_t(1) << 32)) { // every draw is below P
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(T.Row(y), I.Row(y), static_cast<size_t>(w) * sizeof(Pixel));
+        return;
     }
-    std::vector<uint32_t> states(static_cast<size_t>(w));
-    LocalRandom rnd { GetRandSeed() };
+    const uint32_t limit = static_cast<uint32_t>(threshold);
+    const Jumps& j = GeneratorJumps();
+    uint32_t rowA, rowC; // one whole row of draws
+    JumpBy(w, rowA, rowC);
+    auto row = &DissolveRowPortable;
+#if defined(QLC_PIXEL_AVX2)
+    if (HaveAvx2())
+        row = &DissolveRowAvx2;
+#endif
+    uint32_t state = GetRandSeed();
     for (int y = rows - 1; y >= 0; --y) { // storage order: bottom row first
-        uint32_t* s = states.data();
-        const int first = std::min(w, 8);
-        for (int x = 0; x < first; ++x)
-            s[x] = rnd.Next();
-        for (int x = 8; x < w; ++x)
-            s[x] = s[x - 8] * a8 + c8;
-        rnd.state = s[w - 1];
-        Pixel* t = T.Row(y);
-        const Pixel* in = I.Row(y);
-        // Branch-free select: the draws are random, a branch would miss half the time.
-        const uint32_t limit
-            = threshold >= (uint64_t(1) << 32) ? 0xFFFFFFFFu : static_cast<uint32_t>(threshold);
-        const bool all = threshold >= (uint64_t(1) << 32);
-        for (int x = 0; x < w; ++x) {
-            const Pixel mask = all || s[x] < limit ? 0xFFFFFFFFu : 0u;
-            t[x] = (in[x] & mask) | (t[x] & ~mask);
-        }
+        row(T.Row(y), I.Row(y), w, state, limit, j);
+        state = rowA * state + rowC;
     }
 }
 
@@ -219,15 +339,21 @@ void RandomBarsVertical(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_
     std::vector<Pixel> mask(chosen.size());
     for (size_t x = 0; x < chosen.size(); ++x)
         mask[x] = chosen[x] ? 0xFFFFFFFFu : 0u;
-    for (int y = 0; y < rows; ++y) {
-        Pixel* t = T.Row(y);
-        const Pixel* in = I.Row(y);
-        for (int x = 0; x < w; ++x)
-            t[x] = (in[x] & mask[static_cast<size_t>(x)]) | (t[x] & ~mask[static_cast<size_t>(x)]);
-    }
+    auto row = &BarsRowPortable;
+#if defined(QLC_PIXEL_AVX2)
+    if (HaveAvx2())
+        row = &BarsRowAvx2;
+#endif
+    for (int y = 0; y < rows; ++y)
+        row(T.Row(y), I.Row(y), mask.data(), w);
 }
 
 } // namespace
+
+void ForcePortablePixelRows(bool portable)
+{
+    g_portableRows.store(portable, std::memory_order_relaxed);
+}
 
 TEffectProc PixelEffectProc(int id)
 {

@@ -5,6 +5,7 @@
 #include "tests/transitions/TransitionTestUtil.h"
 #include "transitions/PSEffect.h"
 #include "transitions/PSEffectFamilies.h"
+#include "transitions/PSEffectPixel.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,72 @@ TEST(Dissolve, MatchesTheGeneratorInStorageOrderAndLeavesItAlone)
         if (a.Bits()[i] == in.Bits()[i]) {
             ASSERT_EQ(b.Bits()[i], in.Bits()[i]);
         }
+}
+
+namespace {
+
+Bitmap RandomBarsVerticalPlain(const Bitmap& out, const Bitmap& in, int P)
+{
+    Bitmap t = out;
+    ScopedRandSeed seed(static_cast<uint32_t>(out.Width() + out.Height()));
+    for (int x = 0; x < out.Width(); ++x)
+        if (Random(100) < P)
+            CopyRectReference(t, x, 0, 1, out.Height(), in, x, 0);
+    return t;
+}
+
+// Runs the body once with the processor's best row loops and once with the
+// portable ones.
+struct BothRowLoops {
+    template <class F> explicit BothRowLoops(F body)
+    {
+        for (bool portable : { false, true }) {
+            ForcePortablePixelRows(portable);
+            SCOPED_TRACE(portable ? "portable rows" : "best rows");
+            body();
+        }
+        ForcePortablePixelRows(false);
+    }
+};
+
+} // namespace
+
+// The fast row loops run many generator chains side by side; widths around
+// the chain count and its multiples, and every percentage, must give the
+// very pixels the plain one-draw-at-a-time walk gives.
+TEST(Dissolve, FastRowsMatchThePlainWalkForEveryWidthAndPercent)
+{
+    BothRowLoops([] {
+        for (auto [w, h] : { std::pair { 1, 1 }, std::pair { 7, 3 }, std::pair { 8, 2 }, std::pair { 31, 5 },
+                 std::pair { 32, 4 }, std::pair { 33, 6 }, std::pair { 65, 7 }, std::pair { 100, 9 } }) {
+            const Bitmap out = Noise(w, h, 11), in = Noise(w, h, 12);
+            for (int P : { 0, 1, 13, 50, 87, 99, 100 }) {
+                SetRandSeed(0xDEADBEEFu);
+                const Bitmap f = Frame(3, out, in, P);
+                EXPECT_EQ(GetRandSeed(), 0xDEADBEEFu);
+                EXPECT_EQ(f, DissolvePlain(out, in, P)) << w << "x" << h << " P=" << P;
+            }
+        }
+        const Bitmap out = Noise(67, 13, 21), in = Noise(67, 13, 22);
+        for (int P = 0; P <= 100; ++P)
+            ASSERT_EQ(Frame(3, out, in, P), DissolvePlain(out, in, P)) << P;
+    });
+}
+
+TEST(RandomBars, FastVerticalBarsMatchThePlainWalk)
+{
+    BothRowLoops([] {
+        for (auto [w, h] : { std::pair { 1, 3 }, std::pair { 7, 2 }, std::pair { 8, 3 }, std::pair { 9, 4 },
+                 std::pair { 37, 5 }, std::pair { 200, 3 } }) {
+            const Bitmap out = Noise(w, h, 31), in = Noise(w, h, 32);
+            for (int P : { 0, 1, 50, 99, 100 }) {
+                SetRandSeed(7);
+                const Bitmap f = Frame(169, out, in, P);
+                EXPECT_EQ(GetRandSeed(), 7u);
+                EXPECT_EQ(f, RandomBarsVerticalPlain(out, in, P)) << w << "x" << h << " P=" << P;
+            }
+        }
+    });
 }
 
 TEST(RandomBars, RowsBottomFirstAndColumnsLeftFirst)
