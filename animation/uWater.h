@@ -35,4 +35,15 @@ WaveOffsets WaveOffsetsAt(int64_t angle, int32_t period, double amplitude);
 // neither remainder the wave uses, so it never overflows.
 int32_t AdvancePhase(int32_t phase, int64_t delta, int32_t period);
 
+// Copies from[j - jlo][x + sx] to to[j - jlo][x] for every column x in
+// x0 .. x1 - 1, where j = jitter[x] lies in jlo .. jhi: the row pointers are
+// chosen per column by its jitter. Pixels of the destination rows in that
+// column range that no column selects keep their value, though the vector
+// forms write it back unchanged; source and destination rows must not
+// overlap. Widest uses the widest vector instructions the processor has,
+// Sse2 at most 128-bit ones, Plain none; all give the same pixels.
+enum class CopyWidth { Widest, Sse2, Plain };
+void CopyByJitter(Pixel* const* to, const Pixel* const* from, int32_t sx, const int32_t* jitter, int32_t jlo,
+    int32_t jhi, int32_t x0, int32_t x1, CopyWidth width = CopyWidth::Widest);
+
 } // namespace qlc

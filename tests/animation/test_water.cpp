@@ -279,3 +279,188 @@ TEST(Water, RunTablePassMatchesThePlainPass)
             << frame;
     }
 }
+
+namespace {
+
+// One configuration for comparing the pass over the run table with the
+// plain pass, frame for frame.
+struct PassCase {
+    const char* name;
+    int w, h;
+    void (*setup)(TProject&);
+};
+
+void Fill(TProject& p, int left, int top, int right, int bottom, Pixel word)
+{
+    FillMask(p, Rect { left, top, right, bottom }, word);
+}
+
+TWaveParam Moving(int amplitude, int waveCount, int period, int speed, int jitter)
+{
+    TWaveParam w = Wave(amplitude, waveCount, period, true, true);
+    w.Speed = speed;
+    w.Direction = 1;
+    w.JitterRange = jitter;
+    return w;
+}
+
+const PassCase kPassCases[] = {
+    { "still jitter, region across the whole width (reads clamp at both sides)", 80, 60,
+        [](TProject& p) {
+            Fill(p, 0, 10, 80, 50, kBlue);
+            p.Waves[0] = Moving(6, 3, 360, 13, 0);
+        } },
+    { "still jitter, neighbouring regions inside the picture", 83, 50,
+        [](TProject& p) {
+            Fill(p, 20, 5, 60, 40, kMagenta);
+            Fill(p, 60, 5, 83, 40, kRed);
+            Fill(p, 0, 40, 40, 50, kYellow);
+            p.Waves[1] = Moving(5, 2, 360, 17, 0);
+            p.Waves[1].Vertical = 0; // constant row offsets sideways only
+            p.Waves[2] = Moving(4, 3, 180, 9, 0);
+            p.Waves[3] = Moving(3, 5, 360, 21, 0);
+            p.Waves[3].Horizontal = 0;
+        } },
+    { "jitter reaching above the top row, perspective and reflection", 70, 40,
+        [](TProject& p) {
+            Fill(p, 0, 0, 70, 25, kBlue);
+            Fill(p, 0, 25, 70, 40, kRed);
+            p.Waves[0] = Moving(6, 4, 360, 11, 5);
+            p.Waves[0].Perspective = 1;
+            p.Waves[2] = Moving(4, 3, 360, 7, 3);
+            p.Waves[2].Perspective = 1;
+            p.Waves[2].Reflect = 1;
+        } },
+    { "falling phases give negative remainders", 64, 48,
+        [](TProject& p) {
+            Fill(p, 5, 5, 60, 45, kYellow);
+            p.Waves[3] = Moving(7, 3, 150, 40, 3);
+            p.Waves[3].Direction = 0;
+        } },
+    { "period 0 region beside a moving one", 60, 40,
+        [](TProject& p) {
+            Fill(p, 0, 0, 30, 40, kBlue);
+            Fill(p, 30, 0, 60, 40, kMagenta);
+            p.Waves[0] = Moving(5, 3, 0, 10, 4);
+            p.Waves[1] = Moving(5, 3, 360, 10, 4);
+        } },
+    { "jitter with more values than the row tables hold", 90, 70,
+        [](TProject& p) {
+            Fill(p, 0, 10, 90, 70, kBlue);
+            p.Waves[0] = Moving(4, 2, 360, 8, 40);
+        } },
+    { "holes and islands inside a region", 97, 64,
+        [](TProject& p) {
+            Fill(p, 0, 8, 97, 64, kBlue);
+            Fill(p, 30, 20, 50, 30, 0);
+            Fill(p, 60, 35, 75, 50, kMagenta);
+            p.Waves[0] = Moving(7, 2, 270, 12, 3);
+            p.Waves[0].Reflect = 1;
+            p.Waves[1] = Moving(3, 4, 90, 15, 2);
+        } },
+    { "waves far larger than the picture and negative amplitudes", 50, 40,
+        [](TProject& p) {
+            Fill(p, 0, 0, 50, 20, kRed);
+            Fill(p, 10, 20, 45, 40, kYellow);
+            p.Waves[2] = Moving(1000, 3, 360, 19, 2);
+            p.Waves[3] = Moving(-6, 2, 200, 23, 3);
+        } },
+    { "one-row and narrow regions", 40, 30,
+        [](TProject& p) {
+            Fill(p, 0, 12, 40, 13, kBlue);
+            Fill(p, 3, 0, 9, 30, kMagenta); // shorter than any vector
+            p.Waves[0] = Moving(3, 2, 360, 9, 2);
+            p.Waves[0].Perspective = 1;
+            p.Waves[1] = Moving(2, 3, 360, 14, 2);
+        } },
+    { "ragged mask of short runs", 64, 48,
+        [](TProject& p) {
+            std::mt19937 gen(5);
+            const Pixel words[] = { 0, kBlue, kMagenta, kRed, kYellow };
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x)
+                    p.Mask.At(x, y) = words[gen() % 5];
+            p.Waves[0] = Moving(3, 2, 360, 9, 2);
+            p.Waves[1] = Moving(2, 3, 120, 14, 0);
+            p.Waves[2] = Moving(4, 1, 360, 5, 3);
+            p.Waves[3] = Moving(1, 5, 0, 7, 1);
+        } },
+};
+
+} // namespace
+
+TEST(Water, FastPassMatchesThePlainPassFrameForFrame)
+{
+    for (const PassCase& c : kPassCases) {
+        SCOPED_TRACE(c.name);
+        auto p = MakeProject(c.w, c.h);
+        c.setup(*p);
+        ManualClock ca(0, 5), cb(0, 5);
+        TAnimEngine a(ca), b(cb);
+        Bind(a, *p);
+        Bind(b, *p);
+        for (int frame = 0; frame < 40; ++frame) {
+            ca.Advance(37);
+            cb.Advance(37);
+            a.Step();
+            b.Step();
+            WaterPass(a);
+            WaterPassReference(b);
+            ASSERT_TRUE(static_cast<const Bitmap&>(a.GetWaterBuffer())
+                == static_cast<const Bitmap&>(b.GetWaterBuffer()))
+                << "frame " << frame;
+        }
+    }
+}
+
+TEST(Water, CopyByJitterGivesTheSamePixelsAtEveryWidth)
+{
+    constexpr int kW = 53, kRows = 6;
+    std::mt19937 gen(9);
+    const struct {
+        int32_t jlo, jhi, sx, x0, x1;
+        bool sharedRow; // two jitter values writing into one row, as at the top edge
+    } cases[] = {
+        { 0, 2, 0, 0, 53, false },
+        { 0, 3, -5, 5, 53, false },
+        { 2, 4, 4, 0, 49, false },
+        { 0, 1, 1, 3, 10, false },
+        { 0, 2, 0, 7, 7, false },
+        { 0, 2, -2, 2, 51, true },
+    };
+    for (const auto& c : cases) {
+        std::vector<int32_t> jitter(kW);
+        for (auto& j : jitter)
+            j = c.jlo + static_cast<int32_t>(gen() % static_cast<uint32_t>(c.jhi - c.jlo + 1));
+        std::vector<std::vector<Pixel>> source(kRows, std::vector<Pixel>(kW));
+        for (int y = 0; y < kRows; ++y)
+            for (int x = 0; x < kW; ++x)
+                source[static_cast<size_t>(y)][static_cast<size_t>(x)] = PosWord(x, y);
+        std::vector<const Pixel*> from;
+        for (int32_t j = c.jlo; j <= c.jhi; ++j)
+            from.push_back(source[static_cast<size_t>(j - c.jlo)].data());
+        std::vector<std::vector<Pixel>> expected;
+        for (CopyWidth width : { CopyWidth::Plain, CopyWidth::Sse2, CopyWidth::Widest }) {
+            std::vector<std::vector<Pixel>> dest(kRows, std::vector<Pixel>(kW, 0xABCDEF));
+            std::vector<Pixel*> to;
+            for (int32_t j = c.jlo; j <= c.jhi; ++j)
+                to.push_back(dest[c.sharedRow && j == c.jlo + 1 ? 0 : static_cast<size_t>(j - c.jlo)].data());
+            CopyByJitter(to.data(), from.data(), c.sx, jitter.data(), c.jlo, c.jhi, c.x0, c.x1, width);
+            if (width == CopyWidth::Plain) {
+                // The plain copy against the definition.
+                for (int x = 0; x < kW; ++x)
+                    for (int32_t j = c.jlo; j <= c.jhi; ++j) {
+                        const Pixel got = to[static_cast<size_t>(j - c.jlo)][x];
+                        if (x >= c.x0 && x < c.x1 && jitter[static_cast<size_t>(x)] == j) {
+                            EXPECT_EQ(got, PosWord(x + c.sx, j - c.jlo)) << x;
+                        } else if (!c.sharedRow) {
+                            EXPECT_EQ(got, 0xABCDEFu) << x;
+                        }
+                    }
+                expected = dest;
+            } else {
+                EXPECT_EQ(dest, expected) << static_cast<int>(width);
+            }
+        }
+    }
+}
