@@ -22,6 +22,8 @@ int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int count)
 {
     auto* src = static_cast<MemorySource*>(gif->UserData);
     const size_t n = std::min(static_cast<size_t>(std::max(count, 0)), src->left);
+    if (n == 0)
+        return 0; // an empty source has no data pointer to copy from
     std::memcpy(buffer, src->data, n);
     src->data += n;
     src->left -= n;

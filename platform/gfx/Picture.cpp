@@ -388,6 +388,8 @@ int GifReadMemory(GifFileType* gif, GifByteType* buf, int n)
     auto* src = static_cast<GifMemorySource*>(gif->UserData);
     const size_t want = n > 0 ? static_cast<size_t>(n) : 0;
     const size_t take = std::min(want, src->size - src->pos);
+    if (take == 0)
+        return 0; // an empty source has no data pointer to copy from
     std::memcpy(buf, src->data + src->pos, take);
     src->pos += take;
     return static_cast<int>(take);
