@@ -180,7 +180,7 @@ struct GifWriteSpec {
     std::vector<GifWriteFrame> frames;
 };
 
-// Encodes an animated GIF. Throws GifError on an impossible specification.
+// Encodes an animated GIF. Throws GifError when the frames cannot be encoded (impossible sizes or palettes).
 std::vector<uint8_t> EncodeAnimatedGif(const GifWriteSpec& spec);
 // Writes the file atomically; GifError on failure.
 void SaveAnimatedGif(const GifWriteSpec& spec, const std::string& path);
