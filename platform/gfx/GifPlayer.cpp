@@ -1,5 +1,7 @@
 #include "platform/gfx/GifPlayer.h"
 
+#include "platform/gfx/GifMemory.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -12,32 +14,6 @@
 
 namespace qlc {
 namespace {
-
-struct MemorySource {
-    const uint8_t* data;
-    size_t left;
-};
-
-int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int count)
-{
-    auto* src = static_cast<MemorySource*>(gif->UserData);
-    const size_t n = std::min(static_cast<size_t>(std::max(count, 0)), src->left);
-    if (n == 0)
-        return 0; // an empty source has no data pointer to copy from
-    std::memcpy(buffer, src->data, n);
-    src->data += n;
-    src->left -= n;
-    return static_cast<int>(n);
-}
-
-struct DecoderCloser {
-    void operator()(GifFileType* gif) const
-    {
-        int err = 0;
-        DGifCloseFile(gif, &err);
-    }
-};
-using Decoder = std::unique_ptr<GifFileType, DecoderCloser>;
 
 std::vector<Pixel> ColoursOfMap(const ColorMapObject* map)
 {
@@ -54,12 +30,6 @@ std::vector<Pixel> ColoursOfMap(const ColorMapObject* map)
 [[noreturn]] void Fail(std::string_view name, const std::string& reason)
 {
     throw GifError(std::string(name) + ": " + reason);
-}
-
-std::string GifReason(int code)
-{
-    const char* s = GifErrorString(code);
-    return s ? s : "GIF error " + std::to_string(code);
 }
 
 // Reads one frame's pixels into frame.indices, deinterlacing.
@@ -107,11 +77,11 @@ GifAnimation GifAnimation::LoadFromFile(const std::string& path)
 
 GifAnimation GifAnimation::LoadFromMemory(std::span<const uint8_t> data, std::string_view name)
 {
-    MemorySource src { data.data(), data.size() };
+    GifMemorySource src(data);
     int err = 0;
-    Decoder gif(DGifOpen(&src, &ReadFromMemory, &err));
+    GifDecoder gif = src.Open(&err);
     if (!gif)
-        Fail(name, GifReason(err));
+        Fail(name, GifErrorText(err));
 
     GifAnimation anim;
     anim.GlobalColours = ColoursOfMap(gif->SColorMap);
@@ -143,7 +113,7 @@ GifAnimation GifAnimation::LoadFromMemory(std::span<const uint8_t> data, std::st
             // Every compressed code takes at least 3 bits and stands for at
             // most 4096 pixels: more pixels than the rest of the data can
             // describe are refused before anything is allocated.
-            if (pixels > static_cast<uint64_t>(src.left) * 8 / 3 * 4096 + 4096)
+            if (pixels > static_cast<uint64_t>(src.Left()) * 8 / 3 * 4096 + 4096)
                 Fail(name, "a frame is larger than its data");
             totalPixels += pixels;
             if (totalPixels > MaxTotalPixels)
@@ -196,7 +166,7 @@ GifAnimation GifAnimation::LoadFromMemory(std::span<const uint8_t> data, std::st
         }
     }
     if (anim.Frames.empty())
-        Fail(name, broken ? GifReason(gif->Error) : "the file holds no picture");
+        Fail(name, broken ? GifErrorText(gif->Error) : "the file holds no picture");
 
     // A logical screen of 0 takes the extent of the frames.
     if (screenW == 0 || screenH == 0) {
@@ -472,7 +442,7 @@ std::vector<uint8_t> EncodeAnimatedGif(const GifWriteSpec& spec)
     int err = 0;
     GifFileType* gif = EGifOpen(&out, &WriteToVector, &err);
     if (!gif)
-        throw GifError("cannot start a GIF: " + GifReason(err));
+        throw GifError("cannot start a GIF: " + GifErrorText(err));
     auto fail = [&](const std::string& what) {
         int e = 0;
         EGifCloseFile(gif, &e);
@@ -481,14 +451,14 @@ std::vector<uint8_t> EncodeAnimatedGif(const GifWriteSpec& spec)
     EGifSetGifVersion(gif, true);
     ColourMap global = MakeMap(spec.globalColours);
     if (EGifPutScreenDesc(gif, spec.width, spec.height, 8, spec.backgroundIndex, global.get()) != GIF_OK)
-        fail(GifReason(gif->Error));
+        fail(GifErrorText(gif->Error));
     if (spec.loop) {
         static const char app[] = "NETSCAPE2.0";
         static const uint8_t loops[] = { 1, 0, 0 };
         if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK
             || EGifPutExtensionBlock(gif, 11, app) != GIF_OK || EGifPutExtensionBlock(gif, 3, loops) != GIF_OK
             || EGifPutExtensionTrailer(gif) != GIF_OK)
-            fail(GifReason(gif->Error));
+            fail(GifErrorText(gif->Error));
     }
     for (const auto& f : spec.frames) {
         const int w = f.bounds.Width();
@@ -504,11 +474,11 @@ std::vector<uint8_t> EncodeAnimatedGif(const GifWriteSpec& spec)
             GifByteType ext[4];
             const size_t len = EGifGCBToExtension(&gcb, ext);
             if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(len), ext) != GIF_OK)
-                fail(GifReason(gif->Error));
+                fail(GifErrorText(gif->Error));
         }
         ColourMap local = MakeMap(f.localColours);
         if (EGifPutImageDesc(gif, f.bounds.left, f.bounds.top, w, h, f.interlaced, local.get()) != GIF_OK)
-            fail(GifReason(gif->Error));
+            fail(GifErrorText(gif->Error));
         std::vector<int> order;
         if (f.interlaced) {
             static constexpr int start[4] = { 0, 4, 2, 1 };
@@ -524,11 +494,11 @@ std::vector<uint8_t> EncodeAnimatedGif(const GifWriteSpec& spec)
         for (int y : order) {
             std::copy_n(f.indices.begin() + static_cast<std::ptrdiff_t>(y) * w, w, row.begin());
             if (EGifPutLine(gif, row.data(), w) != GIF_OK)
-                fail(GifReason(gif->Error));
+                fail(GifErrorText(gif->Error));
         }
     }
     if (EGifCloseFile(gif, &err) != GIF_OK)
-        throw GifError("cannot finish a GIF: " + GifReason(err));
+        throw GifError("cannot finish a GIF: " + GifErrorText(err));
     return out;
 }
 

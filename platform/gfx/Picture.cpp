@@ -1,5 +1,7 @@
 #include "platform/gfx/Picture.h"
 
+#include "platform/gfx/GifMemory.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -377,38 +379,6 @@ std::vector<uint8_t> EncodeWithQt(const Bitmap& bitmap, const char* format)
 
 // ------------------------------------------------------------------ GIF
 
-struct GifMemorySource {
-    const uint8_t* data;
-    size_t size;
-    size_t pos;
-};
-
-int GifReadMemory(GifFileType* gif, GifByteType* buf, int n)
-{
-    auto* src = static_cast<GifMemorySource*>(gif->UserData);
-    const size_t want = n > 0 ? static_cast<size_t>(n) : 0;
-    const size_t take = std::min(want, src->size - src->pos);
-    if (take == 0)
-        return 0; // an empty source has no data pointer to copy from
-    std::memcpy(buf, src->data + src->pos, take);
-    src->pos += take;
-    return static_cast<int>(take);
-}
-
-struct GifCloser {
-    void operator()(GifFileType* gif) const
-    {
-        int err = 0;
-        DGifCloseFile(gif, &err);
-    }
-};
-
-std::string GifReason(int code)
-{
-    const char* text = GifErrorString(code);
-    return text ? text : "unknown GIF error";
-}
-
 } // namespace
 
 PictureSize ReadJpegSize(ByteSpan data, std::string_view name)
@@ -448,11 +418,11 @@ Bitmap DecodeGif(ByteSpan data, std::string_view name)
 {
     if (data.empty())
         throw PictureError(std::string(name), "the GIF data is empty");
-    GifMemorySource src { data.data(), data.size(), 0 };
+    GifMemorySource src(data);
     int error = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&src, GifReadMemory, &error));
+    GifDecoder gif = src.Open(&error);
     if (!gif)
-        throw PictureError(std::string(name), "not a valid GIF picture: " + GifReason(error));
+        throw PictureError(std::string(name), "not a valid GIF picture: " + GifErrorText(error));
     int screenW = gif->SWidth;
     int screenH = gif->SHeight;
 
@@ -460,27 +430,28 @@ Bitmap DecodeGif(ByteSpan data, std::string_view name)
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR)
-            throw PictureError(std::string(name), "cannot read the GIF data: " + GifReason(gif->Error));
+            throw PictureError(std::string(name), "cannot read the GIF data: " + GifErrorText(gif->Error));
         if (type == TERMINATE_RECORD_TYPE)
             throw PictureError(std::string(name), "the GIF data holds no image");
         if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* ext = nullptr;
             if (DGifGetExtension(gif.get(), &code, &ext) == GIF_ERROR)
-                throw PictureError(std::string(name), "cannot read the GIF data: " + GifReason(gif->Error));
+                throw PictureError(
+                    std::string(name), "cannot read the GIF data: " + GifErrorText(gif->Error));
             if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4)
                 transparent = (ext[1] & 1) ? ext[4] : -1;
             while (ext) {
                 if (DGifGetExtensionNext(gif.get(), &ext) == GIF_ERROR)
                     throw PictureError(
-                        std::string(name), "cannot read the GIF data: " + GifReason(gif->Error));
+                        std::string(name), "cannot read the GIF data: " + GifErrorText(gif->Error));
             }
             continue;
         }
         if (type != IMAGE_DESC_RECORD_TYPE)
             continue;
         if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
-            throw PictureError(std::string(name), "cannot read the GIF data: " + GifReason(gif->Error));
+            throw PictureError(std::string(name), "cannot read the GIF data: " + GifErrorText(gif->Error));
         const GifImageDesc& desc = gif->Image;
         if (desc.Width <= 0 || desc.Height <= 0 || desc.Width > MaxPictureDimension
             || desc.Height > MaxPictureDimension)
@@ -528,7 +499,7 @@ Bitmap DecodeGif(ByteSpan data, std::string_view name)
         auto readLine = [&] {
             if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR)
                 throw PictureError(
-                    std::string(name), "cannot decode the GIF image: " + GifReason(gif->Error));
+                    std::string(name), "cannot decode the GIF image: " + GifErrorText(gif->Error));
         };
         if (desc.Interlace) {
             static constexpr int start[] = { 0, 4, 2, 1 };
@@ -705,7 +676,7 @@ std::vector<uint8_t> EncodeGif(const Bitmap& bitmap)
     int error = 0;
     GifFileType* gif = EGifOpen(&bytes, write, &error);
     if (!gif)
-        throw PictureError("(bitmap)", "cannot encode GIF: " + GifReason(error));
+        throw PictureError("(bitmap)", "cannot encode GIF: " + GifErrorText(error));
     struct Closer {
         GifFileType* gif;
         ~Closer()
@@ -733,7 +704,7 @@ std::vector<uint8_t> EncodeGif(const Bitmap& bitmap)
     for (; i < 256; ++i)
         map->Colors[i] = GifColorType { 0, 0, 0 };
     const int w = bitmap.Width(), h = bitmap.Height();
-    auto fail = [&] { throw PictureError("(bitmap)", "cannot encode GIF: " + GifReason(gif->Error)); };
+    auto fail = [&] { throw PictureError("(bitmap)", "cannot encode GIF: " + GifErrorText(gif->Error)); };
     if (EGifPutScreenDesc(gif, w, h, 8, 0, map.get()) == GIF_ERROR)
         fail();
     if (EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) == GIF_ERROR)
@@ -761,7 +732,7 @@ std::vector<uint8_t> EncodeGif(const Bitmap& bitmap)
     }
     closer.gif = nullptr;
     if (EGifCloseFile(gif, &error) == GIF_ERROR)
-        throw PictureError("(bitmap)", "cannot encode GIF: " + GifReason(error));
+        throw PictureError("(bitmap)", "cannot encode GIF: " + GifErrorText(error));
     return bytes;
 }
 
