@@ -295,13 +295,17 @@ TEST_F(SlideshowXvfb, FirstPictureThenATransitionThenMouseRules)
     EXPECT_EQ(p, kBlue);
     EXPECT_TRUE(mixed);
 
-    // Moves of one or two pixels never close it; a jump of three does.
+    // Small moves never close it; a jump of three does. The steps are one
+    // pixel and spaced out: while the slideshow is busy with a picture change
+    // the X server merges queued motion, and two merged steps of 1 and 2
+    // pixels would rightly count as a jump of three. (Two-pixel steps are
+    // covered by the input tests without a window.)
     int x = 100;
     screen->MoveMouse(x, 100);
     for (int i = 0; i < 12; ++i) {
-        x += 1 + i % 2;
+        x += 1;
         screen->MoveMouse(x, 100);
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
     }
     EXPECT_EQ(WaitExit(child, 500), -1);
     screen->MoveMouse(x + 3, 100);
