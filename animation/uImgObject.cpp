@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "package/uConfig.h"
+#include "package/ProjectSettings.h"
 #include "platform/core/Arith.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/Picture.h"

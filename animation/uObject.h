@@ -10,7 +10,7 @@
 // ever holds two sprites' locks.
 //
 // The sprite list itself (TAnimObjects) belongs to the container project
-// (package/uQLProject.h); LoadFromText below fills it from the container's
+// (package/Container.h); LoadFromText below fills it from the container's
 // sprite settings text.
 #include <atomic>
 #include <condition_variable>
@@ -21,7 +21,7 @@
 #include <string_view>
 #include <thread>
 
-#include "package/uQLProject.h"
+#include "package/Container.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Ticks.h"
 #include "platform/gfx/Bitmap.h"

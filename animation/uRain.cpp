@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "animation/uCommonConst.h"
+#include "package/ContainerRecords.h"
 #include "animation/uSnow.h"
 #include "platform/core/Arith.h"
 #include "platform/core/Random.h"

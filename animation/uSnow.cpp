@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "animation/uCommonConst.h"
+#include "package/ContainerRecords.h"
 #include "platform/core/Arith.h"
 #include "platform/core/Random.h"
 

@@ -1,8 +1,8 @@
 #include "animation/uSoundSchedule.h"
 
 #include "animation/uSoundEffect.h"
-#include "package/uBuildSaver.h"
-#include "package/uConfig.h"
+#include "package/PackageReader.h"
+#include "package/ProjectSettings.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
 

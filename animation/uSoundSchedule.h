@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-#include "animation/uCommonConst.h"
+#include "package/ContainerRecords.h"
 #include "platform/core/Ticks.h"
 
 namespace qlc {

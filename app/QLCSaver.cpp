@@ -5,8 +5,8 @@
 #include "app/SlideshowMode.h"
 #include "app/ToolCommands.h"
 #include "config_ui/uQLForms.h"
-#include "package/uBuildSaver.h"
-#include "package/uConfig.h"
+#include "package/PackageReader.h"
+#include "package/ProjectSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 

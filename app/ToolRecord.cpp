@@ -7,8 +7,8 @@
 #include "app/ToolCommands.h"
 #include "display/FQLScrSvr.h"
 #include "display/uGraphicUtil.h"
-#include "package/uBuildSaver.h"
-#include "package/uConfig.h"
+#include "package/PackageReader.h"
+#include "package/ProjectSettings.h"
 #include "platform/core/Ticks.h"
 #include "platform/ui/Application.h"
 

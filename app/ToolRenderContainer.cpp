@@ -15,8 +15,8 @@
 
 #include "animation/uAnimEngine.h"
 #include "animation/uImgObject.h"
-#include "package/uFileIO.h"
-#include "package/uQLProject.h"
+#include "package/ContainerReader.h"
+#include "package/Container.h"
 #include "platform/core/Text.h"
 #include "platform/core/Ticks.h"
 #include "platform/gfx/Picture.h"

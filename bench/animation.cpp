@@ -9,7 +9,7 @@
 
 #include "animation/uAnimEngine.h"
 #include "animation/uWater.h"
-#include "package/uQLProject.h"
+#include "package/Container.h"
 #include "platform/core/Ticks.h"
 
 using namespace qlc;

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "package/uContainerWriter.h"
-#include "package/uFileIO.h"
-#include "package/uQLProject.h"
+#include "package/ContainerWriter.h"
+#include "package/ContainerReader.h"
+#include "package/Container.h"
 #include "platform/gfx/Picture.h"
 
 extern char** environ;

@@ -15,7 +15,7 @@
 #include "animation/uGifObject.h"
 #include "animation/uImgObject.h"
 #include "animation/uObject.h"
-#include "package/uQLProject.h"
+#include "package/Container.h"
 #include "platform/gfx/Picture.h"
 
 namespace qlc {

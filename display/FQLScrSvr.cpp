@@ -4,7 +4,7 @@
 #include "animation/uSoundSchedule.h"
 #include "display/uBackgroundMusic.h"
 #include "display/uGraphicUtil.h"
-#include "package/uBuildSaver.h"
+#include "package/PackageReader.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

@@ -1,7 +1,7 @@
 #include "display/uBackgroundMusic.h"
 
-#include "package/uBuildSaver.h"
-#include "package/uConfig.h"
+#include "package/PackageReader.h"
+#include "package/ProjectSettings.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
 

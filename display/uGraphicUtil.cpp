@@ -1,6 +1,6 @@
 #include "display/uGraphicUtil.h"
 
-#include "package/uConfig.h"
+#include "package/ProjectSettings.h"
 #include "platform/core/Arith.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
@@ -382,7 +382,7 @@ bool SetWallpaper(const Bitmap& bitmap, const std::string& path)
 #include "animation/uImgObject.h"
 #include "animation/uSoundSchedule.h"
 #include "display/FQLScrSvr.h"
-#include "package/uBuildSaver.h"
+#include "package/PackageReader.h"
 #include "platform/gfx/Picture.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 // Small containers for the engine, water and weather tests.
 #include "animation/uAnimEngine.h"
-#include "package/uQLProject.h"
+#include "package/Container.h"
 #include "platform/core/Ticks.h"
 
 #include <memory>

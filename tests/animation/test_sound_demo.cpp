@@ -2,7 +2,7 @@
 // containers and music list, and playable.
 #include "animation/uSoundEffect.h"
 #include "animation/uSoundSchedule.h"
-#include "package/uQLProject.h"
+#include "package/Container.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Text.h"

@@ -13,8 +13,8 @@
 #include "animation/uAnimEngine.h"
 #include "animation/uGifObject.h"
 #include "animation/uObject.h"
-#include "package/uContainerWriter.h"
-#include "package/uQLProject.h"
+#include "package/ContainerWriter.h"
+#include "package/Container.h"
 #include "platform/gfx/Picture.h"
 
 namespace qlc {

@@ -2,8 +2,8 @@
 // program on screensaver files, checking that nothing is left behind.
 #include "app/QLCSaver.h"
 #include "app/TestProcess.h"
-#include "package/uBuildSaver.h"
-#include "package/uPackageWriter.h"
+#include "package/PackageReader.h"
+#include "package/PackageWriter.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 // The preview mode against real X11 windows under Xvfb, and the end of a
 // run by SIGTERM.
 #include "app/TestProcess.h"
-#include "package/uPackageWriter.h"
+#include "package/PackageWriter.h"
 
 #include <QImage>
 

@@ -1,5 +1,5 @@
 #include "display/uBackgroundMusic.h"
-#include "package/uConfig.h"
+#include "package/ProjectSettings.h"
 #include "platform/core/Random.h"
 
 #include "../platform/test_audio_support.h"

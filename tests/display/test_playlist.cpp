@@ -1,5 +1,5 @@
 #include "display/uGraphicUtil.h"
-#include "package/uConfig.h"
+#include "package/ProjectSettings.h"
 #include "platform/core/Random.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "display/FQLScrSvr.h"
-#include "package/uContainerWriter.h"
+#include "package/ContainerWriter.h"
 #include "platform/ui/MessageBox.h"
 
 #include "test_slideshow_support.h"

@@ -2,7 +2,7 @@
 // Shared pieces of the slideshow tests: an off-screen target on a driven
 // clock, temporary folders, and small pictures written to disk.
 #include "display/FQLScrSvr.h"
-#include "package/uConfig.h"
+#include "package/ProjectSettings.h"
 #include "platform/core/Ticks.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"

@@ -1,6 +1,6 @@
 #include "display/FQLScrSvr.h"
 #include "display/uGraphicUtil.h"
-#include "package/uConfig.h"
+#include "package/ProjectSettings.h"
 #include "platform/core/IniFile.h"
 
 #include "test_slideshow_support.h"

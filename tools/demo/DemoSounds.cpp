@@ -6,7 +6,7 @@
 // project's music list.
 #include "tools/demo/Demo.h"
 
-#include "animation/uCommonConst.h"
+#include "package/ContainerRecords.h"
 #include "platform/audio/WaveFile.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Text.h"

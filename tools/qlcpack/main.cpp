@@ -1,7 +1,7 @@
 // qlcpack: builds a saver package from a project folder and writes it as a
 // package file or appended to a copy of the engine (a self-contained
 // screensaver).
-#include "package/uPackageWriter.h"
+#include "package/PackageWriter.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "package/uBuildSaver.h"
+#include "package/PackageReader.h"
 
-#include "package/uConfig.h"
+#include "package/ProjectSettings.h"
 #include "platform/core/Text.h"
 #include "platform/core/Ticks.h"
 

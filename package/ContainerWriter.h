@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/uCommonConst.h"
+#include "package/ContainerRecords.h"
 #include "platform/gfx/Bitmap.h"
 
 namespace qlc {

@@ -1,6 +1,6 @@
-#include "package/uPackageWriter.h"
+#include "package/PackageWriter.h"
 
-#include "package/uBuildSaver.h"
+#include "package/PackageReader.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Text.h"
 

@@ -1,8 +1,8 @@
-#include "package/uQLProject.h"
+#include "package/Container.h"
 
 #include <atomic>
 
-#include "package/uFileIO.h"
+#include "package/ContainerReader.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Text.h"
 #include "platform/ui/MessageBox.h"

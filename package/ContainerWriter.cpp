@@ -1,10 +1,10 @@
-#include "package/uContainerWriter.h"
+#include "package/ContainerWriter.h"
 
 #include <limits>
 #include <stdexcept>
 
-#include "package/uFileIO.h"
-#include "package/uQLProject.h"
+#include "package/ContainerReader.h"
+#include "package/Container.h"
 #include "platform/core/IniFile.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/Scale.h"

@@ -1,5 +1,5 @@
 // The project settings: defaults, reading order and value syntax.
-#include "package/uConfig.h"
+#include "package/ProjectSettings.h"
 #include "platform/core/IniFile.h"
 #include "platform/system/SystemSettings.h"
 

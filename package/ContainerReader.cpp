@@ -1,4 +1,4 @@
-#include "package/uFileIO.h"
+#include "package/ContainerReader.h"
 
 #include <algorithm>
 #include <cerrno>

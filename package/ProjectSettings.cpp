@@ -1,6 +1,6 @@
-#include "package/uConfig.h"
+#include "package/ProjectSettings.h"
 
-#include "package/uBuildSaver.h"
+#include "package/PackageReader.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Text.h"
 #include "platform/system/SystemSettings.h"
