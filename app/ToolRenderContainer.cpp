@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "animation/uAnimEngine.h"
-#include "animation/uImgObject.h"
+#include "animation/AnimationEngine.h"
+#include "animation/ImageSprite.h"
 #include "package/ContainerReader.h"
 #include "package/Container.h"
 #include "platform/core/Text.h"

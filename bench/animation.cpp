@@ -7,8 +7,8 @@
 #include <memory>
 #include <random>
 
-#include "animation/uAnimEngine.h"
-#include "animation/uWater.h"
+#include "animation/AnimationEngine.h"
+#include "animation/Water.h"
 #include "package/Container.h"
 #include "platform/core/Ticks.h"
 

@@ -1,8 +1,8 @@
 // The sound schedule runs on every idle call of the slideshow: SoundTick
 // over a container's eight sounds must cost next to nothing (no file-system
 // work, no allocation).
-#include "animation/uSoundEffect.h"
-#include "animation/uSoundSchedule.h"
+#include "animation/SoundEffects.h"
+#include "animation/SoundSchedule.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,10 +11,10 @@
 #include <memory>
 #include <thread>
 
-#include "animation/uAnimEngine.h"
-#include "animation/uGifObject.h"
-#include "animation/uImgObject.h"
-#include "animation/uObject.h"
+#include "animation/AnimationEngine.h"
+#include "animation/GifSprite.h"
+#include "animation/ImageSprite.h"
+#include "animation/Sprite.h"
 #include "package/Container.h"
 #include "platform/gfx/Picture.h"
 

@@ -1,7 +1,7 @@
 #include "display/FQLScrSvr.h"
 
-#include "animation/uSoundEffect.h"
-#include "animation/uSoundSchedule.h"
+#include "animation/SoundEffects.h"
+#include "animation/SoundSchedule.h"
 #include "display/uBackgroundMusic.h"
 #include "display/uGraphicUtil.h"
 #include "package/PackageReader.h"

@@ -7,7 +7,7 @@
 // The window logic draws through a TSlideshowTarget: the real screen window
 // (full screen, an ordinary window, or a screensaver host's window) or an
 // off-screen recorder with a simulated clock.
-#include "animation/uAnimEngine.h"
+#include "animation/AnimationEngine.h"
 #include "package/ProjectSettings.h"
 #include "package/Container.h"
 #include "platform/core/Ticks.h"

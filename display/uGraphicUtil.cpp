@@ -379,8 +379,8 @@ bool SetWallpaper(const Bitmap& bitmap, const std::string& path)
 
 // ---- picture preparation (a step of the slideshow window) ----
 
-#include "animation/uImgObject.h"
-#include "animation/uSoundSchedule.h"
+#include "animation/ImageSprite.h"
+#include "animation/SoundSchedule.h"
 #include "display/FQLScrSvr.h"
 #include "package/PackageReader.h"
 #include "platform/gfx/Picture.h"

@@ -60,7 +60,7 @@ TColor ColorToRGB(TColor c);
 TColor Mix(TColor c1, TColor c2, int32_t p);
 
 // Bilinear resampling (SmoothResize) is shared with the animation engine
-// (animation/uAnimEngine.h).
+// (animation/AnimationEngine.h).
 
 // Lanczos resampling (3 lobes) of the whole source into the destination's
 // current size.

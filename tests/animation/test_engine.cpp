@@ -1,7 +1,7 @@
-#include "animation/uAnimEngine.h"
-#include "animation/uRain.h"
-#include "animation/uSnow.h"
-#include "animation/uWater.h"
+#include "animation/AnimationEngine.h"
+#include "animation/Rain.h"
+#include "animation/Snow.h"
+#include "animation/Water.h"
 
 #include "test_engine_fixture.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Small containers for the engine, water and weather tests.
-#include "animation/uAnimEngine.h"
+#include "animation/AnimationEngine.h"
 #include "package/Container.h"
 #include "platform/core/Ticks.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "animation/uGifObject.h"
+#include "animation/GifSprite.h"
 
 namespace qlc {
 namespace {

@@ -1,7 +1,7 @@
 // The demo generator's sounds: written by code, referenced by the demo's
 // containers and music list, and playable.
-#include "animation/uSoundEffect.h"
-#include "animation/uSoundSchedule.h"
+#include "animation/SoundEffects.h"
+#include "animation/SoundSchedule.h"
 #include "package/Container.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/core/IniFile.h"

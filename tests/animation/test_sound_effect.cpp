@@ -1,5 +1,5 @@
-#include "animation/uSoundEffect.h"
-#include "animation/uSoundSchedule.h"
+#include "animation/SoundEffects.h"
+#include "animation/SoundSchedule.h"
 #include "platform/core/Random.h"
 
 #include "../platform/test_audio_support.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <thread>
 
-#include "animation/uObject.h"
+#include "animation/Sprite.h"
 #include "platform/core/Random.h"
 
 namespace qlc {

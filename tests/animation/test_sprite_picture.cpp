@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <random>
 
-#include "animation/uGifObject.h"
-#include "animation/uImgObject.h"
+#include "animation/GifSprite.h"
+#include "animation/ImageSprite.h"
 #include "platform/gfx/Picture.h"
 #include "platform/system/SystemSettings.h"
 

@@ -2,9 +2,9 @@
 // default, small ints kept as bytes, and writing the settings back.
 #include <gtest/gtest.h>
 
-#include "animation/uGifObject.h"
-#include "animation/uImgObject.h"
-#include "animation/uObject.h"
+#include "animation/GifSprite.h"
+#include "animation/ImageSprite.h"
+#include "animation/Sprite.h"
 
 namespace qlc {
 namespace {

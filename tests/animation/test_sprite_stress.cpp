@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "animation/uAnimEngine.h"
-#include "animation/uGifObject.h"
-#include "animation/uObject.h"
+#include "animation/AnimationEngine.h"
+#include "animation/GifSprite.h"
+#include "animation/Sprite.h"
 #include "package/ContainerWriter.h"
 #include "package/Container.h"
 #include "platform/gfx/Picture.h"

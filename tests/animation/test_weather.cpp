@@ -1,5 +1,5 @@
-#include "animation/uRain.h"
-#include "animation/uSnow.h"
+#include "animation/Rain.h"
+#include "animation/Snow.h"
 
 #include "platform/core/Random.h"
 

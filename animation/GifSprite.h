@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "animation/uImgObject.h"
+#include "animation/ImageSprite.h"
 #include "platform/gfx/GifPlayer.h"
 
 namespace qlc {

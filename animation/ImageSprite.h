@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "animation/uObject.h"
+#include "animation/Sprite.h"
 #include "platform/gfx/Bitmap32.h"
 
 namespace qlc {

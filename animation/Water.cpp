@@ -1,4 +1,4 @@
-#include "animation/uWater.h"
+#include "animation/Water.h"
 
 #include <algorithm>
 #include <cmath>

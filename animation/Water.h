@@ -8,7 +8,7 @@
 // of the picture moves.
 #include <cstdint>
 
-#include "animation/uAnimEngine.h"
+#include "animation/AnimationEngine.h"
 
 namespace qlc {
 

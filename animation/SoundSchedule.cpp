@@ -1,6 +1,6 @@
-#include "animation/uSoundSchedule.h"
+#include "animation/SoundSchedule.h"
 
-#include "animation/uSoundEffect.h"
+#include "animation/SoundEffects.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/Random.h"

@@ -1,10 +1,10 @@
-#include "animation/uObject.h"
+#include "animation/Sprite.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "animation/uGifObject.h"
-#include "animation/uImgObject.h"
+#include "animation/GifSprite.h"
+#include "animation/ImageSprite.h"
 #include "platform/core/Arith.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"

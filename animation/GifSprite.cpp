@@ -1,4 +1,4 @@
-#include "animation/uGifObject.h"
+#include "animation/GifSprite.h"
 
 #include <algorithm>
 #include <cstring>

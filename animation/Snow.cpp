@@ -1,4 +1,4 @@
-#include "animation/uSnow.h"
+#include "animation/Snow.h"
 
 #include <algorithm>
 

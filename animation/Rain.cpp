@@ -1,11 +1,11 @@
-#include "animation/uRain.h"
+#include "animation/Rain.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "package/ContainerRecords.h"
-#include "animation/uSnow.h"
+#include "animation/Snow.h"
 #include "platform/core/Arith.h"
 #include "platform/core/Random.h"
 

@@ -1,13 +1,13 @@
-#include "animation/uAnimEngine.h"
+#include "animation/AnimationEngine.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "animation/uImgObject.h"
-#include "animation/uRain.h"
-#include "animation/uSnow.h"
-#include "animation/uWater.h"
+#include "animation/ImageSprite.h"
+#include "animation/Rain.h"
+#include "animation/Snow.h"
+#include "animation/Water.h"
 #include "platform/core/Arith.h"
 #include "platform/core/Random.h"
 

@@ -1,4 +1,4 @@
-#include "animation/uImgObject.h"
+#include "animation/ImageSprite.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "animation/uSoundEffect.h"
+#include "animation/SoundEffects.h"
 
 #include "platform/audio/AudioDevice.h"
 
