@@ -2,7 +2,7 @@
 
 #include "app/QLCSaver.h"
 #include "app/Signals.h"
-#include "display/FQLScrSvr.h"
+#include "display/SlideshowWindow.h"
 #include "platform/ui/Application.h"
 
 #include <QGuiApplication>

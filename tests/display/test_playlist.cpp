@@ -1,4 +1,4 @@
-#include "display/uGraphicUtil.h"
+#include "display/PicturePreparation.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/Random.h"
 

@@ -1,4 +1,4 @@
-#include "display/FQLScrSvr.h"
+#include "display/SlideshowWindow.h"
 #include "package/ContainerWriter.h"
 #include "platform/ui/MessageBox.h"
 

@@ -1,4 +1,4 @@
-#include "display/uBackgroundMusic.h"
+#include "display/BackgroundMusic.h"
 
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"

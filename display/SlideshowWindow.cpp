@@ -1,9 +1,9 @@
-#include "display/FQLScrSvr.h"
+#include "display/SlideshowWindow.h"
 
 #include "animation/SoundEffects.h"
 #include "animation/SoundSchedule.h"
-#include "display/uBackgroundMusic.h"
-#include "display/uGraphicUtil.h"
+#include "display/BackgroundMusic.h"
+#include "display/PicturePreparation.h"
 #include "package/PackageReader.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Log.h"

@@ -1,4 +1,4 @@
-#include "display/uGraphicUtil.h"
+#include "display/PicturePreparation.h"
 
 #include "package/ProjectSettings.h"
 #include "platform/core/Arith.h"
@@ -381,7 +381,7 @@ bool SetWallpaper(const Bitmap& bitmap, const std::string& path)
 
 #include "animation/ImageSprite.h"
 #include "animation/SoundSchedule.h"
-#include "display/FQLScrSvr.h"
+#include "display/SlideshowWindow.h"
 #include "package/PackageReader.h"
 #include "platform/gfx/Picture.h"
 
