@@ -28,7 +28,7 @@
 #include "platform/gfx/Blit.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/Scale.h"
-#include "transitions/PSEffect.h"
+#include "transitions/Catalogue.h"
 
 namespace qlc {
 

@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "platform/gfx/Bitmap.h"
-#include "transitions/PSEffect.h"
+#include "transitions/Catalogue.h"
 
 namespace {
 

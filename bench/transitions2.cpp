@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/core/Random.h"
-#include "transitions/PSEffect.h"
+#include "transitions/Catalogue.h"
 #include "transitions/PSEffectFamilies2.h"
 
 namespace {

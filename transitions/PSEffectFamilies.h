@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/gfx/Bitmap.h"
-#include "transitions/PSEffect.h"
+#include "transitions/Catalogue.h"
 
 namespace qlc {
 

@@ -12,7 +12,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Region.h"
-#include "transitions/PSEffect.h"
+#include "transitions/Catalogue.h"
 
 namespace qlc {
 

@@ -6,7 +6,7 @@
 #include "platform/core/Arith.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
-#include "transitions/PSEffect.h"
+#include "transitions/Catalogue.h"
 
 namespace qlc {
 

@@ -3,7 +3,7 @@
 #include "platform/core/Random.h"
 #include "platform/gfx/Picture.h"
 #include "tests/app/TestProcess.h"
-#include "transitions/PSEffect.h"
+#include "transitions/Catalogue.h"
 
 #include <gtest/gtest.h>
 

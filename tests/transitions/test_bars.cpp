@@ -3,7 +3,7 @@
 #include "platform/core/Random.h"
 #include "platform/gfx/Region.h"
 #include "test_bars_helpers.h"
-#include "transitions/PSComplexRegion.h"
+#include "transitions/ComplexRegion.h"
 #include "transitions/PSEffectFamilies2.h"
 
 using namespace qlc;

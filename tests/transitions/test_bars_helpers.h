@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
-#include "transitions/PSEffect.h"
+#include "transitions/Catalogue.h"
 
 namespace qlc::testing2 {
 

@@ -2,7 +2,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Ticks.h"
 #include "tests/transitions/TransitionTestUtil.h"
-#include "transitions/PSEffect.h"
+#include "transitions/Catalogue.h"
 #include "transitions/TransitionDriver.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // TComplexRegion, PolygonRegion and the clipped copies of the region effects.
 #include "tests/transitions/TransitionTestUtil.h"
-#include "transitions/PSComplexRegion.h"
+#include "transitions/ComplexRegion.h"
 
 #include <gtest/gtest.h>
 

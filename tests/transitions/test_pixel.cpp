@@ -3,9 +3,9 @@
 #include "platform/core/Random.h"
 #include "platform/gfx/Blit.h"
 #include "tests/transitions/TransitionTestUtil.h"
-#include "transitions/PSEffect.h"
+#include "transitions/Catalogue.h"
 #include "transitions/PSEffectFamilies.h"
-#include "transitions/PSEffectPixel.h"
+#include "transitions/PixelEffects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Block-copy wipes, unrolls and build-ups.
 #include "platform/gfx/Blit.h"
 #include "tests/transitions/TransitionTestUtil.h"
-#include "transitions/PSEffect.h"
+#include "transitions/Catalogue.h"
 #include "transitions/PSEffectFamilies.h"
 
 #include <gtest/gtest.h>

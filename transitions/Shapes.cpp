@@ -2,7 +2,7 @@
 // shapes combined left to right, that grow or shrink with the progress.
 #include <initializer_list>
 
-#include "transitions/PSComplexRegion.h"
+#include "transitions/ComplexRegion.h"
 #include "transitions/PSEffectFamilies2.h"
 
 namespace qlc {

@@ -1,4 +1,4 @@
-#include "transitions/PSEffect.h"
+#include "transitions/Catalogue.h"
 
 #include <stdexcept>
 #include <string>

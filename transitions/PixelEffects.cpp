@@ -19,7 +19,7 @@
 #include "platform/core/Random.h"
 #include "platform/gfx/Blit.h"
 #include "transitions/PSEffectFamilies.h"
-#include "transitions/PSEffectPixel.h"
+#include "transitions/PixelEffects.h"
 
 namespace qlc {
 

@@ -1,4 +1,4 @@
-#include "transitions/PSComplexRegion.h"
+#include "transitions/ComplexRegion.h"
 
 #include <algorithm>
 #include <vector>
