@@ -4,7 +4,7 @@
 #include "app/Signals.h"
 #include "app/SlideshowMode.h"
 #include "app/ToolCommands.h"
-#include "config_ui/uQLForms.h"
+#include "config_ui/UIDescription.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/Log.h"

@@ -1,5 +1,5 @@
 // Loading the UI description: window texts, action tables and reserved blocks.
-#include "config_ui/uQLForms.h"
+#include "config_ui/UIDescription.h"
 
 #include <gtest/gtest.h>
 

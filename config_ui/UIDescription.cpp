@@ -1,4 +1,4 @@
-#include "config_ui/uQLForms.h"
+#include "config_ui/UIDescription.h"
 
 #include "platform/core/IniFile.h"
 #include "platform/core/Text.h"
