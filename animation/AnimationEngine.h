@@ -1,7 +1,7 @@
 #pragma once
 // TAnimEngine: turns one loaded image container into a moving picture. Every
 // Step renders one frame: the water regions displaced by their travelling
-// waves (uWater), the sprites over them and the snow or rain over
+// waves (Water), the sprites over them and the snow or rain over
 // everything; GetOutput hands out the frame.
 //
 // Order of use per container picture: SetProject, SetWeather(false), Start,
