@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "package/ContainerRecords.h"
 #include "package/Container.h"
+#include "package/ContainerRecords.h"
 #include "platform/core/Ticks.h"
 #include "platform/gfx/Bitmap32.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "package/ContainerRecords.h"
-#include "package/ContainerReader.h"
 #include "package/Container.h"
+#include "package/ContainerReader.h"
+#include "package/ContainerRecords.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/Picture.h"
 

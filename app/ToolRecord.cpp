@@ -5,8 +5,8 @@
 // slideshow time. Needs no display.
 #include "app/Signals.h"
 #include "app/ToolCommands.h"
-#include "display/SlideshowWindow.h"
 #include "display/PicturePreparation.h"
+#include "display/SlideshowWindow.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/Ticks.h"

@@ -15,8 +15,9 @@
 
 #include "animation/AnimationEngine.h"
 #include "animation/ImageSprite.h"
-#include "package/ContainerReader.h"
+#include "app/ToolArguments.h"
 #include "package/Container.h"
+#include "package/ContainerReader.h"
 #include "platform/core/Text.h"
 #include "platform/core/Ticks.h"
 #include "platform/gfx/Picture.h"
@@ -31,36 +32,6 @@ int Usage()
         "Usage: qlcsaver --render-container FILE [--size WxH] [--proportional] [--speed PCT]\n"
         "                [--frames N] [--interval MS] [--seed S] --out DIR\n");
     return 2;
-}
-
-bool ParseInt(const std::string& text, long long low, long long high, long long& value)
-{
-    long long v = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-    if (ec != std::errc() || ptr != end || v < low || v > high)
-        return false;
-    value = v;
-    return true;
-}
-
-bool ParseSize(const std::string& text, int& width, int& height)
-{
-    const size_t x = text.find_first_of("xX");
-    long long w = 0, h = 0;
-    if (x == std::string::npos || !ParseInt(text.substr(0, x), 1, MaxPictureDimension, w)
-        || !ParseInt(text.substr(x + 1), 1, MaxPictureDimension, h))
-        return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
-}
-
-std::string FrameName(int index)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%04d.png", index);
-    return name;
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The saver package reader: marker search, record extraction, the package
 // folder, long file names and the whole load and removal.
 #include "package/PackageReader.h"
-#include "package/ProjectSettings.h"
 #include "package/PackageWriter.h"
+#include "package/ProjectSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "package/Container.h"
 #include "package/ContainerRecords.h"
 #include "package/ContainerWriter.h"
-#include "package/Container.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"
 #include "tools/demo/Demo.h"

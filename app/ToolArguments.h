@@ -1,0 +1,22 @@
+#pragma once
+// Argument parsing shared by the command-line tools.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qlc {
+
+// A whole decimal integer within [low, high]; false for anything else.
+bool ParseInt(const std::string& text, long long low, long long high, long long& value);
+
+// "WxH" with both sides from 1 to the largest picture side.
+bool ParseSize(const std::string& text, int& width, int& height);
+
+// The value after option `name`; nullopt when the option is absent. When the
+// option is the last argument, `missing` is set and nullopt returned.
+std::optional<std::string> OptionValue(const std::vector<std::string>& args, const char* name, bool& missing);
+
+// The file name of output frame `index`: "frame_0000.png".
+std::string FrameName(int index);
+
+} // namespace qlc
