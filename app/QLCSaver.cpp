@@ -9,6 +9,7 @@
 #include "package/ProjectSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
+#include "platform/ui/DisplayConnection.h"
 
 #include <QApplication>
 
@@ -233,15 +234,20 @@ int NotBuiltYet(const char* what)
     return 3;
 }
 
-std::unique_ptr<QApplication> CreateGuiApplication(const char* argv0, RunMode mode)
+std::unique_ptr<QApplication> CreateGuiApplication(const char* argv0, RunMode mode, std::string& whyNot)
 {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    const char* display = std::getenv("DISPLAY");
     // The preview window is an X11 window: talk to the X server directly.
+    const char* display = std::getenv("DISPLAY");
     if (mode == RunMode::Preview && display && *display)
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    else if ((!platform || !*platform) && (!display || !*display) && !std::getenv("WAYLAND_DISPLAY"))
+    // The toolkit aborts the process when its display does not answer: ask first.
+    const DisplayChoice choice = ChooseDisplay();
+    if (!choice.usable) {
+        whyNot = choice.reason;
         return nullptr;
+    }
+    if (!choice.platform.empty())
+        ::setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
     static int qtArgc = 1;
     static char* qtArgv[2] = { nullptr, nullptr };
     static std::string name;
@@ -421,12 +427,13 @@ int QLCSaverMain(int argc, char** argv)
     TQLForms forms;
     std::unique_ptr<QApplication> app;
     if (mode != RunMode::None) {
-        app = CreateGuiApplication(argc > 0 ? argv[0] : nullptr, mode);
+        std::string whyNot;
+        app = CreateGuiApplication(argc > 0 ? argv[0] : nullptr, mode, whyNot);
         if (!app) {
-            if (mode == RunMode::ScreenSaver)
+            if (mode == RunMode::ScreenSaver && whyNot == "DISPLAY is not set")
                 std::fprintf(stderr, "%s\n", kNoDisplayForSlideshow);
             else
-                std::fprintf(stderr, "qlcsaver: no display to run on (DISPLAY is not set)\n");
+                std::fprintf(stderr, "qlcsaver: no display to run on (%s)\n", whyNot.c_str());
             return 2;
         }
     }

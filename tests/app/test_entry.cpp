@@ -164,6 +164,37 @@ TEST_F(SaverRun, EveryModeLeavesNothingBehind)
     }
 }
 
+// A display that does not answer is reported with exit 2, never a toolkit abort.
+TEST_F(SaverRun, UnreachableDisplayIsReported)
+{
+    struct Case {
+        std::map<std::string, std::string> env; // "" unsets
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const std::vector<Case> cases = {
+        { { { "DISPLAY", ":55" }, { "QT_QPA_PLATFORM", "" }, { "WAYLAND_DISPLAY", "" } }, { "/S" },
+            "cannot connect to display :55" },
+        { { { "DISPLAY", ":55" }, { "QT_QPA_PLATFORM", "" }, { "WAYLAND_DISPLAY", "" } }, { "/P", "1234" },
+            "cannot connect to display :55" },
+        { { { "DISPLAY", ":55" }, { "QT_QPA_PLATFORM", "xcb" }, { "WAYLAND_DISPLAY", "" } }, { "/S" },
+            "cannot connect to display :55" },
+        { { { "DISPLAY", "" }, { "QT_QPA_PLATFORM", "" }, { "WAYLAND_DISPLAY", "nobody-here" } }, { "/S" },
+            "cannot connect to the Wayland compositor nobody-here" },
+        { { { "DISPLAY", "" }, { "QT_QPA_PLATFORM", "wayland" }, { "WAYLAND_DISPLAY", "nobody-here" } },
+            { "/C" }, "cannot connect to the Wayland compositor nobody-here" },
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = { m_saver };
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProcessResult r = m_folder.Run(args, c.env);
+        EXPECT_EQ(r.exitCode, 2) << c.err << ": " << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Reinstalling"), std::string::npos) << r.err;
+        EXPECT_TRUE(m_folder.TmpEmpty()) << c.err;
+    }
+}
+
 TEST_F(SaverRun, NoPackageIsReported)
 {
     const ProcessResult r = m_folder.Run({ m_exe, "/S" });
