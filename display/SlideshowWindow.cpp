@@ -323,6 +323,7 @@ void TQLfmScrSvr::RunTransition()
     TransitionCallbacks callbacks;
     callbacks.present = [this](const Bitmap&) { Present(); };
     callbacks.processMessages = [this] { m_target.ProcessMessages(); };
+    callbacks.wait = [this](uint32_t ms) { m_target.Sleep(ms); };
     if (m_isPlain) {
         CopyInto(m_newPicture, m_plainPicture, x, y);
     } else if (m_engineBound) {

@@ -1,6 +1,7 @@
 #include "transitions/TransitionDriver.h"
 
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/core/Arith.h"
@@ -80,6 +81,12 @@ int FurtherFrameCount(uint32_t durationMs, uint32_t t0, uint32_t t1)
     return static_cast<int>(std::min<int64_t>(n, 1 << 30));
 }
 
+uint32_t FrameDueTick(uint32_t t0, uint32_t durationMs, int i, int n)
+{
+    return t0
+        + static_cast<uint32_t>(static_cast<uint64_t>(durationMs) * static_cast<uint64_t>(i) / (n + 1ull));
+}
+
 TransitionResult PlayTransition(int id, const Bitmap& outgoing, Bitmap& incoming, Bitmap& target,
     uint32_t durationMs, Clock& clock, const TransitionCallbacks& callbacks)
 {
@@ -96,11 +103,17 @@ TransitionResult PlayTransition(int id, const Bitmap& outgoing, Bitmap& incoming
         target.Resize(outgoing.Width(), outgoing.Height());
 
     const int32_t W = outgoing.Width(), H = outgoing.Height();
-    auto frame = [&](int32_t P) {
+    auto frame = [&](int32_t P, std::optional<uint32_t> due) {
         if (!outgoing.Empty())
             std::memcpy(target.Bits(), outgoing.Bits(), outgoing.PixelCount() * sizeof(Pixel));
         const ProgressExtent xy = ProgressExtents(W, H, P);
         effect->Proc(target, incoming, W, H, xy.X, xy.Y, P);
+        if (due && callbacks.wait) {
+            // The tick count wraps; a signed difference still orders two readings.
+            const int32_t early = static_cast<int32_t>(*due - clock.TickCount());
+            if (early > 0)
+                callbacks.wait(static_cast<uint32_t>(early));
+        }
         if (callbacks.present)
             callbacks.present(target);
         ++result.frames;
@@ -112,7 +125,7 @@ TransitionResult PlayTransition(int id, const Bitmap& outgoing, Bitmap& incoming
     const uint32_t t0 = clock.TickCount();
     if (callbacks.drawIncoming)
         callbacks.drawIncoming(incoming);
-    frame(0);
+    frame(0, std::nullopt);
     const uint32_t t1 = clock.TickCount();
     const int n = FurtherFrameCount(durationMs, t0, t1);
     for (int i = 1; i <= n; ++i) {
@@ -121,7 +134,7 @@ TransitionResult PlayTransition(int id, const Bitmap& outgoing, Bitmap& incoming
                 callbacks.stepIncoming();
             callbacks.drawIncoming(incoming);
         }
-        frame(FrameProgress(i, n));
+        frame(FrameProgress(i, n), FrameDueTick(t0, durationMs, i, n));
         if (callbacks.processMessages)
             callbacks.processMessages();
     }

@@ -34,6 +34,9 @@ struct TransitionCallbacks {
     // For an animated incoming picture: advances the animation one step
     // (drawIncoming then draws the new frame).
     std::function<void()> stepIncoming;
+    // Waits the given milliseconds before a frame that is due later. Empty:
+    // frames follow each other as fast as they are drawn.
+    std::function<void(uint32_t milliseconds)> wait;
 };
 
 // P of frame i of n further frames: 100 * i / n rounded halves to even.
@@ -41,6 +44,10 @@ int32_t FrameProgress(int i, int n);
 
 // Number of frames after frame 0: D / (t1 - t0 + 1), at least 0.
 int FurtherFrameCount(uint32_t durationMs, uint32_t t0, uint32_t t1);
+
+// The earliest tick at which frame i of n further frames is presented:
+// t0 + i * D / (n + 1), so that cheaper later frames still spread over D.
+uint32_t FrameDueTick(uint32_t t0, uint32_t durationMs, int i, int n);
 
 struct TransitionResult {
     bool played = false; // false: the effect is not available, nothing drawn
@@ -53,7 +60,8 @@ struct TransitionResult {
 // milliseconds, timing frames with `clock`. Throws std::out_of_range for an
 // id outside the catalogue and std::invalid_argument when the outgoing and
 // incoming sizes differ. An effect that is not available plays nothing and
-// reports played = false.
+// reports played = false. With a wait callback, frame i is presented no
+// earlier than FrameDueTick, so the transition lasts about durationMs.
 TransitionResult PlayTransition(int id, const Bitmap& outgoing, Bitmap& incoming, Bitmap& target,
     uint32_t durationMs, Clock& clock, const TransitionCallbacks& callbacks);
 

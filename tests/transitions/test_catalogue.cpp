@@ -114,6 +114,31 @@ TransitionResult PlayWithFrameCost(uint32_t duration, uint32_t cost, std::vector
 
 } // namespace
 
+// Later frames cost far less than frame 0: with a wait, frame i is still
+// presented no earlier than t0 + i * D / (n + 1), and P stays as counted.
+TEST(FrameLoop, CheapLaterFramesArePacedOverTheDuration)
+{
+    const Bitmap out = test::Flat(8, 6, RGB(200, 10, 0));
+    Bitmap in = test::Flat(8, 6, RGB(100, 210, 255));
+    Bitmap target;
+    ManualClock clock(0xFFFFFF00u); // across the tick count's wrap
+    const uint32_t t0 = clock.TickCount();
+    TransitionCallbacks cb;
+    std::vector<uint32_t> presentedAt;
+    cb.present = [&](const Bitmap&) {
+        if (presentedAt.empty())
+            clock.Advance(249); // frame 0 is the expensive one: n = 1500 / 250 = 6
+        presentedAt.push_back(clock.TickCount() - t0);
+    };
+    cb.wait = [&](uint32_t ms) { clock.Advance(ms); };
+    const TransitionResult r = PlayTransition(1, out, in, target, 1500, clock, cb);
+    EXPECT_EQ(r.progress, (std::vector<int32_t> { 0, 17, 33, 50, 67, 83, 100 }));
+    // Frame 0 took 249 ms; frame i waits for i * 1500 / 7.
+    EXPECT_EQ(presentedAt, (std::vector<uint32_t> { 249, 249, 428, 642, 857, 1071, 1285 }));
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(FrameDueTick(t0, 1500, i, 6) - t0, static_cast<uint32_t>(i * 1500 / 7));
+}
+
 TEST(FrameLoop, FrameCountsAndProgressSequences)
 {
     EXPECT_EQ(PlayWithFrameCost(2000, 1500).progress, (std::vector<int32_t> { 0, 100 }));
