@@ -5,9 +5,7 @@
 #include "package/ProjectSettings.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
-
-#include <QCoreApplication>
-#include <QThread>
+#include "platform/ui/Application.h"
 
 #include <filesystem>
 #include <system_error>
@@ -41,13 +39,6 @@ std::string FindInFolder(const std::string& folder, const std::string& name)
             return entry.path().string();
     }
     return {};
-}
-
-void ProcessPendingEvents()
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app != nullptr && QThread::currentThread() == app->thread())
-        QCoreApplication::processEvents();
 }
 
 } // namespace

@@ -67,7 +67,7 @@ public:
     void StopSounds();
 
     // Run after every play so the application handles its pending events;
-    // by default it processes the pending Qt events of the GUI thread.
+    // by default it processes the pending events of the application's thread.
     void SetProcessMessages(std::function<void()> process) { m_processMessages = std::move(process); }
 
     int Count() const { return m_count; }

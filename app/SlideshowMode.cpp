@@ -63,11 +63,10 @@ int RunSlideshowMode(TQLCProject& project, const CommandLine& commandLine)
         std::fprintf(stderr, "%s\n", kNoDisplayForSlideshow);
         return 2;
     }
-    SetSlideshowPlacement(placement);
     // A termination signal closes the window as user input would.
     TApplication::Instance().SetTerminationCheck([] { return TerminationSignal() != 0; });
     try {
-        RunScreenSaver(project);
+        RunScreenSaver(project, placement);
     } catch (const SlideshowUnavailable& e) {
         std::fprintf(stderr, "qlcsaver: %s\n", e.what());
         TApplication::Instance().SetTerminationCheck({});

@@ -5,10 +5,10 @@
 // slideshow time. Needs no display.
 #include "app/Signals.h"
 #include "app/ToolCommands.h"
-#include "display/PicturePreparation.h"
 #include "display/SlideshowWindow.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
+#include "package/UserSettingsFile.h"
 #include "platform/core/Ticks.h"
 #include "platform/ui/Application.h"
 
@@ -249,7 +249,7 @@ int RunRecordTool(const std::vector<std::string>& args)
             rc = 1;
         } else {
             project.FileList.Included.assign(project.FileList.Files.size(), "TRUE");
-            ApplyUserSettingsFile(project, UserSettingsPath(longName));
+            ApplyUserSettingsFile(project, UserSettingsFileName(longName));
             project.Setting.Music = false;
 
             ManualClock clock(1000, 20261215);

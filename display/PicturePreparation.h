@@ -1,31 +1,14 @@
 #pragma once
-// Slideshow order and picture preparation helpers, and the small graphics
-// routines the configuration side shares: the playlist, the next index by
-// display order, picture kinds, the presenter's frame sizes, the proportional
-// fit, the colour mix, bilinear and Lanczos resampling, the screen's colour
-// depth and the wallpaper setter. (PrepareImage itself is a step of the
-// slideshow window, TQLfmScrSvr, and is defined beside these helpers.)
+// Picture preparation: picture kinds, the presenter's frame sizes, the
+// proportional fit and centring, the colour mix and Lanczos resampling. None
+// of it needs a window, so the slideshow window and the configuration side
+// share it and tests run it on plain bitmaps.
 #include "platform/gfx/Bitmap.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace qlc {
-
-class TQLCProject;
-
-// The entries of the project's Files whose Included value is "TRUE", in
-// file-list order.
-std::vector<std::string> BuildPlaylist(const TQLCProject& project);
-
-// Modes 0 and 2 show pictures in random order; every other mode in list order.
-bool IsRandomOrder(int32_t showImageMode);
-
-// The next position by the display order. Random order: 0 with fewer than two
-// entries, else Random(count) drawn again until it differs from index. List
-// order: index + 1, wrapping to 0 (from -1 the first is 0).
-int32_t NextIndex(int32_t index, int32_t count, int32_t showImageMode);
 
 // ".JPG", ".BMP" and ".GIF" (any case) are plain picture files; every other
 // extension is an image container.
@@ -65,39 +48,5 @@ TColor Mix(TColor c1, TColor c2, int32_t p);
 // Lanczos resampling (3 lobes) of the whole source into the destination's
 // current size.
 void StretchLanczos(const Bitmap& source, Bitmap& destination);
-
-// Bits per pixel of the screen the slideshow runs on; 16 when it cannot be
-// found out.
-int ScreenBitsPerPixel();
-
-// One program run of the wallpaper setter, without a shell.
-struct WallpaperCommand {
-    std::string program;
-    std::vector<std::string> args;
-    friend bool operator==(const WallpaperCommand&, const WallpaperCommand&) = default;
-};
-
-// The desktops the wallpaper setter knows.
-enum class DesktopKind { Gnome, Kde, Xfce, Other };
-// From XDG_CURRENT_DESKTOP (and DESKTOP_SESSION).
-DesktopKind CurrentDesktop();
-
-// The commands that make the BMP at path the wallpaper of that desktop. For
-// XFCE, properties are the image properties that xfconf lists for the
-// desktop (the caller runs the listing first). The path reaches each program
-// as one argument; inside the script text of the KDE call it is escaped as a
-// string literal.
-std::vector<WallpaperCommand> WallpaperCommands(
-    DesktopKind desktop, const std::string& path, const std::vector<std::string>& xfceProperties = {});
-
-// The JavaScript string literal of a text (quotes, backslashes and control
-// characters escaped), for the KDE shell's script.
-std::string ScriptStringLiteral(const std::string& text);
-
-// Saves a copy of the bitmap as a BMP file at path, sets "TileWallpaper" to
-// "0" through the system settings and asks the desktop to show the file as
-// its wallpaper. Returns false when the file could not be written; a desktop
-// that refuses leaves the file written.
-bool SetWallpaper(const Bitmap& bitmap, const std::string& path);
 
 } // namespace qlc

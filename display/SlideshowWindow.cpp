@@ -1,20 +1,22 @@
 #include "display/SlideshowWindow.h"
 
+#include "animation/ImageSprite.h"
 #include "animation/SoundEffects.h"
 #include "animation/SoundSchedule.h"
 #include "display/BackgroundMusic.h"
 #include "display/PicturePreparation.h"
+#include "display/Playlist.h"
 #include "package/PackageReader.h"
-#include "platform/core/IniFile.h"
+#include "package/UserSettingsFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
+#include "platform/gfx/Picture.h"
 #include "platform/system/SystemSettings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Screen.h"
 #include "transitions/TransitionDriver.h"
-
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -57,6 +59,14 @@ bool FileExists(const std::string& path)
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
+class ContainerLoadError : public std::runtime_error {
+public:
+    explicit ContainerLoadError(const std::string& path)
+        : std::runtime_error("the container " + path + " could not be loaded")
+    {
+    }
+};
+
 } // namespace
 
 TQLfmScrSvr::TQLfmScrSvr(TQLCProject& project, TSlideshowTarget& target, Clock& clock)
@@ -80,6 +90,122 @@ void TQLfmScrSvr::BuildPlaylist()
 void TQLfmScrSvr::NextIndex()
 {
     m_imageIndex = qlc::NextIndex(m_imageIndex, static_cast<int32_t>(m_playlist.size()), m_showImageMode);
+}
+
+// ---- picture preparation ----
+
+void TQLfmScrSvr::PrepareImage()
+{
+    PrepareImageAt(m_nextPath);
+}
+
+void TQLfmScrSvr::PrepareImageAt(const std::string& path)
+{
+    if (IsPlainPicturePath(path))
+        PreparePlain(path);
+    else
+        PrepareContainer(path);
+}
+
+void TQLfmScrSvr::PreparePlain(const std::string& path)
+{
+    // Decoded into a temporary first: a picture that fails leaves the current one.
+    const Bitmap picture = LoadPicture(path);
+    const int w = picture.Width();
+    const int h = picture.Height();
+    const int screenW = m_target.ScreenWidth();
+    const int screenH = m_target.ScreenHeight();
+    int imageW = w;
+    int imageH = h;
+    TBitmap32 prepared;
+    if (m_useDirectX) {
+        // The presenter stretches the frame over the screen.
+        imageW = screenW;
+        imageH = screenH;
+        int fw = 0, fh = 0;
+        PlainPictureFrameSize(m_project.Setting.DirectXQuality, fw, fh);
+        prepared.SetSize(fw, fh);
+        StretchLanczos(picture, prepared);
+    } else if (m_stretch) {
+        imageW = screenW;
+        imageH = screenH;
+        if (m_proportional)
+            ProportionalSize(w, h, screenW, screenH, imageW, imageH);
+        prepared.SetSize(imageW, imageH);
+        StretchLanczos(picture, prepared);
+    } else {
+        prepared.Assign(picture);
+    }
+    m_plainPicture = std::move(prepared);
+    m_isPlain = true;
+    m_imageWidth = imageW;
+    m_imageHeight = imageH;
+    if (m_sounds)
+        m_sounds->StopSounds();
+    m_shownPath = path;
+    m_frameDirty = true;
+}
+
+void TQLfmScrSvr::PrepareContainer(const std::string& path)
+{
+    // A path that names no file changes nothing.
+    if (!FileExists(path))
+        return;
+    // Loaded into the spare container: one that fails to load is skipped and
+    // the current picture goes on.
+    TProject& next = *m_spare;
+    if (!next.LoadFromFile(path)) {
+        next.Sprites.Clear();
+        throw ContainerLoadError(path);
+    }
+    next.SetSpeedPercent(m_speed);
+    int imageW = next.Picture.Width();
+    int imageH = next.Picture.Height();
+    const int screenW = m_target.ScreenWidth();
+    const int screenH = m_target.ScreenHeight();
+    if (m_useDirectX) {
+        imageW = screenW;
+        imageH = screenH;
+        int fw = 0, fh = 0;
+        if (QualityFrameSize(m_project.Setting.DirectXQuality, fw, fh))
+            FitProjectToSize(m_proportional, next, fw, fh);
+    } else if (m_stretch) {
+        FitProjectToSize(m_proportional, next, screenW, screenH);
+        imageW = next.Picture.Width();
+        imageH = next.Picture.Height();
+    }
+
+    // Sprite pictures that are not where the container says are looked for
+    // among the package's files.
+    if (HasPackageFolder()) {
+        for (auto& item : next.Sprites.Items) {
+            auto* sprite = dynamic_cast<TAnimImgObject*>(item.get());
+            if (sprite && !FileExists(sprite->FilePath()))
+                sprite->Filename = PackageFolder() + ExtractFileName(sprite->Filename);
+        }
+    }
+
+    // Bind the engine.
+    m_engineBound = false;
+    m_engine->SetProject(next);
+    m_engine->SetWeather(false);
+    m_engine->Start();
+    m_engine->SetWeather(next.Weather.Kind > 0);
+    std::swap(m_container, m_spare);
+    m_engineBound = true;
+    // The previous container's sprites stop.
+    m_spare->Sprites.Clear();
+
+    m_isPlain = false;
+    m_imageWidth = imageW;
+    m_imageHeight = imageH;
+    if (m_sound && m_sounds) {
+        m_sounds->StopSounds();
+        m_sounds->LoadSounds(m_container->Sounds);
+        m_sounds->SoundTick();
+    }
+    m_shownPath = path;
+    m_frameDirty = true;
 }
 
 void TQLfmScrSvr::FormShow()
@@ -435,84 +561,9 @@ void TQLfmScrSvr::FormClose()
     m_transitionIds.clear();
 }
 
-// ---- the user settings file ----
-
-std::string UserSettingsPath(const std::string& programPath)
-{
-    return ChangeFileExt(programPath, ".ini");
-}
-
-void ApplyUserSettingsFile(TQLCProject& project, const std::string& iniPath)
-{
-    if (!FileExists(iniPath))
-        return;
-    const IniFile ini(iniPath);
-    TQLCSetting& s = project.Setting;
-    const char* section = "Setting";
-    const int32_t imageSize = ini.ReadInteger(section, "ImageSize", -1);
-    const int32_t imageMode = ini.ReadInteger(section, "ImageMode", s.ShowImageMode);
-    const int32_t speed = ini.ReadInteger(section, "Speed", -1);
-    const bool sound = ini.ReadBool(section, "Sound", s.Sound);
-    const bool music = ini.ReadBool(section, "Music", s.Music);
-    const bool transition = ini.ReadBool(section, "Transition", s.Transition);
-    const int32_t duration = ini.ReadInteger(section, "Duration", s.Duration);
-    int32_t index = ini.ReadInteger(section, "Index", 0);
-    const bool directX = ini.ReadBool(section, "DirectX", true);
-    const int32_t directXQuality = ini.ReadInteger(section, "DirectXQuality", 1);
-    const bool customMusic = ini.ReadBool(section, "CustomMusic", false);
-    const bool shuffleMusic = ini.ReadBool(section, "ShuffleMusic", true);
-
-    if (customMusic) {
-        std::string list;
-        for (const auto& key : ini.ReadSection("MusicList")) {
-            if (!list.empty())
-                list += ';';
-            list += key;
-        }
-        s.MusicFile = list;
-        s.MusicMode = shuffleMusic ? 0 : 1;
-    }
-
-    s.ShowImageMode = imageMode;
-    s.Duration = duration;
-    s.Sound = sound;
-    s.Music = music;
-    s.Transition = transition;
-    s.DirectX = directX;
-    s.DirectXQuality = directXQuality;
-    // A stored speed outside the table leaves the project's speed alone.
-    if (speed >= 0 && speed < static_cast<int32_t>(SpeedTable.size()))
-        s.Speed = SpeedTable[static_cast<size_t>(speed)];
-    if (imageSize != -1) {
-        s.Stretch = imageSize > 0;
-        s.Proportional = imageSize == 2;
-    }
-
-    auto& files = project.FileList.Files;
-    auto& included = project.FileList.Included;
-    included.resize(files.size(), "TRUE");
-    if (s.ShowImageMode == 3) {
-        if (index < 0 || index >= static_cast<int32_t>(files.size()))
-            index = 0;
-        for (size_t i = 0; i < included.size(); ++i)
-            included[i] = static_cast<int32_t>(i) == index ? "TRUE" : "FALSE";
-    } else if (s.ShowImageMode == 2) {
-        for (const auto& key : ini.ReadSection("Files"))
-            for (size_t i = 0; i < files.size(); ++i)
-                if (key == std::to_string(i))
-                    included[i] = "FALSE";
-    }
-}
-
 // ---- runs ----
 
 namespace {
-
-SlideshowPlacement& PlacementStore()
-{
-    static SlideshowPlacement placement;
-    return placement;
-}
 
 // The real window as the slideshow's target.
 class TWindowTarget final : public TSlideshowTarget {
@@ -562,23 +613,11 @@ private:
 
 } // namespace
 
-void SetSlideshowPlacement(const SlideshowPlacement& placement)
+void ShowSlideshowModal(TQLCProject& project, const SlideshowPlacement& placement)
 {
-    PlacementStore() = placement;
-}
-
-const SlideshowPlacement& CurrentSlideshowPlacement()
-{
-    return PlacementStore();
-}
-
-void ShowSlideshowModal(TQLCProject& project)
-{
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (!HasGuiApplication())
         throw SlideshowUnavailable("no graphical application to show the slideshow in");
-    const SlideshowPlacement& placement = CurrentSlideshowPlacement();
-    ScreenWindow window(placement.placement, QSize(placement.width, placement.height),
-        static_cast<WId>(placement.hostWindow));
+    ScreenWindow window(placement.placement, placement.width, placement.height, placement.hostWindow);
     if (placement.placement == ScreenPlacement::Hosted && !window.HostAlive())
         throw SlideshowUnavailable(
             "the host window " + std::to_string(placement.hostWindow) + " does not exist");
@@ -621,10 +660,10 @@ void ShowSlideshowModal(TQLCProject& project)
         return finished;
     });
     app.SetOnIdle({});
-    window.hide();
+    window.Hide();
 }
 
-void RunScreenSaver(TQLCProject& project)
+void RunScreenSaver(TQLCProject& project, const SlideshowPlacement& placement)
 {
     // 1.
     if (project.FileList.Files.empty()) {
@@ -634,12 +673,12 @@ void RunScreenSaver(TQLCProject& project)
     // 2.
     project.FileList.Included.assign(project.FileList.Files.size(), "TRUE");
     // 3.
-    ApplyUserSettingsFile(project, UserSettingsPath(GetLongFileName(ProgramFilePath())));
+    ApplyUserSettingsFile(project, UserSettingsFileName());
     // 4.
-    ShowSlideshowModal(project);
+    ShowSlideshowModal(project, placement);
 }
 
-void RunSingleImage(TQLCProject& project, const std::string& path)
+void RunSingleImage(TQLCProject& project, const std::string& path, const SlideshowPlacement& placement)
 {
     TQLCProject single;
     single.FileList.Files = { path };
@@ -652,8 +691,8 @@ void RunSingleImage(TQLCProject& project, const std::string& path)
     single.Setting.Sound = true;
     single.Setting.Music = false;
     single.FileList.Included.assign(single.FileList.Files.size(), "TRUE");
-    ApplyUserSettingsFile(single, UserSettingsPath(GetLongFileName(ProgramFilePath())));
-    ShowSlideshowModal(single);
+    ApplyUserSettingsFile(single, UserSettingsFileName());
+    ShowSlideshowModal(single, placement);
 }
 
 } // namespace qlc

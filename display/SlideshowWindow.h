@@ -13,6 +13,7 @@
 #include "platform/core/Ticks.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Bitmap32.h"
+#include "platform/gfx/FrameView.h"
 #include "platform/ui/ScreenWindow.h"
 
 #include <cstdint>
@@ -183,30 +184,16 @@ private:
     uint32_t m_shownSince = 0;
 };
 
-// ---- the user settings file, as the screensaver side reads it ----
-
-// The user settings file of a program file: its path cut before the last
-// "." plus ".ini" (a path without a dot gives ".ini" in its folder... the
-// whole name is replaced).
-std::string UserSettingsPath(const std::string& programPath);
-
-// Applies the user settings file at iniPath to the project (nothing when it
-// does not exist).
-void ApplyUserSettingsFile(TQLCProject& project, const std::string& iniPath);
-
 // ---- runs ----
 
-// How the slideshow window is placed.
+// How the slideshow window is placed: full screen unless a run asks for an
+// ordinary window (--window) or a screensaver host's window.
 struct SlideshowPlacement {
     ScreenPlacement placement = ScreenPlacement::FullScreen;
     int width = 1024; // Windowed
     int height = 768;
     uint64_t hostWindow = 0; // Hosted
 };
-// The placement the next runs use (--window, a screensaver host); full
-// screen by default.
-void SetSlideshowPlacement(const SlideshowPlacement& placement);
-const SlideshowPlacement& CurrentSlideshowPlacement();
 
 // Why a slideshow could not run at all.
 class SlideshowUnavailable : public std::runtime_error {
@@ -217,11 +204,11 @@ public:
 // The screensaver mode. Shows "This screensaver does not contain any image."
 // for a project without pictures. Throws SlideshowUnavailable when there is
 // no display to show it on (the caller reports it and exits).
-void RunScreenSaver(TQLCProject& project);
+void RunScreenSaver(TQLCProject& project, const SlideshowPlacement& placement = {});
 // Shows one picture full screen as a slideshow of one.
-void RunSingleImage(TQLCProject& project, const std::string& path);
+void RunSingleImage(TQLCProject& project, const std::string& path, const SlideshowPlacement& placement = {});
 // Shows the slideshow window modally for the prepared project (steps 2 to 4
 // of the screensaver run). Also used by tests.
-void ShowSlideshowModal(TQLCProject& project);
+void ShowSlideshowModal(TQLCProject& project, const SlideshowPlacement& placement = {});
 
 } // namespace qlc

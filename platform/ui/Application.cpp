@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QThread>
 
 namespace qlc {
@@ -45,6 +46,18 @@ void TApplication::RequestTerminate()
     if (QCoreApplication::instance())
         if (auto* dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread()))
             dispatcher->wakeUp();
+}
+
+bool HasGuiApplication()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+void ProcessPendingEvents()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app != nullptr && QThread::currentThread() == app->thread())
+        QCoreApplication::processEvents();
 }
 
 } // namespace qlc

@@ -44,4 +44,11 @@ private:
     std::function<bool()> m_terminateCheck;
 };
 
+// Whether a graphical application runs, so that windows can be shown.
+bool HasGuiApplication();
+
+// Runs the pending events once when called on the application's thread;
+// does nothing without an application or on any other thread.
+void ProcessPendingEvents();
+
 } // namespace qlc

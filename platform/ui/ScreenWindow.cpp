@@ -3,6 +3,7 @@
 #include <QBackingStore>
 #include <QExposeEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +78,7 @@ uint64_t RootWindowId()
     return it.rem > 0 && it.data ? it.data->root : 0;
 }
 
-bool NativeWindowSize(WId window, int& width, int& height)
+bool NativeWindowSize(uint64_t window, int& width, int& height)
 {
     const XcbCalls& calls = Xcb();
     xcb_connection_t* c = QtXcbConnection();
@@ -94,9 +96,78 @@ bool NativeWindowSize(WId window, int& width, int& height)
     return true;
 }
 
+// ---- the toolkit's window ----
+
+class ScreenWindow::Native final : public QWindow {
+public:
+    Native(ScreenPlacement placement, QSize size, WId host);
+    ~Native() override;
+
+    void SetEvents(ScreenWindowEvents events) { m_events = std::move(events); }
+    ScreenPlacement Placement() const { return m_placement; }
+
+    int PixelWidth() const { return m_canvas.Width(); }
+    int PixelHeight() const { return m_canvas.Height(); }
+
+    // Shows the window as its placement asks, cursor hidden (not for hosts).
+    void ShowSlideshow();
+    void SetCursorHidden(bool hidden);
+
+    // Drawing by the window itself: the canvas is what is on screen.
+    const Bitmap& Canvas() const { return m_canvas; }
+    // Draws frame opaquely at (x, y), clipped to the client area, and shows it.
+    void DrawOpaque(const FrameView& frame, int x, int y);
+    // Fills a rectangle of the client area with a colour and shows it.
+    void FillRect(const Rect& r, Pixel colour);
+
+    // The OpenGL presenter. InitPresenter must run before the window is shown;
+    // it answers false (and leaves the window drawing itself) when no OpenGL
+    // context can be made on this platform.
+    bool InitPresenter();
+    bool PresenterActive() const { return m_gl != nullptr; }
+    // The presenter can draw while the window is exposed.
+    bool PresenterCanDraw() const;
+    // Sets the surface to the frame (its size and contents) and shows it stretched.
+    void PresentFrame(const FrameView& frame);
+    // The surface's current contents (the last presented frame).
+    const Bitmap& Surface() const { return m_surface; }
+
+    // Hosted: reads the host window's size and follows it; true when it changed.
+    bool FollowHost();
+    // Whether the host window still exists (hosted only; true otherwise).
+    bool HostAlive() const { return m_hostAlive; }
+
+protected:
+    void exposeEvent(QExposeEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    struct Gl;
+    void ResizeCanvas(int w, int h);
+    void Flush(const Rect& pixelRect);
+    void PaintSurface();
+    bool InputAllowed() const { return m_placement != ScreenPlacement::Hosted; }
+
+    ScreenPlacement m_placement;
+    WId m_hostId = 0;
+    QWindow* m_host = nullptr; // foreign window wrapper, owned by Qt's window list
+    bool m_hostAlive = true;
+    ScreenWindowEvents m_events;
+    Bitmap m_canvas;
+    QImage m_canvasImage; // wraps m_canvas's pixels
+    Bitmap m_surface;
+    std::unique_ptr<QBackingStore> m_store;
+    std::unique_ptr<Gl> m_gl;
+};
+
 // ---- the OpenGL presenter ----
 
-struct ScreenWindow::Gl {
+struct ScreenWindow::Native::Gl {
     QOpenGLContext context;
     QOpenGLShaderProgram program;
     GLuint texture = 0;
@@ -142,7 +213,7 @@ bool SoftwareGlAllowed()
 
 // ---- the window ----
 
-ScreenWindow::ScreenWindow(ScreenPlacement placement, QSize size, WId host)
+ScreenWindow::Native::Native(ScreenPlacement placement, QSize size, WId host)
     : m_placement(placement)
     , m_hostId(host)
 {
@@ -183,7 +254,7 @@ ScreenWindow::ScreenWindow(ScreenPlacement placement, QSize size, WId host)
     m_store = std::make_unique<QBackingStore>(this);
 }
 
-ScreenWindow::~ScreenWindow()
+ScreenWindow::Native::~Native()
 {
     if (m_gl && m_gl->texture && m_gl->context.makeCurrent(this)) {
         m_gl->context.functions()->glDeleteTextures(1, &m_gl->texture);
@@ -196,7 +267,7 @@ ScreenWindow::~ScreenWindow()
     delete m_host;
 }
 
-void ScreenWindow::ResizeCanvas(int w, int h)
+void ScreenWindow::Native::ResizeCanvas(int w, int h)
 {
     m_canvas.Resize(w, h, 0);
     if (w > 0 && h > 0) {
@@ -207,7 +278,7 @@ void ScreenWindow::ResizeCanvas(int w, int h)
     }
 }
 
-void ScreenWindow::ShowSlideshow()
+void ScreenWindow::Native::ShowSlideshow()
 {
     switch (m_placement) {
     case ScreenPlacement::FullScreen:
@@ -225,7 +296,7 @@ void ScreenWindow::ShowSlideshow()
     requestActivate();
 }
 
-void ScreenWindow::SetCursorHidden(bool hidden)
+void ScreenWindow::Native::SetCursorHidden(bool hidden)
 {
     if (hidden)
         setCursor(Qt::BlankCursor);
@@ -233,7 +304,7 @@ void ScreenWindow::SetCursorHidden(bool hidden)
         unsetCursor();
 }
 
-void ScreenWindow::DrawOpaque(const FrameView& frame, int x, int y)
+void ScreenWindow::Native::DrawOpaque(const FrameView& frame, int x, int y)
 {
     if (frame.Empty())
         return;
@@ -249,7 +320,7 @@ void ScreenWindow::DrawOpaque(const FrameView& frame, int x, int y)
     Flush(Rect { left, top, right, bottom });
 }
 
-void ScreenWindow::FillRect(const Rect& r, Pixel colour)
+void ScreenWindow::Native::FillRect(const Rect& r, Pixel colour)
 {
     const int left = std::max(r.left, 0);
     const int top = std::max(r.top, 0);
@@ -262,7 +333,7 @@ void ScreenWindow::FillRect(const Rect& r, Pixel colour)
     Flush(Rect { left, top, right, bottom });
 }
 
-void ScreenWindow::Flush(const Rect& r)
+void ScreenWindow::Native::Flush(const Rect& r)
 {
     if (m_gl || !isExposed() || m_canvasImage.isNull() || r.IsEmpty())
         return;
@@ -284,7 +355,7 @@ void ScreenWindow::Flush(const Rect& r)
     m_store->flush(QRegion(logical));
 }
 
-bool ScreenWindow::InitPresenter()
+bool ScreenWindow::Native::InitPresenter()
 {
     if (m_gl)
         return true;
@@ -341,12 +412,12 @@ bool ScreenWindow::InitPresenter()
     return true;
 }
 
-bool ScreenWindow::PresenterCanDraw() const
+bool ScreenWindow::Native::PresenterCanDraw() const
 {
     return m_gl && isExposed();
 }
 
-void ScreenWindow::PresentFrame(const FrameView& frame)
+void ScreenWindow::Native::PresentFrame(const FrameView& frame)
 {
     if (frame.Empty())
         return;
@@ -358,7 +429,7 @@ void ScreenWindow::PresentFrame(const FrameView& frame)
     PaintSurface();
 }
 
-void ScreenWindow::PaintSurface()
+void ScreenWindow::Native::PaintSurface()
 {
     if (!m_gl || !isExposed() || m_surface.Empty())
         return;
@@ -390,7 +461,7 @@ void ScreenWindow::PaintSurface()
     m_gl->context.swapBuffers(this);
 }
 
-bool ScreenWindow::FollowHost()
+bool ScreenWindow::Native::FollowHost()
 {
     if (m_placement != ScreenPlacement::Hosted)
         return false;
@@ -406,7 +477,7 @@ bool ScreenWindow::FollowHost()
     return true;
 }
 
-void ScreenWindow::exposeEvent(QExposeEvent*)
+void ScreenWindow::Native::exposeEvent(QExposeEvent*)
 {
     if (!isExposed())
         return;
@@ -416,7 +487,7 @@ void ScreenWindow::exposeEvent(QExposeEvent*)
         Flush(Rect { 0, 0, m_canvas.Width(), m_canvas.Height() });
 }
 
-void ScreenWindow::resizeEvent(QResizeEvent* e)
+void ScreenWindow::Native::resizeEvent(QResizeEvent* e)
 {
     const qreal dpr = devicePixelRatio();
     const int w = static_cast<int>(std::lround(e->size().width() * dpr));
@@ -428,7 +499,7 @@ void ScreenWindow::resizeEvent(QResizeEvent* e)
         m_events.resized();
 }
 
-void ScreenWindow::keyPressEvent(QKeyEvent* e)
+void ScreenWindow::Native::keyPressEvent(QKeyEvent* e)
 {
     if (!InputAllowed())
         return;
@@ -443,7 +514,7 @@ void ScreenWindow::keyPressEvent(QKeyEvent* e)
         m_events.keyPress();
 }
 
-void ScreenWindow::mouseMoveEvent(QMouseEvent* e)
+void ScreenWindow::Native::mouseMoveEvent(QMouseEvent* e)
 {
     if (!InputAllowed() || !m_events.mouseMove)
         return;
@@ -453,19 +524,19 @@ void ScreenWindow::mouseMoveEvent(QMouseEvent* e)
         static_cast<int>(std::lround(p.x() * dpr)), static_cast<int>(std::lround(p.y() * dpr)));
 }
 
-void ScreenWindow::mousePressEvent(QMouseEvent*)
+void ScreenWindow::Native::mousePressEvent(QMouseEvent*)
 {
     if (InputAllowed() && m_events.mouseDown)
         m_events.mouseDown();
 }
 
-void ScreenWindow::mouseReleaseEvent(QMouseEvent*)
+void ScreenWindow::Native::mouseReleaseEvent(QMouseEvent*)
 {
     if (InputAllowed() && m_events.mouseUp)
         m_events.mouseUp();
 }
 
-bool ScreenWindow::event(QEvent* e)
+bool ScreenWindow::Native::event(QEvent* e)
 {
     if (e->type() == QEvent::Close) {
         // Closing goes through the slideshow's own close rules.
@@ -475,6 +546,100 @@ bool ScreenWindow::event(QEvent* e)
         return true;
     }
     return QWindow::event(e);
+}
+
+// ---- the window's own interface ----
+
+ScreenWindow::ScreenWindow(ScreenPlacement placement, int width, int height, uint64_t host)
+    : m_native(std::make_unique<Native>(placement, QSize(width, height), static_cast<WId>(host)))
+{
+}
+
+ScreenWindow::~ScreenWindow() = default;
+
+void ScreenWindow::SetEvents(ScreenWindowEvents events)
+{
+    m_native->SetEvents(std::move(events));
+}
+
+ScreenPlacement ScreenWindow::Placement() const
+{
+    return m_native->Placement();
+}
+
+int ScreenWindow::PixelWidth() const
+{
+    return m_native->PixelWidth();
+}
+
+int ScreenWindow::PixelHeight() const
+{
+    return m_native->PixelHeight();
+}
+
+void ScreenWindow::ShowSlideshow()
+{
+    m_native->ShowSlideshow();
+}
+
+void ScreenWindow::Hide()
+{
+    m_native->hide();
+}
+
+void ScreenWindow::SetCursorHidden(bool hidden)
+{
+    m_native->SetCursorHidden(hidden);
+}
+
+const Bitmap& ScreenWindow::Canvas() const
+{
+    return m_native->Canvas();
+}
+
+void ScreenWindow::DrawOpaque(const FrameView& frame, int x, int y)
+{
+    m_native->DrawOpaque(frame, x, y);
+}
+
+void ScreenWindow::FillRect(const Rect& r, Pixel colour)
+{
+    m_native->FillRect(r, colour);
+}
+
+bool ScreenWindow::InitPresenter()
+{
+    return m_native->InitPresenter();
+}
+
+bool ScreenWindow::PresenterActive() const
+{
+    return m_native->PresenterActive();
+}
+
+bool ScreenWindow::PresenterCanDraw() const
+{
+    return m_native->PresenterCanDraw();
+}
+
+void ScreenWindow::PresentFrame(const FrameView& frame)
+{
+    m_native->PresentFrame(frame);
+}
+
+const Bitmap& ScreenWindow::Surface() const
+{
+    return m_native->Surface();
+}
+
+bool ScreenWindow::FollowHost()
+{
+    return m_native->FollowHost();
+}
+
+bool ScreenWindow::HostAlive() const
+{
+    return m_native->HostAlive();
 }
 
 } // namespace qlc

@@ -270,9 +270,8 @@ TEST(SlideshowXvfbChild, Run)
     project.Setting.TransitionTime = 1500;
     project.Setting.DirectX = directX;
     project.Setting.DirectXQuality = 2;
-    SetSlideshowPlacement(placement);
     TApplication::Instance().SetTerminationCheck([] { return terminated.load(); });
-    ShowSlideshowModal(project);
+    ShowSlideshowModal(project, placement);
     std::_Exit(0);
 }
 

@@ -1,18 +1,46 @@
-#include "display/PicturePreparation.h"
-#include "display/SlideshowWindow.h"
 #include "package/ProjectSettings.h"
-#include "platform/core/IniFile.h"
-
-#include "test_slideshow_support.h"
+#include "package/UserSettingsFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace qlc;
-using namespace qlc::slideshowtest;
 
 namespace {
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string templ = (std::filesystem::temp_directory_path() / "qlc-usersettings-XXXXXX").string();
+        if (!mkdtemp(templ.data()))
+            throw std::runtime_error("mkdtemp failed");
+        m_path = templ;
+    }
+    ~TempFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    std::string File(const std::string& name) const
+    {
+        return (std::filesystem::path(m_path) / name).string();
+    }
+
+private:
+    std::string m_path;
+};
+
+std::string WriteIni(const TempFolder& dir, const std::string& text)
+{
+    const std::string path = dir.File("saver.ini");
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
 
 // A project of n pictures with distinctive settings, every picture included.
 void Project(TQLCProject& p, int n)
@@ -45,15 +73,15 @@ std::vector<std::string> Included(const TQLCProject& p)
 
 TEST(UserSettings, FileNameIsTheProgramPathWithIni)
 {
-    EXPECT_EQ(UserSettingsPath("/savers/Ocean Dreams.scr"), "/savers/Ocean Dreams.ini");
-    EXPECT_EQ(UserSettingsPath("/savers/My.Ocean.scr"), "/savers/My.Ocean.ini");
+    EXPECT_EQ(UserSettingsFileName("/savers/Ocean Dreams.scr"), "/savers/Ocean Dreams.ini");
+    EXPECT_EQ(UserSettingsFileName("/savers/My.Ocean.scr"), "/savers/My.Ocean.ini");
     // A dot in a folder name never sends the file outside the program's folder.
-    EXPECT_EQ(UserSettingsPath("/home/u.x/saver"), "/home/u.x/saver.ini");
+    EXPECT_EQ(UserSettingsFileName("/home/u.x/saver"), "/home/u.x/saver.ini");
 }
 
 TEST(UserSettings, NoFileChangesNothing)
 {
-    TempFolder dir("us");
+    TempFolder dir;
     TQLCProject p;
     Project(p, 3);
     ApplyUserSettingsFile(p, dir.File("missing.ini"));
@@ -140,9 +168,8 @@ TEST(UserSettings, OverridesOfTheSettingSection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder dir("us");
-        const std::string ini = dir.File("saver.ini");
-        std::ofstream(ini, std::ios::binary) << c.text;
+        TempFolder dir;
+        const std::string ini = WriteIni(dir, c.text);
         TQLCProject p;
         Project(p, 5);
         ApplyUserSettingsFile(p, ini);
@@ -150,13 +177,89 @@ TEST(UserSettings, OverridesOfTheSettingSection)
     }
 }
 
-TEST(UserSettings, ModeTwoWithEveryPictureUncheckedLeavesAnEmptyPlaylist)
+TEST(UserSettings, ModeTwoWithEveryPictureUncheckedIncludesNone)
 {
-    TempFolder dir("us");
-    const std::string ini = dir.File("saver.ini");
-    std::ofstream(ini, std::ios::binary) << "[Setting]\nImageMode=2\n[Files]\n0=\n1=\n";
+    TempFolder dir;
+    const std::string ini = WriteIni(dir, "[Setting]\nImageMode=2\n[Files]\n0=\n1=\n");
     TQLCProject p;
     Project(p, 2);
     ApplyUserSettingsFile(p, ini);
-    EXPECT_TRUE(BuildPlaylist(p).empty());
+    // The playlist takes only "TRUE" entries: none is left.
+    EXPECT_EQ(Included(p), (std::vector<std::string> { "FALSE", "FALSE" }));
+}
+
+TEST(UserSettings, EveryMissingKeyTakesTheCallersDefault)
+{
+    // Defaults unlike the screensaver's, as another side of the program
+    // would pass them.
+    TUserSettings defaults;
+    defaults.ImageSize = 2;
+    defaults.ImageMode = 1;
+    defaults.SpeedIndex = 10;
+    defaults.Sound = true;
+    defaults.Music = false;
+    defaults.Transition = true;
+    defaults.Duration = 45;
+    defaults.DirectX = false;
+    defaults.DirectXQuality = 0;
+    defaults.CustomMusic = true;
+    defaults.ShuffleMusic = false;
+
+    TempFolder dir;
+    {
+        const TUserSettingsFile missing(dir.File("missing.ini"));
+        EXPECT_FALSE(missing.Exists());
+        TUserSettings withList = defaults;
+        withList.MusicList = { "/m/kept.mp3" };
+        EXPECT_EQ(missing.Read(withList), withList);
+        EXPECT_EQ(missing.ReadSelectedIndex(), 0);
+        EXPECT_TRUE(missing.UncheckedPictureKeys().empty());
+    }
+    {
+        const TUserSettingsFile onlyIndex(WriteIni(dir, "[Setting]\r\nIndex=4\r\n"));
+        EXPECT_TRUE(onlyIndex.Exists());
+        EXPECT_EQ(onlyIndex.Read(defaults), defaults);
+        EXPECT_EQ(onlyIndex.ReadSelectedIndex(), 4);
+    }
+    {
+        const TUserSettingsFile full(WriteIni(dir,
+            "[Setting]\nImageSize=0\nImageMode=3\nSpeed=20\nSound=0\nMusic=1\nTransition=0\nDuration=12\n"
+            "DirectX=1\nDirectXQuality=2\nCustomMusic=0\nShuffleMusic=1\nDuration=99\n"
+            "[MusicList]\n/m/b.mp3=\n/m/a.ogg=\n/M/B.MP3=\n[Files]\n2=\n5=\n"));
+        TUserSettings expected;
+        expected.ImageSize = 0;
+        expected.ImageMode = 3;
+        expected.SpeedIndex = 20;
+        expected.Sound = false;
+        expected.Music = true;
+        expected.Transition = false;
+        expected.Duration = 12; // the first of duplicate keys
+        expected.DirectX = true;
+        expected.DirectXQuality = 2;
+        expected.CustomMusic = false;
+        expected.ShuffleMusic = true;
+        // Keys ignore case: a path differing only in case is one entry.
+        expected.MusicList = { "/m/b.mp3", "/m/a.ogg" };
+        EXPECT_EQ(full.Read(defaults), expected);
+        EXPECT_EQ(full.UncheckedPictureKeys(), (std::vector<std::string> { "2", "5" }));
+    }
+}
+
+TEST(UserSettings, ScreenSaverDefaultsComeFromTheProjectButForDirectX)
+{
+    TQLCProject p;
+    Project(p, 1);
+    const TUserSettings d = ScreenSaverUserSettingsDefaults(p.Setting);
+    EXPECT_EQ(d.ImageSize, -1);
+    EXPECT_EQ(d.SpeedIndex, -1);
+    EXPECT_EQ(d.ImageMode, 1);
+    EXPECT_EQ(d.Duration, 30);
+    EXPECT_TRUE(d.Sound);
+    EXPECT_TRUE(d.Music);
+    EXPECT_TRUE(d.Transition);
+    EXPECT_TRUE(d.DirectX);
+    EXPECT_EQ(d.DirectXQuality, 1);
+    EXPECT_FALSE(d.CustomMusic);
+    EXPECT_TRUE(d.ShuffleMusic);
+    EXPECT_TRUE(d.MusicList.empty());
 }

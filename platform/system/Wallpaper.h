@@ -1,0 +1,42 @@
+#pragma once
+// The desktop wallpaper setter: saves a picture as a BMP file and asks the
+// running desktop (GNOME, KDE, XFCE, or any other through feh) to show it.
+// Every desktop command runs as a program of its own, without a shell.
+#include "platform/gfx/Bitmap.h"
+
+#include <string>
+#include <vector>
+
+namespace qlc {
+
+// One program run of the wallpaper setter, without a shell.
+struct WallpaperCommand {
+    std::string program;
+    std::vector<std::string> args;
+    friend bool operator==(const WallpaperCommand&, const WallpaperCommand&) = default;
+};
+
+// The desktops the wallpaper setter knows.
+enum class DesktopKind { Gnome, Kde, Xfce, Other };
+// From XDG_CURRENT_DESKTOP (and DESKTOP_SESSION).
+DesktopKind CurrentDesktop();
+
+// The commands that make the BMP at path the wallpaper of that desktop. For
+// XFCE, properties are the image properties that xfconf lists for the
+// desktop (the caller runs the listing first). The path reaches each program
+// as one argument; inside the script text of the KDE call it is escaped as a
+// string literal.
+std::vector<WallpaperCommand> WallpaperCommands(
+    DesktopKind desktop, const std::string& path, const std::vector<std::string>& xfceProperties = {});
+
+// The JavaScript string literal of a text (quotes, backslashes and control
+// characters escaped), for the KDE shell's script.
+std::string ScriptStringLiteral(const std::string& text);
+
+// Saves a copy of the bitmap as a BMP file at path, sets "TileWallpaper" to
+// "0" through the system settings and asks the desktop to show the file as
+// its wallpaper. Returns false when the file could not be written; a desktop
+// that refuses leaves the file written.
+bool SetWallpaper(const Bitmap& bitmap, const std::string& path);
+
+} // namespace qlc
