@@ -4,8 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "package/ContainerRecords.h"
 #include "animation/Snow.h"
+#include "package/ContainerRecords.h"
+#include "package/SpeedTable.h"
 #include "platform/core/Arith.h"
 #include "platform/core/Random.h"
 

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "package/ContainerRecords.h"
-#include "package/ContainerReader.h"
 #include "package/Container.h"
+#include "package/ContainerReader.h"
+#include "package/ContainerRecords.h"
+#include "package/SpeedTable.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/Picture.h"
 

@@ -5,6 +5,7 @@
 #include "display/BackgroundMusic.h"
 #include "display/PicturePreparation.h"
 #include "package/PackageReader.h"
+#include "package/SpeedTable.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "package/ContainerWriter.h"
-#include "package/ContainerReader.h"
 #include "package/Container.h"
+#include "package/ContainerReader.h"
+#include "package/ContainerWriter.h"
+#include "package/SpeedTable.h"
 #include "platform/gfx/Picture.h"
 #include "platform/ui/MessageBox.h"
 

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "package/Container.h"
 #include "package/ContainerRecords.h"
 #include "package/ContainerWriter.h"
-#include "package/Container.h"
+#include "package/SpeedTable.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"
 #include "tools/demo/Demo.h"
