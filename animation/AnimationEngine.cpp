@@ -150,7 +150,7 @@ void TAnimEngine::Step()
 
     // The sprites are drawn here, over the water and under the weather.
     if (HasSprites())
-        DrawSprites(*Sprites, ComposeBuffer);
+        DrawSprites(*Sprites, ComposeBuffer, SpriteRows);
 
     if (WeatherOn) {
         const TWeatherParam& weather = Project->Weather;

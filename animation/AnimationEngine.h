@@ -12,8 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "package/ContainerRecords.h"
+#include "animation/ImageSprite.h"
 #include "package/Container.h"
+#include "package/ContainerRecords.h"
 #include "platform/core/Ticks.h"
 #include "platform/gfx/Bitmap32.h"
 
@@ -112,6 +113,7 @@ private:
     bool WeatherOn = false;
     bool HasReflection = false;
     TAnimObjects* Sprites = nullptr;
+    SpriteScratch SpriteRows; // work rows for drawing stretched sprites
     uint32_t LastTick = 0;
 
     Clock& TheClock;

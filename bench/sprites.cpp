@@ -144,12 +144,13 @@ void BM_DrawSprites(benchmark::State& state)
 {
     Scene scene(20, state.range(0) / 100.0, 0);
     TBitmap32 target(1920, 1080, 0xFF000000);
+    SpriteScratch scratch;
     const bool fast = state.range(1) != 0;
     for (auto _ : state) {
         for (auto& s : scene.project.Sprites.Items) {
             std::lock_guard lk(s->Lock);
             if (fast)
-                DrawSprite(*s, target);
+                DrawSprite(*s, target, scratch);
             else
                 reference::DrawSprite(*s, target);
         }
