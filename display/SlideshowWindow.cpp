@@ -414,6 +414,8 @@ void TQLfmScrSvr::FormClose()
             static_cast<unsigned>(Now() - m_shownSince));
     // The engine first lets go of the containers it reads.
     m_engineBound = false;
+    if (m_engine)
+        m_engine->ReleaseProject();
     m_container.reset();
     m_spare.reset();
     m_target.SetCursorHidden(false);
