@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "animation/ImageSprite.h"
 #include "animation/Rain.h"
 #include "animation/Snow.h"
 #include "animation/Water.h"
@@ -30,14 +29,26 @@ TAnimEngine::TAnimEngine(Clock& clock)
 
 TAnimEngine::~TAnimEngine() = default;
 
-void TAnimEngine::SetProject(TProject& project)
+std::unique_ptr<TAnimObjects> TAnimEngine::SetProject(TProject& project)
 {
+    auto sprites = std::make_unique<TAnimObjects>();
+    LoadFromText(*sprites, project.SpriteDescription);
     Project = &project;
     Picture = &project.Picture;
     Mask = &project.Mask;
     Waves = &project.Waves;
     SpeedPercent = project.SpeedPercent;
-    Sprites = &project.Sprites;
+    std::swap(Sprites, sprites);
+    return sprites;
+}
+
+void TAnimEngine::ReleaseProject()
+{
+    Sprites->Clear();
+    Project = nullptr;
+    Picture = nullptr;
+    Mask = nullptr;
+    Waves = nullptr;
 }
 
 void TAnimEngine::SetWeather(bool on)
@@ -64,7 +75,7 @@ void TAnimEngine::SetWeather(bool on)
 
 bool TAnimEngine::HasSprites() const
 {
-    return Sprites != nullptr && Sprites->Count() > 0;
+    return Sprites->Count() > 0;
 }
 
 int TAnimEngine::MaskRegion(int x, int y) const
@@ -113,8 +124,7 @@ void TAnimEngine::Start()
     BuildJitter(*this);
 
     // The sprites (display rectangle, design size, start) are started here.
-    if (Sprites != nullptr)
-        StartSprites(*Sprites, Width, Height, Project->DesignWidth, Project->DesignHeight, TheClock);
+    StartSprites(*Sprites, Width, Height, Project->DesignWidth, Project->DesignHeight, TheClock);
 
     Step();
     CopyPixels(*Picture, WaterBuffer);
@@ -150,7 +160,7 @@ void TAnimEngine::Step()
 
     // The sprites are drawn here, over the water and under the weather.
     if (HasSprites())
-        DrawSprites(*Sprites, ComposeBuffer);
+        DrawSprites(*Sprites, ComposeBuffer, SpriteRows);
 
     if (WeatherOn) {
         const TWeatherParam& weather = Project->Weather;

@@ -7,11 +7,17 @@
 // Order of use per container picture: SetProject, SetWeather(false), Start,
 // SetWeather(kind > 0), then Step and GetOutput once per frame. Motion follows
 // the elapsed milliseconds of the engine's clock.
+//
+// The engine owns the live sprites of the container it animates: SetProject
+// builds them from the container's sprite description, Start starts them,
+// Step draws them.
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "animation/ImageSprite.h"
+#include "animation/Sprite.h"
 #include "package/Container.h"
 #include "package/ContainerRecords.h"
 #include "platform/core/Ticks.h"
@@ -38,7 +44,18 @@ public:
     TAnimEngine(const TAnimEngine&) = delete;
     TAnimEngine& operator=(const TAnimEngine&) = delete;
 
-    void SetProject(TProject& project);
+    // Binds project: while bound the engine reads its picture, mask, waves,
+    // speed and weather, and it builds the project's sprites from its sprite
+    // description, paused until Start. Returns the sprites of the previous
+    // binding, still running: they stop when the returned list is destroyed,
+    // so a caller may keep them until the new picture is up. A description
+    // that cannot be built leaves the previous binding as it was.
+    std::unique_ptr<TAnimObjects> SetProject(TProject& project);
+    // Lets go of the bound project and stops and destroys its sprites.
+    void ReleaseProject();
+    // The sprites of the bound project, for the owner to adjust before Start
+    // (file locations, driven motion) and to advance when driven.
+    TAnimObjects& GetSprites() { return *Sprites; }
     void SetWeather(bool on);
     void Start();
     void Step();
@@ -111,7 +128,8 @@ private:
     std::unique_ptr<TRain> Rain;
     bool WeatherOn = false;
     bool HasReflection = false;
-    TAnimObjects* Sprites = nullptr;
+    std::unique_ptr<TAnimObjects> Sprites = std::make_unique<TAnimObjects>();
+    SpriteScratch SpriteRows; // work rows for drawing stretched sprites
     uint32_t LastTick = 0;
 
     Clock& TheClock;

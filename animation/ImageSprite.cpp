@@ -310,10 +310,6 @@ bool KeyIsSkipped(const TAnimImgObject& s)
     return s.SkipsPixel(s.TransparentKey);
 }
 
-// Scratch rows for stretched sprites; DrawSprites runs on one thread.
-thread_local TBitmap32 g_scratch;
-thread_local std::vector<int> g_xlo, g_xhi;
-
 // The source span [lo, hi) that grid cell c of a d-cell grid covers in s
 // source cells when boxes are averaged (at least one cell).
 inline void DraftSpan(int c, int s, int d, int& lo, int& hi)
@@ -329,18 +325,20 @@ inline int NearestCell(int c, int s, int d)
 }
 
 // Resamples the sprite picture (sw x sh) onto the cells [cx0, cx1) x
-// [cy0, cy1) of a dw x dh grid, into out (one row per grid row), the way
-// the bitmap's nearest and draft filters do. False for other filters.
-bool ResampleSprite(
-    const TBitmap32& src, int sw, int sh, int dw, int dh, int cx0, int cx1, int cy0, int cy1, TBitmap32& out)
+// [cy0, cy1) of a dw x dh grid, into the scratch rows (one row per grid
+// row), the way the bitmap's nearest and draft filters do. False for other
+// filters.
+bool ResampleSprite(const TBitmap32& src, int sw, int sh, int dw, int dh, int cx0, int cx1, int cy0, int cy1,
+    SpriteScratch& scratch)
 {
     const StretchFilter filter = src.GetStretchFilter();
     if (filter != StretchFilter::Nearest && filter != StretchFilter::Draft)
         return false;
     const int n = cx1 - cx0;
+    TBitmap32& out = scratch.Rows;
     out.SetSize(n, cy1 - cy0);
-    g_xlo.resize(static_cast<size_t>(n));
-    g_xhi.resize(static_cast<size_t>(n));
+    scratch.ColumnLo.resize(static_cast<size_t>(n));
+    scratch.ColumnHi.resize(static_cast<size_t>(n));
     bool singleColumns = true;
     for (int i = 0; i < n; ++i) {
         int lo, hi;
@@ -350,12 +348,12 @@ bool ResampleSprite(
         } else {
             DraftSpan(cx0 + i, sw, dw, lo, hi);
         }
-        g_xlo[static_cast<size_t>(i)] = lo;
-        g_xhi[static_cast<size_t>(i)] = hi;
+        scratch.ColumnLo[static_cast<size_t>(i)] = lo;
+        scratch.ColumnHi[static_cast<size_t>(i)] = hi;
         singleColumns = singleColumns && hi == lo + 1;
     }
-    const int* xlo = g_xlo.data();
-    const int* xhi = g_xhi.data();
+    const int* xlo = scratch.ColumnLo.data();
+    const int* xhi = scratch.ColumnHi.data();
     for (int y = cy0; y < cy1; ++y) {
         Color32* dst = out.Row(y - cy0);
         int ylo, yhi;
@@ -395,7 +393,7 @@ bool ResampleSprite(
 
 } // namespace
 
-void DrawSprite(TAnimObject& base, TBitmap32& target)
+void DrawSprite(TAnimObject& base, TBitmap32& target, SpriteScratch& scratch)
 {
     if (!base.Visible)
         return;
@@ -428,7 +426,7 @@ void DrawSprite(TAnimObject& base, TBitmap32& target)
 
     // Rows of the source as they land on the visible part of d: straight from
     // the source when no stretching is needed, else resampled by the
-    // bitmap's own filter into scratch rows first.
+    // bitmap's own filter into the scratch rows first.
     const Color32* rows = nullptr;
     size_t stride = 0;
     if (d.Width() == srcRect.Width() && d.Height() == srcRect.Height()) {
@@ -436,15 +434,15 @@ void DrawSprite(TAnimObject& base, TBitmap32& target)
         stride = static_cast<size_t>(source->Width());
     } else {
         if (!ResampleSprite(*source, srcRect.Width(), srcRect.Height(), d.Width(), d.Height(),
-                v.left - d.left, v.right - d.left, v.top - d.top, v.bottom - d.top, g_scratch)) {
-            g_scratch.SetSize(n, v.Height());
+                v.left - d.left, v.right - d.left, v.top - d.top, v.bottom - d.top, scratch)) {
+            scratch.Rows.SetSize(n, v.Height());
             const DrawMode mode = source->GetDrawMode();
             source->SetDrawMode(DrawMode::Opaque);
-            g_scratch.Draw(Rect { d.left - v.left, d.top - v.top, d.right - v.left, d.bottom - v.top },
+            scratch.Rows.Draw(Rect { d.left - v.left, d.top - v.top, d.right - v.left, d.bottom - v.top },
                 srcRect, *source);
             source->SetDrawMode(mode);
         }
-        rows = g_scratch.Bits();
+        rows = scratch.Rows.Bits();
         stride = static_cast<size_t>(n);
     }
     for (int y = v.top; y < v.bottom; ++y) {
@@ -473,13 +471,13 @@ void reference::DrawSprite(TAnimObject& base, TBitmap32& target)
     target.Draw(d, Rect { 0, 0, sprite->FrameWidth, sprite->FrameHeight }, *source);
 }
 
-void DrawSprites(TAnimObjects& sprites, TBitmap32& target)
+void DrawSprites(TAnimObjects& sprites, TBitmap32& target, SpriteScratch& scratch)
 {
     for (const auto& sprite : sprites.Items) {
         if (!sprite)
             continue;
         std::lock_guard lk(sprite->Lock);
-        DrawSprite(*sprite, target);
+        DrawSprite(*sprite, target, scratch);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "animation/Sprite.h"
 #include "platform/gfx/Bitmap32.h"
@@ -85,11 +86,22 @@ Color32 SettingsColorToColor32(int32_t color);
 // folder (the folder of the container's files) under its file-name part.
 void RepairSpritePaths(TAnimObjects& sprites, const std::string& folder);
 
+// Work storage of the sprite drawing: the resampled rows of a stretched
+// sprite and the source columns each drawn column covers. Whoever draws owns
+// one and draws with it on one thread at a time; it keeps its storage from
+// frame to frame, so drawing allocates nothing once it has seen the largest
+// sprite.
+struct SpriteScratch {
+    TBitmap32 Rows;
+    std::vector<int> ColumnLo;
+    std::vector<int> ColumnHi;
+};
+
 // Draws every visible picture sprite, in list order, into target, taking
 // each sprite's lock while it handles that sprite.
-void DrawSprites(TAnimObjects& sprites, TBitmap32& target);
+void DrawSprites(TAnimObjects& sprites, TBitmap32& target, SpriteScratch& scratch);
 // One sprite; the caller holds its lock.
-void DrawSprite(TAnimObject& sprite, TBitmap32& target);
+void DrawSprite(TAnimObject& sprite, TBitmap32& target, SpriteScratch& scratch);
 // The rectangle a sprite covers in pixels of the fitted picture.
 Rect SpriteRect(const TAnimObject& sprite);
 

@@ -6,6 +6,7 @@
 
 #include "animation/Snow.h"
 #include "package/ContainerRecords.h"
+#include "package/SpeedTable.h"
 #include "platform/core/Arith.h"
 #include "platform/core/Random.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "package/ContainerRecords.h"
+#include "package/SpeedTable.h"
 #include "platform/core/Arith.h"
 #include "platform/core/Random.h"
 

@@ -554,21 +554,4 @@ void AdvanceSprites(TAnimObjects& list, uint32_t ms)
     }
 }
 
-namespace {
-
-void BuildSpriteList(const std::string& description, TAnimObjects& sprites)
-{
-    LoadFromText(sprites, description);
-}
-
-const bool g_builderInstalled = (TProject::SetSpriteListBuilder(&BuildSpriteList), true);
-
-} // namespace
-
-void InstallSpriteListBuilder()
-{
-    (void)g_builderInstalled;
-    TProject::SetSpriteListBuilder(&BuildSpriteList);
-}
-
 } // namespace qlc

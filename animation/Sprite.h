@@ -9,9 +9,9 @@
 // over a frame, and the engine while it reads and draws that sprite. Nothing
 // ever holds two sprites' locks.
 //
-// The sprite list itself (TAnimObjects) belongs to the container project
-// (package/Container.h); LoadFromText below fills it from the container's
-// sprite settings text.
+// The sprite list (TAnimObjects) is built from a container's sprite settings
+// text by LoadFromText below; the animation engine builds and owns the list
+// of the container it animates.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -20,8 +20,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
-#include "package/Container.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Ticks.h"
 #include "platform/gfx/Bitmap.h"
@@ -208,6 +208,26 @@ private:
     std::unique_ptr<TObjectThread> Thread;
 };
 
+// A list of sprites. Its owner destroys them in list order.
+class TAnimObjects {
+public:
+    int Count() const { return static_cast<int>(Items.size()); }
+    void Add(std::shared_ptr<TAnimObject> sprite) { Items.push_back(std::move(sprite)); }
+    // Destroys every sprite, in list order, and empties the list.
+    void Clear()
+    {
+        for (auto& item : Items)
+            item.reset();
+        Items.clear();
+    }
+    ~TAnimObjects() { Clear(); }
+    TAnimObjects() = default;
+    TAnimObjects(const TAnimObjects&) = delete;
+    TAnimObjects& operator=(const TAnimObjects&) = delete;
+
+    std::vector<std::shared_ptr<TAnimObject>> Items;
+};
+
 // The starting coordinate of a sprite for a position type (Reset steps 6 and
 // 7): lo and hi are the area's edges, keep the stored position for type 0.
 int32_t StartCoordinate(uint8_t type, int32_t lo, int32_t hi, int32_t keep);
@@ -217,10 +237,6 @@ int32_t StartCoordinate(uint8_t type, int32_t lo, int32_t hi, int32_t keep);
 // created sprite gets Index n and reads its settings from that section. Other
 // types create nothing.
 void LoadFromText(TAnimObjects& list, std::string_view text);
-
-// Makes TProject build its sprite list from the container's sprite
-// description at load. Idempotent; also done when this module is linked in.
-void InstallSpriteListBuilder();
 
 // What the engine's Start does for the sprites: every sprite of the list, in
 // order, gets the display rectangle (0, 0, width, height), the design size

@@ -10,6 +10,7 @@
 #include "package/Container.h"
 #include "package/ContainerReader.h"
 #include "package/ContainerRecords.h"
+#include "package/SpeedTable.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/Picture.h"
 

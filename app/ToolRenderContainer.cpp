@@ -116,16 +116,17 @@ int RunRenderContainerTool(const std::vector<std::string>& args)
     ManualClock clock(0, seedValue);
     TAnimEngine engine(clock);
     try {
-        // Sprites beside the container are found there; they move with the render's clock.
-        RepairSpritePaths(project.Sprites, ExtractFilePath(file));
-        SetSpritesDriven(project.Sprites, true);
         engine.SetProject(project);
+        // Sprites beside the container are found there; they move with the render's clock.
+        TAnimObjects& sprites = engine.GetSprites();
+        RepairSpritePaths(sprites, ExtractFilePath(file));
+        SetSpritesDriven(sprites, true);
         engine.SetWeather(false);
         engine.Start();
         engine.SetWeather(project.Weather.Kind > 0);
         for (int n = 0; n < frames; ++n) {
             clock.Advance(static_cast<uint32_t>(interval));
-            AdvanceSprites(project.Sprites, static_cast<uint32_t>(interval));
+            AdvanceSprites(sprites, static_cast<uint32_t>(interval));
             engine.Step();
             SavePng(engine.GetOutput(), (std::filesystem::path(outDir) / FrameName(n)).string());
         }

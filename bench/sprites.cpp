@@ -104,13 +104,12 @@ struct Scene {
     TAnimEngine engine;
     Scene(int sprites, double designScale, int motion = 3)
     {
-        InstallSpriteListBuilder();
         const int dw = static_cast<int>(1920 * designScale), dh = static_cast<int>(1080 * designScale);
         project.Picture = Bitmap(1920, 1080, RGB(40, 90, 160));
         project.Mask = Bitmap(1920, 1080, 0);
         project.DesignWidth = dw;
         project.DesignHeight = dh;
-        LoadFromText(project.Sprites, SpriteText(sprites, motion, designScale));
+        project.SpriteDescription = SpriteText(sprites, motion, designScale);
         engine.SetProject(project);
         engine.SetWeather(false);
         engine.Start();
@@ -144,12 +143,13 @@ void BM_DrawSprites(benchmark::State& state)
 {
     Scene scene(20, state.range(0) / 100.0, 0);
     TBitmap32 target(1920, 1080, 0xFF000000);
+    SpriteScratch scratch;
     const bool fast = state.range(1) != 0;
     for (auto _ : state) {
-        for (auto& s : scene.project.Sprites.Items) {
+        for (auto& s : scene.engine.GetSprites().Items) {
             std::lock_guard lk(s->Lock);
             if (fast)
-                DrawSprite(*s, target);
+                DrawSprite(*s, target, scratch);
             else
                 reference::DrawSprite(*s, target);
         }

@@ -8,6 +8,8 @@
 #include "display/Playlist.h"
 #include "package/PackageReader.h"
 #include "package/UserSettingsFile.h"
+#include "package/SpeedTable.h"
+#include "platform/core/IniFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
@@ -154,10 +156,8 @@ void TQLfmScrSvr::PrepareContainer(const std::string& path)
     // Loaded into the spare container: one that fails to load is skipped and
     // the current picture goes on.
     TProject& next = *m_spare;
-    if (!next.LoadFromFile(path)) {
-        next.Sprites.Clear();
+    if (!next.LoadFromFile(path))
         throw ContainerLoadError(path);
-    }
     next.SetSpeedPercent(m_speed);
     int imageW = next.Picture.Width();
     int imageH = next.Picture.Height();
@@ -175,26 +175,29 @@ void TQLfmScrSvr::PrepareContainer(const std::string& path)
         imageH = next.Picture.Height();
     }
 
+    // Bind the engine; it builds the container's sprites. A sprite description
+    // that cannot be built leaves the current picture going on; the current
+    // sprites run on until the new picture is up.
+    std::unique_ptr<TAnimObjects> previousSprites = m_engine->SetProject(next);
+    m_engineBound = false;
+
     // Sprite pictures that are not where the container says are looked for
     // among the package's files.
     if (HasPackageFolder()) {
-        for (auto& item : next.Sprites.Items) {
+        for (auto& item : m_engine->GetSprites().Items) {
             auto* sprite = dynamic_cast<TAnimImgObject*>(item.get());
             if (sprite && !FileExists(sprite->FilePath()))
                 sprite->Filename = PackageFolder() + ExtractFileName(sprite->Filename);
         }
     }
 
-    // Bind the engine.
-    m_engineBound = false;
-    m_engine->SetProject(next);
     m_engine->SetWeather(false);
     m_engine->Start();
     m_engine->SetWeather(next.Weather.Kind > 0);
     std::swap(m_container, m_spare);
     m_engineBound = true;
     // The previous container's sprites stop.
-    m_spare->Sprites.Clear();
+    previousSprites.reset();
 
     m_isPlain = false;
     m_imageWidth = imageW;
@@ -540,6 +543,8 @@ void TQLfmScrSvr::FormClose()
             static_cast<unsigned>(Now() - m_shownSince));
     // The engine first lets go of the containers it reads.
     m_engineBound = false;
+    if (m_engine)
+        m_engine->ReleaseProject();
     m_container.reset();
     m_spare.reset();
     m_target.SetCursorHidden(false);

@@ -1,7 +1,5 @@
 #include "package/Container.h"
 
-#include <atomic>
-
 #include "package/ContainerReader.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Text.h"
@@ -10,8 +8,6 @@
 namespace qlc {
 
 namespace {
-
-std::atomic<TSpriteListBuilder> g_spriteListBuilder { nullptr };
 
 constexpr char NoSoundText[] = "<NO SOUND>";
 
@@ -40,21 +36,10 @@ void TExtraInfo::Parse(const std::string& text)
 
 TProject::TProject() = default;
 
-TProject::~TProject()
-{
-    // The sprites go first: their workers may still look at the project.
-    ExtraInfo.Clear();
-    Sprites.Clear();
-}
-
-void TProject::SetSpriteListBuilder(TSpriteListBuilder builder)
-{
-    g_spriteListBuilder.store(builder);
-}
+TProject::~TProject() = default;
 
 void TProject::ResetContents()
 {
-    Sprites.Clear();
     FileName.clear();
     Title.clear();
     Picture = Bitmap();
@@ -104,8 +89,6 @@ bool TProject::LoadFromFile(const std::string& path)
         }
 
         SpriteDescription = loader.SpriteDescription;
-        if (const TSpriteListBuilder build = g_spriteListBuilder.load())
-            build(SpriteDescription, Sprites);
         ExtraInfo.Parse(loader.BuildInformation);
         return true;
     } catch (...) {

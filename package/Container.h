@@ -1,12 +1,12 @@
 #pragma once
 // TProject: one loaded image container (".QLP"): the picture, its thumbnail,
 // the region mask, four wave records, the weather record, eight sound
-// records, the sprite description and list, and the parsed build information.
+// records, the sprite description and the parsed build information. The
+// sprites themselves are built from the description by whoever animates the
+// container.
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "package/ContainerRecords.h"
 #include "platform/gfx/Bitmap.h"
@@ -14,33 +14,6 @@
 namespace qlc {
 
 class MessageBoxService;
-class TAnimObject; // a sprite; defined with the sprites in animation/
-
-// The sprite list. The project owns it; the sprites are created by the
-// sprites module, whose shared owners carry their own deleters, so this
-// library releases them without needing the sprite code.
-class TAnimObjects {
-public:
-    int Count() const { return static_cast<int>(Items.size()); }
-    void Add(std::shared_ptr<TAnimObject> sprite) { Items.push_back(std::move(sprite)); }
-    // Destroys every sprite, in list order, and empties the list.
-    void Clear()
-    {
-        for (auto& item : Items)
-            item.reset();
-        Items.clear();
-    }
-    ~TAnimObjects() { Clear(); }
-    TAnimObjects() = default;
-    TAnimObjects(const TAnimObjects&) = delete;
-    TAnimObjects& operator=(const TAnimObjects&) = delete;
-
-    std::vector<std::shared_ptr<TAnimObject>> Items;
-};
-
-// Builds the sprite list from a container's sprite description. Installed by
-// the sprites module (SetSpriteListBuilder); without one the list stays empty.
-using TSpriteListBuilder = void (*)(const std::string& description, TAnimObjects& sprites);
 
 // One target of the build information: section [BuildScr] or [BuildExe].
 struct TBuildTarget {
@@ -84,8 +57,6 @@ public:
     // Entries of Sounds before the first empty one (0..8).
     int SoundCount() const { return SoundRecordsInUse(Sounds); }
 
-    static void SetSpriteListBuilder(TSpriteListBuilder builder);
-
     std::string FileName;
     Bitmap Picture;
     Bitmap Thumbnail;
@@ -98,7 +69,6 @@ public:
     int32_t SpeedPercent = 100;
     TSoundRecords Sounds {};
     std::string SpriteDescription; // the sprite settings text as stored
-    TAnimObjects Sprites; // stays at this address; a load clears it
     TExtraInfo ExtraInfo;
 
 private:

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "platform/core/ByteOrder.h"
 #include "platform/gfx/Picture.h"
 
 namespace qlc {

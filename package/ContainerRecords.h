@@ -1,8 +1,8 @@
 #pragma once
 // Parameter records shared by the image container (package/) and the
-// animation: the wave record of a water region, the weather record, the
-// sound-effect record, and the speed table. Header only, so the container
-// reader can use it without linking animation code.
+// animation: the wave record of a water region, the weather record and the
+// sound-effect record. Header only, so the container reader can use it
+// without linking animation code.
 //
 // Each record's data are exactly the bytes the container stores, in the same
 // order and at the same offsets (little-endian integers); ReadRecord and
@@ -15,54 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/ByteOrder.h"
+
 namespace qlc {
-
-// ---------------------------------------------------------------- helpers
-
-inline int32_t ReadInt32LE(const uint8_t* p)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8)
-        | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
-
-inline void WriteInt32LE(uint8_t* p, int32_t value)
-{
-    const auto v = static_cast<uint32_t>(value);
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
-
-// ---------------------------------------------------------------- speed table
-
-// Animation and weather speeds in percent, indexed 0..20; index 10 (100 %)
-// is nominal. The user settings store the index, the project and the engine
-// the percentage.
-inline constexpr std::array<int32_t, 21> SpeedTable
-    = { 10, 20, 30, 45, 50, 60, 70, 75, 80, 90, 100, 120, 140, 160, 180, 200, 220, 240, 360, 480, 500 };
-inline constexpr int NominalSpeedIndex = 10;
-inline constexpr int MaxSpeedIndex = static_cast<int>(SpeedTable.size()) - 1;
-
-// The percentage of a speed index; an index outside 0..20 is clamped to the
-// nearest end of the table.
-constexpr int32_t SpeedPercentOfIndex(int index)
-{
-    return SpeedTable[static_cast<size_t>(std::clamp(index, 0, MaxSpeedIndex))];
-}
-
-// The index whose percentage is closest to percent (the lower index on a tie).
-constexpr int SpeedIndexOfPercent(int32_t percent)
-{
-    int best = 0;
-    for (int i = 1; i <= MaxSpeedIndex; ++i) {
-        const int64_t d = static_cast<int64_t>(SpeedTable[static_cast<size_t>(i)]) - percent;
-        const int64_t b = static_cast<int64_t>(SpeedTable[static_cast<size_t>(best)]) - percent;
-        if ((d < 0 ? -d : d) < (b < 0 ? -b : b))
-            best = i;
-    }
-    return best;
-}
 
 // ---------------------------------------------------------------- water
 
@@ -152,7 +107,7 @@ public:
 
     int32_t Kind = 0; // 0: none, 1 snow, 2 rain; other values draw nothing
     int32_t Count = 0; // flakes or drops (the effects use at most 1000)
-    int32_t SpeedIndex = 0; // 0..20 into SpeedTable
+    int32_t SpeedIndex = 0; // 0..20 into SpeedTable (package/SpeedTable.h)
     int32_t Angle = 0; // rain: drops travel towards 180 - Angle degrees
     int32_t Length = 0; // rain: streak length factor in tenths
     int32_t Opacity = 0; // 0..10 tenths of full opacity

@@ -1,13 +1,19 @@
 #include "animation/AnimationEngine.h"
+#include "animation/GifSprite.h"
+#include "animation/ImageSprite.h"
 #include "animation/Rain.h"
 #include "animation/Snow.h"
 #include "animation/Water.h"
 
 #include "test_engine_fixture.h"
 
+#include "platform/gfx/Picture.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
+#include <unistd.h>
 
 using namespace qlc;
 using namespace qlc::testing;
@@ -205,6 +211,71 @@ TEST(AnimEngine, EmptyPictureStartsAndStepsSafely)
     engine.Step();
     engine.Reset();
     EXPECT_EQ(engine.GetOutput().Width(), 0);
+}
+
+TEST(AnimEngine, BindingBuildsTheSpritesAndHandsBackThePreviousOnesStillRunning)
+{
+    ManualClock clock(0, 5);
+    auto first = MakeProject(40, 30);
+    first->SpriteDescription = "[Obj0]\nObjType=IMG\n[Obj1]\nObjType=TXT\n[Obj2]\nObjType=gif\n";
+    auto second = MakeProject(40, 30);
+    second->SpriteDescription = "[Obj0]\nObjType=GIF\n";
+    TAnimEngine engine(clock);
+    EXPECT_EQ(engine.GetSprites().Count(), 0);
+    EXPECT_EQ(engine.SetProject(*first)->Count(), 0);
+    {
+        const TAnimObjects& sprites = engine.GetSprites();
+        ASSERT_EQ(sprites.Count(), 2); // no sprite of an unknown type
+        EXPECT_NE(dynamic_cast<TImgObject*>(sprites.Items[0].get()), nullptr);
+        EXPECT_NE(dynamic_cast<TGifObject*>(sprites.Items[1].get()), nullptr);
+        EXPECT_EQ(sprites.Items[1]->Index, 2);
+        EXPECT_FALSE(sprites.Items[0]->Running); // paused until Start
+    }
+    engine.SetWeather(false);
+    engine.Start();
+    const std::shared_ptr<TAnimObject> running = engine.GetSprites().Items[0];
+    EXPECT_TRUE(running->Running);
+
+    std::unique_ptr<TAnimObjects> previous = engine.SetProject(*second);
+    ASSERT_EQ(previous->Count(), 2);
+    EXPECT_EQ(previous->Items[0], running);
+    EXPECT_TRUE(running->Running); // until the caller lets the list go
+    EXPECT_FALSE(running->Worker().Suspended());
+    ASSERT_EQ(engine.GetSprites().Count(), 1);
+    EXPECT_FALSE(engine.GetSprites().Items[0]->Running);
+
+    engine.ReleaseProject();
+    EXPECT_EQ(engine.GetSprites().Count(), 0);
+    engine.Step(); // nothing bound: no frame, no fault
+}
+
+TEST(AnimEngine, StepDrawsTheSpritesOfTheBoundProject)
+{
+    const std::filesystem::path dir
+        = std::filesystem::temp_directory_path() / ("qlc_engine_sprites_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string red = (dir / "red.bmp").string();
+    SaveBmp(Bitmap(4, 4, RGB(255, 0, 0)), red);
+
+    ManualClock clock(0, 5);
+    auto p = MakeProject(40, 30);
+    p->SpriteDescription
+        = "[Obj0]\nObjType=IMG\nTransparent=0\nFilename=" + red + "\nPosLeft=12\nPosTop=11\n";
+    {
+        TAnimEngine engine(clock);
+        Bind(engine, *p);
+        clock.Advance(33);
+        engine.Step();
+        const TBitmap32& out = engine.GetOutput();
+        EXPECT_EQ(&out, &engine.GetComposeBuffer());
+        for (int y = 8; y < 14; ++y)
+            for (int x = 9; x < 15; ++x) {
+                const bool inside = x >= 10 && x < 14 && y >= 9 && y < 13; // left 12 - 2, top 11 - 2
+                EXPECT_EQ(out.At(x, y) & 0xFFFFFFu, inside ? 0xFF0000u : PosWord(x, y)) << x << "," << y;
+            }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 TEST(FitProjectToSize, KeepsTheAspectAndScalesTheWaves)

@@ -74,9 +74,10 @@ void Place(TGifObject& s, const std::string& file)
 std::vector<Color32> Drawn(TGifObject& s)
 {
     TBitmap32 target(100, 100, Blue);
+    SpriteScratch scratch;
     {
         std::lock_guard lk(s.Lock);
-        DrawSprite(s, target);
+        DrawSprite(s, target, scratch);
     }
     std::vector<Color32> out;
     for (int y = 0; y < 2; ++y)

@@ -72,6 +72,7 @@ TBitmap32 Background(Color32 c = Blue)
 struct SpritePicture : ::testing::Test {
     TempDir dir;
     std::string file;
+    SpriteScratch scratch;
     void SetUp() override
     {
         file = dir.File("pic.bmp");
@@ -89,7 +90,7 @@ TEST_F(SpritePicture, KeyFromTheBottomLeftCornerLeavesEveryWhitePixelOut)
         ASSERT_EQ(s.FrameHeight, 4);
         EXPECT_EQ(s.TransparentKey, White);
         TBitmap32 target = Background();
-        DrawSprite(s, target);
+        DrawSprite(s, target, scratch);
         const Bitmap pic = TestPicture();
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x) {
@@ -108,7 +109,7 @@ TEST_F(SpritePicture, WithoutTransparencyTheWhitePixelsAreDrawn)
     s.Transparent = false;
     Place(s, file);
     TBitmap32 target = Background();
-    DrawSprite(s, target);
+    DrawSprite(s, target, scratch);
     EXPECT_EQ(target.At(10, 13), White);
     EXPECT_EQ(target.At(11, 11), White);
     EXPECT_EQ(target.At(11, 10), Red);
@@ -125,7 +126,7 @@ TEST_F(SpritePicture, KeyColourOfTypeTwoIsTheSettingsColour)
     Place(s, file);
     EXPECT_EQ(s.TransparentKey, 0xFFFF0000u);
     TBitmap32 target = Background();
-    DrawSprite(s, target);
+    DrawSprite(s, target, scratch);
     EXPECT_EQ(target.At(11, 10), Blue); // red left out
     EXPECT_EQ(target.At(10, 10), White); // white drawn
     EXPECT_EQ(target.At(12, 10), Green);
@@ -139,7 +140,7 @@ TEST_F(SpritePicture, HalfOpacityBlendsRedOverBlue)
     EXPECT_EQ(s.Frame.MasterAlpha(), 128);
     EXPECT_EQ(s.MirrorFrame.MasterAlpha(), 128);
     TBitmap32 target = Background();
-    DrawSprite(s, target);
+    DrawSprite(s, target, scratch);
     EXPECT_EQ(target.At(11, 10), 0x8080007Fu); // (128, 0, 127), alpha 128
 
     Color32 b = Blue;
@@ -171,10 +172,10 @@ TEST_F(SpritePicture, MirroredSpriteIsTheFlippedPictureWithItsTransparency)
         s.Opacity = opacity;
         Place(s, file);
         TBitmap32 straight = Background();
-        DrawSprite(s, straight);
+        DrawSprite(s, straight, scratch);
         s.Mirrored = true;
         TBitmap32 mirrored = Background();
-        DrawSprite(s, mirrored);
+        DrawSprite(s, mirrored, scratch);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
                 EXPECT_EQ(mirrored.At(10 + x, 10 + y), straight.At(13 - x, 10 + y))
@@ -217,7 +218,7 @@ TEST_F(SpritePicture, MissingFileLeavesTheSpriteWithoutPictureOrReset)
     EXPECT_FALSE(s.Visible); // the base reset did not run
     s.Visible = true;
     TBitmap32 target = Background();
-    DrawSprite(s, target);
+    DrawSprite(s, target, scratch);
     EXPECT_EQ(target, Background());
 
     // A file that is no picture counts as missing.
@@ -289,6 +290,9 @@ TEST(SpriteDrawing, OptimisedDrawingEqualsThePlainOne)
         { 120, 60, 60, 40, 130, 70, 6, true, true, StretchFilter::Nearest },
         { 120, 60, 60, 40, 100, 100, 10, true, false, StretchFilter::Linear }, // any other filter
     };
+    // One scratch for every case, as the engine draws sprites of many sizes
+    // with one.
+    SpriteScratch scratch;
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         TImgObject s;
@@ -309,7 +313,7 @@ TEST(SpriteDrawing, OptimisedDrawingEqualsThePlainOne)
         s.Mirrored = c.mirrored;
         const TBitmap32 back(c.displayW, c.displayH, 0xFF336699);
         TBitmap32 fast = back, plain = back;
-        DrawSprite(s, fast);
+        DrawSprite(s, fast, scratch);
         reference::DrawSprite(s, plain);
         EXPECT_EQ(fast, plain) << "case " << i;
         if (c.opacity > 0 && c.posLeft > 0 && c.posLeft < 150) {
@@ -348,6 +352,7 @@ TEST(SpriteDrawing, SpritesAreDrawnInListOrderAndHiddenOnesAreSkipped)
               "[Obj1]\nObjType=IMG\nTransparent=0\nFilename="
             + green + "\nPosLeft=14\nPosTop=12\n");
     ASSERT_EQ(list.Count(), 2);
+    SpriteScratch scratch;
     for (auto& s : list.Items) {
         s->DesignWidth = 100;
         s->DesignHeight = 100;
@@ -355,14 +360,14 @@ TEST(SpriteDrawing, SpritesAreDrawnInListOrderAndHiddenOnesAreSkipped)
         s->Reset();
     }
     TBitmap32 target = Background();
-    DrawSprites(list, target);
+    DrawSprites(list, target, scratch);
     EXPECT_EQ(target.At(10, 10), Red);
     EXPECT_EQ(target.At(12, 10), Green); // the later sprite covers the earlier
     EXPECT_EQ(target.At(15, 10), Green);
 
     list.Items[1]->Visible = false;
     target = Background();
-    DrawSprites(list, target);
+    DrawSprites(list, target, scratch);
     EXPECT_EQ(target.At(12, 10), Red);
     EXPECT_EQ(target.At(15, 10), Blue);
 }

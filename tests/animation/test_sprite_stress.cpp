@@ -129,16 +129,15 @@ TEST(SpriteStress, SpritesTickWhileTheEngineStepsResetsAndChangesPictures)
         }
     });
 
-    InstallSpriteListBuilder();
     TAnimEngine engine;
     auto project = std::make_unique<TProject>();
     size_t drawnFrames = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
     for (int round = 0; std::chrono::steady_clock::now() < end; ++round) {
-        // A picture change: loading the next container destroys the running sprites.
+        // A picture change: binding the next container destroys the running sprites.
         ASSERT_TRUE(project->LoadFromFile(containers[static_cast<size_t>(round % 2)]));
-        ASSERT_EQ(project->Sprites.Count(), 50);
         engine.SetProject(*project);
+        ASSERT_EQ(engine.GetSprites().Count(), 50);
         engine.SetWeather(false);
         engine.Start();
         for (int frame = 0; frame < 40; ++frame) {
@@ -155,7 +154,7 @@ TEST(SpriteStress, SpritesTickWhileTheEngineStepsResetsAndChangesPictures)
             if (frame % 13 == 7) {
                 // Stop and restart a few sprites while the others run.
                 for (int i = frame % 3; i < 50; i += 7) {
-                    auto& s = project->Sprites.Items[static_cast<size_t>(i)];
+                    auto& s = engine.GetSprites().Items[static_cast<size_t>(i)];
                     s->Stop();
                     s->Start();
                 }
@@ -163,10 +162,12 @@ TEST(SpriteStress, SpritesTickWhileTheEngineStepsResetsAndChangesPictures)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         if (round % 3 == 2) {
-            // A project destroyed with its sprites running.
+            // The engine lets go of a project with its sprites running.
+            engine.ReleaseProject();
             project = std::make_unique<TProject>();
         }
     }
+    engine.ReleaseProject();
     project.reset();
     done = true;
     changer.join();

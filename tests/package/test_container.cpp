@@ -12,6 +12,7 @@
 #include "package/Container.h"
 #include "package/ContainerReader.h"
 #include "package/ContainerWriter.h"
+#include "package/SpeedTable.h"
 #include "platform/gfx/Picture.h"
 #include "platform/ui/MessageBox.h"
 
@@ -223,7 +224,6 @@ TEST(Container, IndependentNewFileLoadsEveryFieldExactly)
     EXPECT_EQ(p.Sounds[4].FileName(), "unused-after-gap.wav");
 
     EXPECT_EQ(p.SpriteDescription, "[Obj0]\r\nObjType=IMG\r\nFilename=bird.png\r\n");
-    EXPECT_EQ(p.Sprites.Count(), 0);
     EXPECT_EQ(p.ExtraInfo.BuildScr, (TBuildTarget { "Lake.scr", "m.mid", 1, 0 }));
     EXPECT_EQ(p.ExtraInfo.BuildExe, (TBuildTarget { "Lake.exe", "", 0, 1 }));
 
@@ -243,7 +243,6 @@ TEST(Container, IndependentOldFileAndTrailingData)
     TProject p;
     ASSERT_TRUE(p.LoadFromFile(dir / "old.qlp"));
     EXPECT_EQ(p.SoundCount(), 0);
-    EXPECT_EQ(p.Sprites.Count(), 0);
     EXPECT_TRUE(p.SpriteDescription.empty());
     EXPECT_EQ(p.ExtraInfo, TExtraInfo {});
     EXPECT_EQ(p.Waves[0].Amplitude, 5);
@@ -693,30 +692,6 @@ TEST(Project, EveryLoadStartsEmptyAndSpeedIsKept)
     EXPECT_TRUE(p.Title.empty());
     EXPECT_EQ(p.Weather, TWeatherParam {});
     EXPECT_EQ(p.SpeedPercent, 240);
-}
-
-namespace {
-std::string g_builtFrom;
-int g_builds = 0;
-void RecordingBuilder(const std::string& description, TAnimObjects& sprites)
-{
-    g_builtFrom = description;
-    ++g_builds;
-    EXPECT_EQ(sprites.Count(), 0);
-}
-} // namespace
-
-TEST(Project, SpriteListBuilderGetsTheDescription)
-{
-    TempDir dir;
-    WriteBytes(dir / "s.qlp", RawNewFile(RawParts {}).data);
-    TProject::SetSpriteListBuilder(RecordingBuilder);
-    TProject p;
-    const bool ok = p.LoadFromFile(dir / "s.qlp");
-    TProject::SetSpriteListBuilder(nullptr);
-    ASSERT_TRUE(ok);
-    EXPECT_EQ(g_builds, 1);
-    EXPECT_EQ(g_builtFrom, "[Obj0]\r\nObjType=IMG\r\nFilename=bird.png\r\n");
 }
 
 TEST(Project, ExtraInfoDefaultsAndParsing)

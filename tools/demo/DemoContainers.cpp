@@ -10,6 +10,7 @@
 #include "package/Container.h"
 #include "package/ContainerRecords.h"
 #include "package/ContainerWriter.h"
+#include "package/SpeedTable.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"
 #include "tools/demo/Demo.h"

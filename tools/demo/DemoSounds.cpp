@@ -8,6 +8,7 @@
 
 #include "package/ContainerRecords.h"
 #include "platform/audio/WaveFile.h"
+#include "platform/core/ByteOrder.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Text.h"
 
