@@ -33,7 +33,11 @@ void BuildReflection(TAnimEngine& engine);
 void BuildRegionMap(TAnimEngine& engine);
 void BuildJitter(TAnimEngine& engine);
 void WaterPass(TAnimEngine& engine);
-void WaterPassReference(TAnimEngine& engine);
+namespace reference {
+// WaterPass without the run table: every pixel of every row looked up in the
+// region map.
+void WaterPass(TAnimEngine& engine);
+} // namespace reference
 
 class TAnimEngine {
 public:
@@ -90,7 +94,7 @@ private:
     friend void BuildRegionMap(TAnimEngine&);
     friend void BuildJitter(TAnimEngine&);
     friend void WaterPass(TAnimEngine&);
-    friend void WaterPassReference(TAnimEngine&);
+    friend void reference::WaterPass(TAnimEngine&);
 
     bool HasSprites() const;
     // The region of the mask word at (x, y), or -1; a mask smaller than the
@@ -146,9 +150,12 @@ void FitProjectToSize(bool keepAspect, TProject& project, int width, int height)
 // fractional bits, through 24-bit colour (the fourth byte of every result
 // word is 0). Equal sizes copy unchanged.
 void SmoothResize(const Bitmap& src, Bitmap& dst);
-// The same, with every weight recomputed in floating point per pixel; kept
-// to check the fixed-point version.
-void SmoothResizeReference(const Bitmap& src, Bitmap& dst);
+namespace reference {
+// SmoothResize with every weight recomputed in floating point per pixel; it
+// may differ from the fixed-point version by rounding, so it checks it
+// rather than stands in for it.
+void SmoothResize(const Bitmap& src, Bitmap& dst);
+} // namespace reference
 // Nearest-pixel stretch of src into dst's current size: every result word is
 // one of the source's words.
 void StretchNearest(const Bitmap& src, Bitmap& dst);

@@ -1,5 +1,7 @@
 #include "animation/Water.h"
 
+#include "animation/WaterRows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,6 +13,7 @@
 #endif
 
 #include "platform/core/Arith.h"
+#include "platform/core/FastPaths.h"
 #include "platform/core/Random.h"
 
 namespace qlc {
@@ -18,7 +21,8 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 
-// Keeps a real value within what converts to a 64-bit integer.
+} // namespace
+
 double ClampForInt64(double v)
 {
     constexpr double limit = 4.0e18;
@@ -26,8 +30,6 @@ double ClampForInt64(double v)
         return 0.0;
     return std::clamp(v, -limit, limit);
 }
-
-} // namespace
 
 namespace {
 
@@ -97,6 +99,8 @@ void CopyByJitter(Pixel* const* to, const Pixel* const* from, int32_t sx, const 
 {
     if (x1 <= x0)
         return;
+    if (!FastPathsEnabled())
+        width = CopyWidth::Plain;
 #if defined(QLC_WATER_AVX2)
     if (width == CopyWidth::Widest && HasAvx2()) {
         CopyByJitterAvx2(to, from, sx, jitter, jlo, jhi, x0, x1);
@@ -221,80 +225,61 @@ void BuildJitter(TAnimEngine& e)
     }
 }
 
-// The plain pass: every pixel of every row looked up in the region map.
-void WaterPassReference(TAnimEngine& e)
+RowWaves::RowWaves(const TAnimEngine& e, const std::array<TWaveParam, WaveRecordCount>& waves)
+    : m_e(e)
+    , m_waves(waves)
 {
-    const int h = e.Height;
-    const int w = e.Width;
-    if (h <= 0 || w <= 0)
-        return;
-    const auto& waves = *e.Waves;
-    std::array<double, 4> A {}, F {}, dA {}, dF {};
-    std::array<int64_t, 4> DY {}, DX {};
-    std::array<bool, 4> vertical {}, horizontal {}, perspective {};
     for (size_t r = 0; r < 4; ++r) {
         const TWaveParam& wave = waves[r];
-        A[r] = wave.Amplitude;
-        F[r] = static_cast<double>(wave.WaveCount) * wave.Period / 360.0;
-        vertical[r] = wave.Vertical != 0;
-        horizontal[r] = wave.Horizontal != 0;
-        perspective[r] = wave.Perspective != 0;
-        if (perspective[r]) {
-            A[r] = 0;
-            const int32_t span = e.RegionBottom[r] - e.RegionTop[r];
+        m_A[r] = wave.Amplitude;
+        m_F[r] = static_cast<double>(wave.WaveCount) * wave.Period / 360.0;
+        m_vertical[r] = wave.Vertical != 0;
+        m_horizontal[r] = wave.Horizontal != 0;
+        m_perspective[r] = wave.Perspective != 0;
+        if (m_perspective[r]) {
+            m_A[r] = 0;
+            const int32_t span = e.GetRegionBottom(static_cast<int>(r)) - e.GetRegionTop(static_cast<int>(r));
             if (span != 0) {
-                dA[r] = static_cast<double>(wave.Amplitude) / span;
-                dF[r] = F[r] / span;
+                m_dA[r] = static_cast<double>(wave.Amplitude) / span;
+                m_dF[r] = m_F[r] / span;
             } else {
-                dA[r] = wave.Amplitude;
-                dF[r] = F[r];
+                m_dA[r] = wave.Amplitude;
+                m_dF[r] = m_F[r];
             }
-        }
-    }
-    const int16_t* map = e.RegionMap.data();
-    const size_t stride = static_cast<size_t>(w);
-    for (int y = 0; y < h; ++y) {
-        bool anyRegion = false;
-        for (size_t r = 0; r < 4; ++r) {
-            if (y < e.RegionTop[r] || y > e.RegionBottom[r])
-                continue;
-            anyRegion = true;
-            if (perspective[r]) {
-                A[r] += dA[r];
-                F[r] -= 0.8 * dF[r];
-            }
-            const double a = ClampForInt64(static_cast<double>(h - y) * F[r] * 360.0 / h + e.Phase[r]);
-            const WaveOffsets o = WaveOffsetsAt(Round64(a), waves[r].Period, A[r]);
-            DY[r] = o.dy;
-            DX[r] = o.dx;
-        }
-        if (!anyRegion)
-            continue; // no pixel of this row belongs to a region
-        // Offsets as used by the pixels of this row.
-        std::array<int64_t, 4> rowDY {}, rowDX {};
-        for (size_t r = 0; r < 4; ++r) {
-            rowDY[r] = vertical[r] ? DY[r] : 0;
-            rowDX[r] = horizontal[r] ? DX[r] : 0;
-        }
-        const int16_t* regions = map + static_cast<size_t>(y) * stride;
-        for (int x = 0; x < w; ++x) {
-            const int r = regions[x];
-            if (r < 0)
-                continue;
-            const size_t ri = static_cast<size_t>(r);
-            const int64_t j = e.Jitter[ri][static_cast<size_t>(x)];
-            const int srcY = static_cast<int>(std::clamp<int64_t>(y + rowDY[ri] - j, 0, h - 1));
-            const int dstY = static_cast<int>(std::clamp<int64_t>(y - j, 0, h - 1));
-            const int srcX = static_cast<int>(std::clamp<int64_t>(x + rowDX[ri], 0, w - 1));
-            if (map[static_cast<size_t>(dstY) * stride + static_cast<size_t>(srcX)] == r
-                && map[static_cast<size_t>(srcY) * stride + static_cast<size_t>(srcX)] == r)
-                e.WaterRows[static_cast<size_t>(dstY)][x] = e.SourceRows[static_cast<size_t>(srcY)][srcX];
         }
     }
 }
 
+bool RowWaves::Advance(int y)
+{
+    const int h = m_e.GetHeight();
+    bool anyRegion = false;
+    for (size_t r = 0; r < 4; ++r) {
+        const int region = static_cast<int>(r);
+        if (y < m_e.GetRegionTop(region) || y > m_e.GetRegionBottom(region))
+            continue;
+        anyRegion = true;
+        if (m_perspective[r]) {
+            m_A[r] += m_dA[r];
+            m_F[r] -= 0.8 * m_dF[r];
+        }
+        const double a
+            = ClampForInt64(static_cast<double>(h - y) * m_F[r] * 360.0 / h + m_e.GetPhase(region));
+        const WaveOffsets o = WaveOffsetsAt(Round64(a), m_waves[r].Period, m_A[r]);
+        m_DY[r] = o.dy;
+        m_DX[r] = o.dx;
+    }
+    if (!anyRegion)
+        return false;
+    for (size_t r = 0; r < 4; ++r) {
+        m_rowDY[r] = m_vertical[r] ? m_DY[r] : 0;
+        m_rowDX[r] = m_horizontal[r] ? m_DX[r] : 0;
+    }
+    return true;
+}
+
 // The pass over the run table: the same reads and writes as the plain pass
-// above, without visiting pixels outside the regions.
+// (reference::WaterPass), without visiting pixels outside the regions.
 //
 // Within one row every destination pixel is written at most once (a column
 // has one region and so one jitter value), so the pixels of a row may be
@@ -309,29 +294,11 @@ void WaterPass(TAnimEngine& e)
     const int w = e.Width;
     if (h <= 0 || w <= 0)
         return;
-    const auto& waves = *e.Waves;
-    std::array<double, 4> A {}, F {}, dA {}, dF {};
-    std::array<int64_t, 4> DY {}, DX {};
-    std::array<bool, 4> vertical {}, horizontal {}, perspective {};
-    for (size_t r = 0; r < 4; ++r) {
-        const TWaveParam& wave = waves[r];
-        A[r] = wave.Amplitude;
-        F[r] = static_cast<double>(wave.WaveCount) * wave.Period / 360.0;
-        vertical[r] = wave.Vertical != 0;
-        horizontal[r] = wave.Horizontal != 0;
-        perspective[r] = wave.Perspective != 0;
-        if (perspective[r]) {
-            A[r] = 0;
-            const int32_t span = e.RegionBottom[r] - e.RegionTop[r];
-            if (span != 0) {
-                dA[r] = static_cast<double>(wave.Amplitude) / span;
-                dF[r] = F[r] / span;
-            } else {
-                dA[r] = wave.Amplitude;
-                dF[r] = F[r];
-            }
-        }
+    if (!FastPathsEnabled()) {
+        reference::WaterPass(e);
+        return;
     }
+    RowWaves waves(e, *e.Waves);
     constexpr int64_t kSmall = int64_t { 1 } << 28;
     // Runs shorter than this are cheaper to test pixel by pixel.
     constexpr int kMinFastRun = 16;
@@ -360,46 +327,20 @@ void WaterPass(TAnimEngine& e)
             first, last, c, [](int32_t col, const TAnimEngine::RegionRun& run) { return col < run.x1; });
         return it != last && it->x0 <= c ? it : nullptr;
     };
+    const WaterPixels pixels { map, stride, dstRows, srcRows, w, h };
     for (int y = 0; y < h; ++y) {
-        bool anyRegion = false;
-        for (size_t r = 0; r < 4; ++r) {
-            if (y < e.RegionTop[r] || y > e.RegionBottom[r])
-                continue;
-            anyRegion = true;
-            if (perspective[r]) {
-                A[r] += dA[r];
-                F[r] -= 0.8 * dF[r];
-            }
-            const double a = ClampForInt64(static_cast<double>(h - y) * F[r] * 360.0 / h + e.Phase[r]);
-            const WaveOffsets o = WaveOffsetsAt(Round64(a), waves[r].Period, A[r]);
-            DY[r] = o.dy;
-            DX[r] = o.dx;
-        }
-        if (!anyRegion)
+        if (!waves.Advance(y))
             continue; // no pixel of this row belongs to a region
-        // Offsets as used by the pixels of this row.
-        std::array<int64_t, 4> rowDY {}, rowDX {};
-        for (size_t r = 0; r < 4; ++r) {
-            rowDY[r] = vertical[r] ? DY[r] : 0;
-            rowDX[r] = horizontal[r] ? DX[r] : 0;
-        }
         for (size_t k = runStart[static_cast<size_t>(y)]; k < runStart[static_cast<size_t>(y) + 1]; ++k) {
             const TAnimEngine::RegionRun run = runs[k];
             const size_t ri = static_cast<size_t>(run.region);
             const int16_t r = static_cast<int16_t>(run.region);
             const int32_t* jitter = e.Jitter[ri].data();
-            const int64_t dy = rowDY[ri], dx = rowDX[ri];
+            const int64_t dy = waves.Dy(ri), dx = waves.Dx(ri);
             if (!(dy > -kSmall && dy < kSmall && dx > -kSmall && dx < kSmall && minJitter[ri] > -kSmall
                     && maxJitter[ri] < kSmall)) {
-                for (int x = run.x0; x < run.x1; ++x) {
-                    const int64_t j = jitter[x];
-                    const int srcY = static_cast<int>(std::clamp<int64_t>(y + dy - j, 0, h - 1));
-                    const int dstY = static_cast<int>(std::clamp<int64_t>(y - j, 0, h - 1));
-                    const int srcX = static_cast<int>(std::clamp<int64_t>(x + dx, 0, w - 1));
-                    if (map[static_cast<size_t>(dstY) * stride + static_cast<size_t>(srcX)] == r
-                        && map[static_cast<size_t>(srcY) * stride + static_cast<size_t>(srcX)] == r)
-                        dstRows[static_cast<size_t>(dstY)][x] = srcRows[static_cast<size_t>(srcY)][srcX];
-                }
+                for (int x = run.x0; x < run.x1; ++x)
+                    pixels.Copy(x, y, dx, dy, jitter[x], r);
                 continue;
             }
             // Every value fits comfortably in 32 bits.

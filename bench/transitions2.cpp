@@ -8,12 +8,16 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/core/Random.h"
+#include "transitions/Bars.h"
 #include "transitions/Catalogue.h"
-#include "transitions/PSEffectFamilies2.h"
+#include "transitions/Rotations.h"
+#include "transitions/Shapes.h"
+#include "transitions/Tiles.h"
 
 namespace {
 
@@ -24,15 +28,15 @@ struct Size {
 };
 constexpr Size kSizes[] = { { 1024, 768 }, { 1920, 1080 }, { 3840, 2160 } };
 
-TEffectProc Family2Proc(int id)
+// The effects measured here: those of the bar, shape, tiled-pattern and
+// rotation families.
+bool Measured(int id)
 {
-    if (TEffectProc p = BarsEffectProc(id))
-        return p;
-    if (TEffectProc p = ShapeEffectProc(id))
-        return p;
-    if (TEffectProc p = TileEffectProc(id))
-        return p;
-    return RotateEffectProc(id);
+    for (const std::span<const TEffectEntry> family :
+        { BarsEffects(), ShapeEffects(), TileEffects(), RotationEffects() })
+        if (FindInFamily(family, id))
+            return true;
+    return false;
 }
 
 Bitmap Picture(int W, int H, uint32_t salt)
@@ -59,7 +63,7 @@ void BM_FrameCopy(benchmark::State& state, Size s)
 
 void BM_Effect(benchmark::State& state, int id, Size s)
 {
-    const TEffectProc proc = Family2Proc(id);
+    const TEffectProc proc = FindEffect(id)->Proc;
     const Bitmap incoming = Picture(s.W, s.H, 0x123456);
     Bitmap target = Picture(s.W, s.H, 0x654321);
     const ProgressExtent e = ProgressExtents(s.W, s.H, 50);
@@ -81,7 +85,7 @@ const int kRegistered = [] {
         benchmark::RegisterBenchmark(("FrameCopy/" + SizeName(s)).c_str(), BM_FrameCopy, s)
             ->Unit(benchmark::kMicrosecond);
         for (int id = 1; id <= kEffectCount; ++id) {
-            if (!Family2Proc(id))
+            if (!Measured(id))
                 continue;
             char name[64];
             std::snprintf(name, sizeof name, "Effect/%03d/%s", id, SizeName(s).c_str());

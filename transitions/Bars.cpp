@@ -1,11 +1,13 @@
 // Bars, criss-cross, uneven shreds and speckles: bands that advance across
 // the screen, built from rectangles and drawn as their union.
+#include "transitions/Bars.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 
 #include "platform/core/Random.h"
-#include "transitions/PSEffectFamilies2.h"
+#include "platform/gfx/RegionBuilder.h"
 
 namespace qlc {
 
@@ -235,124 +237,11 @@ Region SpeckleRegion(
     return Region::FromRects(rects);
 }
 
-// --- Union of rectangles as bands of spans -------------------------------------
-
-void SpanUnion::Build(std::span<const Rect> rects, int32_t W, int32_t H)
-{
-    bands.clear();
-    spans.clear();
-    m_clipped.clear();
-    m_clipped.reserve(rects.size());
-    for (const Rect& r : rects) {
-        const Rect c { std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, W), std::min(r.bottom, H) };
-        if (!c.IsEmpty())
-            m_clipped.push_back(c);
-    }
-    if (m_clipped.empty())
-        return;
-
-    // Band edges: every top and bottom (all within 0..H after clipping).
-    const auto& rs = m_clipped;
-    std::vector<uint8_t> isEdge(static_cast<size_t>(H) + 1, 0);
-    std::vector<uint32_t> start(static_cast<size_t>(H) + 2, 0);
-    for (const Rect& r : rs) {
-        isEdge[static_cast<size_t>(r.top)] = 1;
-        isEdge[static_cast<size_t>(r.bottom)] = 1;
-        ++start[static_cast<size_t>(r.top) + 1];
-    }
-    m_edges.clear();
-    for (int32_t y = 0; y <= H; ++y)
-        if (isEdge[static_cast<size_t>(y)])
-            m_edges.push_back(y);
-
-    // The rectangles by top (a counting sort that keeps the order they came
-    // in), and by left edge among those with the same top.
-    for (size_t y = 1; y < start.size(); ++y)
-        start[y] += start[y - 1];
-    m_order.resize(rs.size());
-    {
-        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-        for (uint32_t i = 0; i < rs.size(); ++i)
-            m_order[fill[static_cast<size_t>(rs[i].top)]++] = i;
-    }
-    const auto byLeft = [&rs](uint32_t a, uint32_t b) { return rs[a].left < rs[b].left; };
-    for (const int32_t y : m_edges) {
-        const auto first = m_order.begin() + start[static_cast<size_t>(y)];
-        const auto last = m_order.begin() + start[static_cast<size_t>(y) + 1];
-        if (!std::is_sorted(first, last, byLeft))
-            std::stable_sort(first, last, byLeft);
-    }
-
-    m_active.clear();
-    size_t next = 0;
-    for (size_t e = 0; e + 1 < m_edges.size(); ++e) {
-        const int32_t y0 = m_edges[e], y1 = m_edges[e + 1];
-        // Drop the rectangles that ended; the rest stay in order of left edge.
-        m_active.erase(std::remove_if(m_active.begin(), m_active.end(),
-                           [&rs, y0](uint32_t i) { return rs[i].bottom <= y0; }),
-            m_active.end());
-        // Bring in the rectangles that start here (already sorted by left).
-        const size_t mid = m_active.size();
-        while (next < m_order.size() && rs[m_order[next]].top == y0)
-            m_active.push_back(m_order[next++]);
-        if (mid != 0 && mid != m_active.size())
-            std::inplace_merge(m_active.begin(), m_active.begin() + static_cast<std::ptrdiff_t>(mid),
-                m_active.end(), byLeft);
-        if (m_active.empty())
-            continue;
-
-        const uint32_t first = static_cast<uint32_t>(spans.size());
-        Span cur { rs[m_active[0]].left, rs[m_active[0]].right };
-        for (size_t k = 1; k < m_active.size(); ++k) {
-            const Rect& r = rs[m_active[k]];
-            if (r.left <= cur.right) {
-                cur.right = std::max(cur.right, r.right);
-            } else {
-                spans.push_back(cur);
-                cur = { r.left, r.right };
-            }
-        }
-        spans.push_back(cur);
-        const uint32_t count = static_cast<uint32_t>(spans.size()) - first;
-
-        // A band that continues the previous one with the same spans joins it.
-        if (!bands.empty()) {
-            Band& prev = bands.back();
-            if (prev.bottom == y0 && prev.count == count
-                && std::equal(spans.begin() + prev.first, spans.begin() + prev.first + count,
-                    spans.begin() + first,
-                    [](const Span& a, const Span& b) { return a.left == b.left && a.right == b.right; })) {
-                prev.bottom = y1;
-                spans.resize(first);
-                continue;
-            }
-        }
-        bands.push_back({ y0, y1, first, count });
-    }
-}
-
-void SpanUnion::CopyInto(Bitmap& Target, const Bitmap& Incoming) const
-{
-    if (Target.Width() != Incoming.Width() || Target.Height() != Incoming.Height())
-        return;
-    for (const Band& band : bands) {
-        const Span* first = spans.data() + band.first;
-        const Span* last = first + band.count;
-        for (int32_t y = band.top; y < band.bottom; ++y) {
-            Pixel* dst = Target.Row(y);
-            const Pixel* src = Incoming.Row(y);
-            for (const Span* sp = first; sp != last; ++sp)
-                std::memcpy(dst + sp->left, src + sp->left,
-                    static_cast<size_t>(sp->right - sp->left) * sizeof(Pixel));
-        }
-    }
-}
+// --- Drawing -------------------------------------------------------------------
 
 void CopyRectUnion(Bitmap& Target, const Bitmap& Incoming, std::span<const Rect> rects)
 {
-    SpanUnion u;
-    u.Build(rects, Target.Width(), Target.Height());
-    u.CopyInto(Target, Incoming);
+    CopyThroughRegion(Target, Incoming, RegionBuilder().UniteRects(rects, Target.Width(), Target.Height()));
 }
 
 // --- Members ------------------------------------------------------------------
@@ -368,8 +257,6 @@ void DrawPattern(Bitmap& Target, const Bitmap& Incoming, RectsGenerator gen, int
     gen(rects, A, B, W, H, HorzKind, VertKind);
     CopyRectUnion(Target, Incoming, rects);
 }
-
-} // namespace
 
 #define QLC_PATTERN_EFFECT(name, gen, a, b, hk, vk)                                                          \
     void name(Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t)   \
@@ -434,63 +321,60 @@ void CrissCrossFromBottomLeftTopRight(
     CopyThroughRegion(Target, Incoming, both);
 }
 
-TEffectProc BarsEffectProc(int id)
+constexpr TEffectEntry kBars[] = {
+    { 63, BarsInFromRight },
+    { 64, BarsInFromLeft },
+    { 65, BarsLeftThenRight },
+    { 66, BarsRightThenLeft },
+    { 67, BarsFromBothSides },
+    { 68, UnevenShredFromRight },
+    { 69, UnevenShredFromLeft },
+    { 70, UnevenShredOutFromMiddleHoriz },
+    { 71, UnevenShredInToMiddleHoriz },
+    { 74, BarsFromBottom },
+    { 75, BarsFromTop },
+    { 76, BarsTopThenBottom },
+    { 77, BarsBottomThenTop },
+    { 78, BarsFromTopAndBottom },
+    { 79, UnevenShredFromBottom },
+    { 80, UnevenShredFromTop },
+    { 81, UnevenShredFromHorizon },
+    { 82, UnevenShredInToHorizon },
+    { 89, CrissCrossFromBottomRight },
+    { 90, CrissCrossFromTopRight },
+    { 91, CrissCrossFromBottomLeft },
+    { 92, CrissCrossFromTopLeft },
+    { 93, CrissCrossBounceFromTopLeft },
+    { 94, CrissCrossBounceFromBottomLeft },
+    { 95, CrissCrossBounceFromTopRight },
+    { 96, CrissCrossBounceFromBottomRight },
+    { 97, CrissCrossFromRightTopAndBottom },
+    { 98, CrissCrossFromLeftTopAndBottom },
+    { 99, CrissCrossFromLeftRightAndBottom },
+    { 100, CrissCrossFromLeftRightAndTop },
+    { 101, CrissCrossFromTopLeftAndBottom },
+    { 102, CrissCrossFromBottomLeftTopRight },
+    { 103, UnevenShredFromBottomAndRight },
+    { 104, UnevenShredFromTopAndRight },
+    { 105, UnevenShredFromBottomAndLeft },
+    { 106, UnevenShredFromTopAndLeft },
+    { 107, UnevenShredFromHorizAndRight },
+    { 108, UnevenShredFromHorizAndLeft },
+    { 109, UnevenShredFromBottomAndVertMiddle },
+    { 110, UnevenShredFromTopAndVertMiddle },
+    { 111, UnevenShredFromCentre },
+    { 112, UnevenShredToCentre },
+    { 125, SpeckleAppearFromRight },
+    { 126, SpeckleAppearFromLeft },
+    { 127, SpeckleAppearFromBottom },
+    { 128, SpeckleAppearFromTop },
+};
+
+} // namespace
+
+std::span<const TEffectEntry> BarsEffects()
 {
-    static constexpr struct {
-        int id;
-        TEffectProc proc;
-    } kProcs[] = {
-        { 63, BarsInFromRight },
-        { 64, BarsInFromLeft },
-        { 65, BarsLeftThenRight },
-        { 66, BarsRightThenLeft },
-        { 67, BarsFromBothSides },
-        { 68, UnevenShredFromRight },
-        { 69, UnevenShredFromLeft },
-        { 70, UnevenShredOutFromMiddleHoriz },
-        { 71, UnevenShredInToMiddleHoriz },
-        { 74, BarsFromBottom },
-        { 75, BarsFromTop },
-        { 76, BarsTopThenBottom },
-        { 77, BarsBottomThenTop },
-        { 78, BarsFromTopAndBottom },
-        { 79, UnevenShredFromBottom },
-        { 80, UnevenShredFromTop },
-        { 81, UnevenShredFromHorizon },
-        { 82, UnevenShredInToHorizon },
-        { 89, CrissCrossFromBottomRight },
-        { 90, CrissCrossFromTopRight },
-        { 91, CrissCrossFromBottomLeft },
-        { 92, CrissCrossFromTopLeft },
-        { 93, CrissCrossBounceFromTopLeft },
-        { 94, CrissCrossBounceFromBottomLeft },
-        { 95, CrissCrossBounceFromTopRight },
-        { 96, CrissCrossBounceFromBottomRight },
-        { 97, CrissCrossFromRightTopAndBottom },
-        { 98, CrissCrossFromLeftTopAndBottom },
-        { 99, CrissCrossFromLeftRightAndBottom },
-        { 100, CrissCrossFromLeftRightAndTop },
-        { 101, CrissCrossFromTopLeftAndBottom },
-        { 102, CrissCrossFromBottomLeftTopRight },
-        { 103, UnevenShredFromBottomAndRight },
-        { 104, UnevenShredFromTopAndRight },
-        { 105, UnevenShredFromBottomAndLeft },
-        { 106, UnevenShredFromTopAndLeft },
-        { 107, UnevenShredFromHorizAndRight },
-        { 108, UnevenShredFromHorizAndLeft },
-        { 109, UnevenShredFromBottomAndVertMiddle },
-        { 110, UnevenShredFromTopAndVertMiddle },
-        { 111, UnevenShredFromCentre },
-        { 112, UnevenShredToCentre },
-        { 125, SpeckleAppearFromRight },
-        { 126, SpeckleAppearFromLeft },
-        { 127, SpeckleAppearFromBottom },
-        { 128, SpeckleAppearFromTop },
-    };
-    for (const auto& e : kProcs)
-        if (e.id == id)
-            return e.proc;
-    return nullptr;
+    return kBars;
 }
 
 } // namespace qlc

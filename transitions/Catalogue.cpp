@@ -4,8 +4,13 @@
 #include <string>
 
 #include "platform/core/Arith.h"
-#include "transitions/PSEffectFamilies.h"
-#include "transitions/PSEffectFamilies2.h"
+#include "transitions/Bars.h"
+#include "transitions/PixelEffects.h"
+#include "transitions/Rotations.h"
+#include "transitions/Shapes.h"
+#include "transitions/Tiles.h"
+#include "transitions/Unroll.h"
+#include "transitions/Wipes.h"
 
 namespace qlc {
 
@@ -184,36 +189,35 @@ constexpr const char* kEffectNames[kEffectCount] = {
     "Random Bars Vertical", // 169
 };
 
-TEffectProc BuiltProc(int id)
-{
-    // Each family answers for its own ids and gives nullptr for the rest.
-    if (TEffectProc p = WipeEffectProc(id))
-        return p;
-    if (TEffectProc p = UnrollEffectProc(id))
-        return p;
-    if (TEffectProc p = PixelEffectProc(id))
-        return p;
-    if (TEffectProc p = BarsEffectProc(id))
-        return p;
-    if (TEffectProc p = ShapeEffectProc(id))
-        return p;
-    if (TEffectProc p = TileEffectProc(id))
-        return p;
-    if (TEffectProc p = RotateEffectProc(id))
-        return p;
-    return nullptr;
-}
-
 std::array<TEffect, kEffectCount + 1> BuildEffectList()
 {
     std::array<TEffect, kEffectCount + 1> list {};
     list[0] = { "", nullptr };
     for (int id = 1; id <= kEffectCount; ++id)
-        list[static_cast<size_t>(id)] = { kEffectNames[id - 1], BuiltProc(id) };
+        list[static_cast<size_t>(id)] = { kEffectNames[id - 1], nullptr };
+    for (const std::span<const TEffectEntry> family : EffectFamilies())
+        for (const TEffectEntry& e : family)
+            if (e.Id >= 1 && e.Id <= kEffectCount)
+                list[static_cast<size_t>(e.Id)].Proc = e.Proc;
     return list;
 }
 
 } // namespace
+
+std::span<const std::span<const TEffectEntry>> EffectFamilies()
+{
+    static const std::array<std::span<const TEffectEntry>, 7> families = { WipeEffects(), UnrollEffects(),
+        PixelEffects(), BarsEffects(), ShapeEffects(), TileEffects(), RotationEffects() };
+    return families;
+}
+
+TEffectProc FindInFamily(std::span<const TEffectEntry> family, int id)
+{
+    for (const TEffectEntry& e : family)
+        if (e.Id == id)
+            return e.Proc;
+    return nullptr;
+}
 
 const std::array<TEffect, kEffectCount + 1>& EffectTable()
 {

@@ -14,6 +14,7 @@
 // available; nothing pretends to play it.
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "platform/gfx/Bitmap.h"
 
@@ -28,6 +29,20 @@ struct TEffect {
 };
 
 constexpr int kEffectCount = 169;
+
+// One effect of a family's table: the id it draws and its procedure. Each
+// family (Wipes.h, Unroll.h, PixelEffects.h, Bars.h, Shapes.h, Tiles.h,
+// Rotations.h) exports one table; the catalogue joins them, and every id is
+// claimed by exactly one family.
+struct TEffectEntry {
+    int Id;
+    TEffectProc Proc;
+};
+// Every family's table.
+std::span<const std::span<const TEffectEntry>> EffectFamilies();
+// The procedure of id in one family's table, or nullptr when the family does
+// not draw it.
+TEffectProc FindInFamily(std::span<const TEffectEntry> family, int id);
 
 // Indexed by the effect id, 1 to 169; entry 0 is unused (no name, no
 // procedure).

@@ -2,8 +2,9 @@
 // the pixel rows directly. Dissolve and Random Bars consume random numbers in
 // storage order, which puts the bottom row first; our bitmaps keep the top
 // row first, so those walks run over the rows from the last to the first.
+#include "transitions/PixelEffects.h"
+
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -16,10 +17,9 @@
 #endif
 
 #include "platform/core/Arith.h"
+#include "platform/core/FastPaths.h"
 #include "platform/core/Random.h"
 #include "platform/gfx/Blit.h"
-#include "transitions/PSEffectFamilies.h"
-#include "transitions/PixelEffects.h"
 
 namespace qlc {
 
@@ -65,16 +65,14 @@ uint64_t PercentThreshold(int32_t P)
 void BlendRect(Bitmap& Target, const Bitmap& Incoming, int32_t Percent, int32_t Left, int32_t Top,
     int32_t Width, int32_t Height)
 {
-    const Clipped c = ClipBlend(Target, Incoming, Left, Top, Width, Height);
-    if (c.Empty())
-        return;
     const int32_t a = MulDiv(256, Percent, 100);
-    if (a == 0)
-        return;
-    if (a < 0 || a > 256) {
-        BlendRectReference(Target, Incoming, Percent, Left, Top, Width, Height);
+    if (a < 0 || a > 256 || !FastPathsEnabled()) {
+        reference::BlendRect(Target, Incoming, Percent, Left, Top, Width, Height);
         return;
     }
+    const Clipped c = ClipBlend(Target, Incoming, Left, Top, Width, Height);
+    if (c.Empty() || a == 0)
+        return;
     for (int y = c.y0; y < c.y1; ++y) {
         Pixel* t = Target.Row(y);
         const Pixel* in = Incoming.Row(y);
@@ -103,27 +101,6 @@ void BlendRect(Bitmap& Target, const Bitmap& Incoming, int32_t Percent, int32_t 
         for (; x < c.x1; ++x)
             t[x] = BlendPixel(t[x], in[x], static_cast<uint32_t>(a));
     }
-}
-
-void BlendRectReference(Bitmap& Target, const Bitmap& Incoming, int32_t Percent, int32_t Left, int32_t Top,
-    int32_t Width, int32_t Height)
-{
-    const Clipped c = ClipBlend(Target, Incoming, Left, Top, Width, Height);
-    const int32_t a = MulDiv(256, Percent, 100);
-    for (int y = c.y0; y < c.y1; ++y)
-        for (int x = c.x0; x < c.x1; ++x) {
-            const Pixel t = Target.At(x, y), i = Incoming.At(x, y);
-            Pixel out = t & 0xFF000000u;
-            for (int shift = 0; shift <= 16; shift += 8) {
-                const int tb = static_cast<int>((t >> shift) & 0xFF),
-                          ib = static_cast<int>((i >> shift) & 0xFF);
-                // Floor division by 256 (an arithmetic shift).
-                int v = tb + ((ib - tb) * a >> 8);
-                v = std::clamp(v, 0, 255); // only out-of-range weights get here
-                out |= static_cast<Pixel>(v) << shift;
-            }
-            Target.At(x, y) = out;
-        }
 }
 
 namespace {
@@ -157,8 +134,6 @@ void Pixelate(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t X, int32
     // StretchRect reads a source that is Target itself whole before writing.
     StretchRect(T, -2 * ox, -2 * oy, W + 4 * ox, H + 4 * oy, *source, ox, oy, sw, sh);
 }
-
-std::atomic<bool> g_portableRows { false };
 
 // Jump constants of the generator: k draws at once take a state s to
 // A[k] * s + C[k] (mod 2^32).
@@ -223,7 +198,7 @@ void BarsRowPortable(Pixel* t, const Pixel* in, const Pixel* mask, int w)
 bool HaveAvx2()
 {
     static const bool have = __builtin_cpu_supports("avx2");
-    return have && !g_portableRows.load(std::memory_order_relaxed);
+    return have;
 }
 
 __attribute__((target("avx2"))) inline void SelectEight(Pixel* t, const Pixel* in, __m256i s, __m256i last)
@@ -288,7 +263,9 @@ __attribute__((target("avx2"))) void BarsRowAvx2(Pixel* t, const Pixel* in, cons
 }
 #endif
 
-void Dissolve(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t, int32_t, int32_t P)
+} // namespace
+
+void DissolveFrame(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t P, RowLoop loop)
 {
     ScopedRandSeed seed(static_cast<uint32_t>(W + H));
     const uint64_t threshold = PercentThreshold(P);
@@ -307,7 +284,7 @@ void Dissolve(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t, int32_t
     JumpBy(w, rowA, rowC);
     auto row = &DissolveRowPortable;
 #if defined(QLC_PIXEL_AVX2)
-    if (HaveAvx2())
+    if (loop == RowLoop::Widest && HaveAvx2())
         row = &DissolveRowAvx2;
 #endif
     uint32_t state = GetRandSeed();
@@ -315,6 +292,37 @@ void Dissolve(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t, int32_t
         row(T.Row(y), I.Row(y), w, state, limit, j);
         state = rowA * state + rowC;
     }
+}
+
+void RandomBarsVerticalFrame(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t P, RowLoop loop)
+{
+    ScopedRandSeed seed(static_cast<uint32_t>(W + H));
+    const int w = std::min({ W, T.Width(), I.Width() });
+    const int rows = std::min({ H, T.Height(), I.Height() });
+    std::vector<uint8_t> chosen(static_cast<size_t>(std::max(w, 0)));
+    for (int x = 0; x < w; ++x)
+        chosen[static_cast<size_t>(x)] = Random(100) < P;
+    // Copy the chosen columns row by row with a branch-free select.
+    std::vector<Pixel> mask(chosen.size());
+    for (size_t x = 0; x < chosen.size(); ++x)
+        mask[x] = chosen[x] ? 0xFFFFFFFFu : 0u;
+    auto row = &BarsRowPortable;
+#if defined(QLC_PIXEL_AVX2)
+    if (loop == RowLoop::Widest && HaveAvx2())
+        row = &BarsRowAvx2;
+#endif
+    for (int y = 0; y < rows; ++y)
+        row(T.Row(y), I.Row(y), mask.data(), w);
+}
+
+namespace {
+
+void Dissolve(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t, int32_t, int32_t P)
+{
+    if (FastPathsEnabled())
+        DissolveFrame(T, I, W, H, P, RowLoop::Widest);
+    else
+        reference::Dissolve(T, I, W, H, P);
 }
 
 void RandomBarsHorizontal(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t, int32_t, int32_t P)
@@ -329,48 +337,25 @@ void RandomBarsHorizontal(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int3
 
 void RandomBarsVertical(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t, int32_t, int32_t P)
 {
-    ScopedRandSeed seed(static_cast<uint32_t>(W + H));
-    const int w = std::min({ W, T.Width(), I.Width() });
-    const int rows = std::min({ H, T.Height(), I.Height() });
-    std::vector<uint8_t> chosen(static_cast<size_t>(std::max(w, 0)));
-    for (int x = 0; x < w; ++x)
-        chosen[static_cast<size_t>(x)] = Random(100) < P;
-    // Copy the chosen columns row by row with a branch-free select.
-    std::vector<Pixel> mask(chosen.size());
-    for (size_t x = 0; x < chosen.size(); ++x)
-        mask[x] = chosen[x] ? 0xFFFFFFFFu : 0u;
-    auto row = &BarsRowPortable;
-#if defined(QLC_PIXEL_AVX2)
-    if (HaveAvx2())
-        row = &BarsRowAvx2;
-#endif
-    for (int y = 0; y < rows; ++y)
-        row(T.Row(y), I.Row(y), mask.data(), w);
+    if (FastPathsEnabled())
+        RandomBarsVerticalFrame(T, I, W, H, P, RowLoop::Widest);
+    else
+        reference::RandomBarsVertical(T, I, W, H, P);
 }
+
+constexpr TEffectEntry kPixelEffects[] = {
+    { 1, Fade },
+    { 2, Pixelate },
+    { 3, Dissolve },
+    { 168, RandomBarsHorizontal },
+    { 169, RandomBarsVertical },
+};
 
 } // namespace
 
-void ForcePortablePixelRows(bool portable)
+std::span<const TEffectEntry> PixelEffects()
 {
-    g_portableRows.store(portable, std::memory_order_relaxed);
-}
-
-TEffectProc PixelEffectProc(int id)
-{
-    switch (id) {
-    case 1:
-        return &Fade;
-    case 2:
-        return &Pixelate;
-    case 3:
-        return &Dissolve;
-    case 168:
-        return &RandomBarsHorizontal;
-    case 169:
-        return &RandomBarsVertical;
-    default:
-        return nullptr;
-    }
+    return kPixelEffects;
 }
 
 } // namespace qlc

@@ -1,27 +1,18 @@
 // Rotation effects: the four pivots, which swing the incoming picture into
 // place about a point just outside a corner, and the three rotating shapes,
 // which reveal the incoming picture through a turning polygon.
+#include "transitions/Rotations.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "transitions/PSEffectFamilies2.h"
+#include "platform/core/FastPaths.h"
 
 namespace qlc {
 
 namespace {
 
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
-
-struct FixedTurn {
-    int32_t S, C;
-};
-
-FixedTurn FixedSinCos(long double Angle)
-{
-    // Truncation toward zero, as the conversion of the scaled values does.
-    return { static_cast<int32_t>(std::sin(-Angle) * 65536.0L),
-        static_cast<int32_t>(std::cos(-Angle) * 65536.0L) };
-}
 
 // floor(a / b) and ceil(a / b) for b > 0.
 int64_t FloorDiv(int64_t a, int64_t b)
@@ -56,28 +47,19 @@ void LimitRange(int64_t a, int64_t c, int64_t lowValue, int64_t highValue, int64
 
 } // namespace
 
-void RotateBitmapPlain(Bitmap& Target, const Bitmap& Incoming, int32_t Px, int32_t Py, long double Angle)
+FixedTurn FixedSinCos(long double Angle)
 {
-    const int32_t W = Target.Width(), H = Target.Height();
-    if (W <= 0 || H <= 0 || Incoming.Width() != W || Incoming.Height() != H)
-        return;
-    const FixedTurn t = FixedSinCos(Angle);
-    for (int32_t r = 0; r < H; ++r) {
-        const int64_t b = H - 1 - r;
-        const int64_t dy = b + 1 - Py;
-        Pixel* dst = Target.Row(r);
-        for (int32_t x = 0; x < W; ++x) {
-            const int64_t dx = int64_t { x } + 1 - Px;
-            const int64_t sx = Px + ((dx * t.C - dy * t.S) >> 16);
-            const int64_t sb = Py + ((dx * t.S + dy * t.C) >> 16);
-            if (sx >= 0 && sx < W && sb >= 0 && sb < H)
-                dst[x] = Incoming.At(static_cast<int32_t>(sx), static_cast<int32_t>(H - 1 - sb));
-        }
-    }
+    // Truncation toward zero, as the conversion of the scaled values does.
+    return { static_cast<int32_t>(std::sin(-Angle) * 65536.0L),
+        static_cast<int32_t>(std::cos(-Angle) * 65536.0L) };
 }
 
 void RotateBitmap(Bitmap& Target, const Bitmap& Incoming, int32_t Px, int32_t Py, long double Angle)
 {
+    if (!FastPathsEnabled()) {
+        reference::RotateBitmap(Target, Incoming, Px, Py, Angle);
+        return;
+    }
     const int32_t W = Target.Width(), H = Target.Height();
     if (W <= 0 || H <= 0 || Incoming.Width() != W || Incoming.Height() != H)
         return;
@@ -131,6 +113,8 @@ void RotatePoints(std::span<int32_t> Points, int32_t Cx, int32_t Cy, long double
 
 // --- Pivot members ----------------------------------------------------------
 
+namespace {
+
 void PivotFromTopLeft(
     Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t, int32_t, int32_t P)
 {
@@ -154,6 +138,8 @@ void PivotFromBottomRight(
 {
     RotateBitmap(Target, Incoming, W, H, (100 - P) * kPi / 200);
 }
+
+} // namespace
 
 // --- Rotating shapes ------------------------------------------------------------
 
@@ -189,8 +175,6 @@ void DrawRotatingShape(
     CopyThroughRegion(Target, Incoming, Region::Polygon(pts));
 }
 
-} // namespace
-
 void RotationalRectangleInCenter(
     Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t P)
 {
@@ -209,24 +193,21 @@ void SpiralRectangle(
     DrawRotatingShape(151, Target, Incoming, W, H, X, Y, P);
 }
 
-TEffectProc RotateEffectProc(int id)
+constexpr TEffectEntry kRotations[] = {
+    { 121, PivotFromTopLeft },
+    { 122, PivotFromBottomLeft },
+    { 123, PivotFromTopRight },
+    { 124, PivotFromBottomRight },
+    { 149, RotationalRectangleInCenter },
+    { 150, RotationalStarInCenter },
+    { 151, SpiralRectangle },
+};
+
+} // namespace
+
+std::span<const TEffectEntry> RotationEffects()
 {
-    static constexpr struct {
-        int id;
-        TEffectProc proc;
-    } kProcs[] = {
-        { 121, PivotFromTopLeft },
-        { 122, PivotFromBottomLeft },
-        { 123, PivotFromTopRight },
-        { 124, PivotFromBottomRight },
-        { 149, RotationalRectangleInCenter },
-        { 150, RotationalStarInCenter },
-        { 151, SpiralRectangle },
-    };
-    for (const auto& e : kProcs)
-        if (e.id == id)
-            return e.proc;
-    return nullptr;
+    return kRotations;
 }
 
 } // namespace qlc

@@ -1,9 +1,10 @@
 // Shape reveals: the incoming picture shows through one shape, or a few
 // shapes combined left to right, that grow or shrink with the progress.
+#include "transitions/Shapes.h"
+
 #include <initializer_list>
 
 #include "transitions/ComplexRegion.h"
-#include "transitions/PSEffectFamilies2.h"
 
 namespace qlc {
 
@@ -65,8 +66,6 @@ void Reveal(Bitmap& Target, const Bitmap& Incoming, const Region& region)
 {
     CopyThroughRegion(Target, Incoming, region);
 }
-
-} // namespace
 
 // Everything except a rectangle that shrinks towards the centre. When both
 // sides are odd the rectangle would keep one pixel at P = 100; the last frame
@@ -295,47 +294,44 @@ void DiagonalBoxOut(
             Quad({ X / 2, cy }, { cx, Y / 2 }, { 2 * cx - X / 2, cy }, { cx, 2 * cy - Y / 2 }) }));
 }
 
-TEffectProc ShapeEffectProc(int id)
+constexpr TEffectEntry kShapes[] = {
+    { 57, RevealInToCentre },
+    { 61, CurvedRevealFromLeft },
+    { 62, CurvedRevealFromRight },
+    { 72, CurvedRevealFromTop },
+    { 73, CurvedRevealFromBottom },
+    { 83, CurvedRevealFromTopLeft },
+    { 84, CurvedRevealFromTopRight },
+    { 85, CurvedRevealFromBottomLeft },
+    { 86, CurvedRevealFromBottomRight },
+    { 87, EllipticRevealOutFromCentre },
+    { 88, EllipticRevealInToCentre },
+    { 113, RevealDiagonalFromTopLeft },
+    { 114, RevealDiagonalFromTopRight },
+    { 115, RevealDiagonalFromBottomLeft },
+    { 116, RevealDiagonalFromBottomRight },
+    { 117, DiagonalSweepAnticlockwise },
+    { 118, DiagonalSweepClockwise },
+    { 119, StarburstClockwiseFromCenter },
+    { 153, RevealVFromLeft },
+    { 154, RevealVFromRight },
+    { 155, RevealVFromTop },
+    { 156, RevealVFromBottom },
+    { 157, BowTieHorizontal },
+    { 158, BowTieVertical },
+    { 159, DiagonalCrossIn },
+    { 160, DiagonalCrossOut },
+    { 161, StarburstAnticlockwiseFromCenter },
+    { 165, RevealDiamondOutFromCentre },
+    { 166, RevealDiamondInToCentre },
+    { 167, DiagonalBoxOut },
+};
+
+} // namespace
+
+std::span<const TEffectEntry> ShapeEffects()
 {
-    static constexpr struct {
-        int id;
-        TEffectProc proc;
-    } kProcs[] = {
-        { 57, RevealInToCentre },
-        { 61, CurvedRevealFromLeft },
-        { 62, CurvedRevealFromRight },
-        { 72, CurvedRevealFromTop },
-        { 73, CurvedRevealFromBottom },
-        { 83, CurvedRevealFromTopLeft },
-        { 84, CurvedRevealFromTopRight },
-        { 85, CurvedRevealFromBottomLeft },
-        { 86, CurvedRevealFromBottomRight },
-        { 87, EllipticRevealOutFromCentre },
-        { 88, EllipticRevealInToCentre },
-        { 113, RevealDiagonalFromTopLeft },
-        { 114, RevealDiagonalFromTopRight },
-        { 115, RevealDiagonalFromBottomLeft },
-        { 116, RevealDiagonalFromBottomRight },
-        { 117, DiagonalSweepAnticlockwise },
-        { 118, DiagonalSweepClockwise },
-        { 119, StarburstClockwiseFromCenter },
-        { 153, RevealVFromLeft },
-        { 154, RevealVFromRight },
-        { 155, RevealVFromTop },
-        { 156, RevealVFromBottom },
-        { 157, BowTieHorizontal },
-        { 158, BowTieVertical },
-        { 159, DiagonalCrossIn },
-        { 160, DiagonalCrossOut },
-        { 161, StarburstAnticlockwiseFromCenter },
-        { 165, RevealDiamondOutFromCentre },
-        { 166, RevealDiamondInToCentre },
-        { 167, DiagonalBoxOut },
-    };
-    for (const auto& e : kProcs)
-        if (e.id == id)
-            return e.proc;
-    return nullptr;
+    return kShapes;
 }
 
 } // namespace qlc

@@ -1,12 +1,15 @@
 // Tiled patterns: blinds, stripes of growing period, grids of growing
 // squares, circles, triangles and diamonds, a zigzag band and squares that
 // switch on at random.
+#include "transitions/Tiles.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "platform/core/Arith.h"
+#include "platform/core/FastPaths.h"
 #include "platform/core/Random.h"
-#include "transitions/PSEffectFamilies2.h"
+#include "transitions/Bars.h"
 
 namespace qlc {
 
@@ -41,22 +44,6 @@ Region StampedUnion(const Region& shape, std::span<const int32_t> xs, std::span<
             for (const Rect& r : one)
                 all.push_back({ r.left + x, r.top + y, r.right + x, r.bottom + y });
     return Region::FromRects(all);
-}
-
-Region StampedUnionPlain(const std::function<Region(int32_t, int32_t)>& shapeAt, std::span<const int32_t> xs,
-    std::span<const int32_t> ys)
-{
-    Region result;
-    bool first = true;
-    for (const int32_t x : xs)
-        for (const int32_t y : ys) {
-            if (first)
-                result = shapeAt(x, y);
-            else
-                result.UnionWith(shapeAt(x, y));
-            first = false;
-        }
-    return result;
 }
 
 namespace {
@@ -123,6 +110,10 @@ void CopyStamped(Bitmap& Target, const Bitmap& Incoming, const Region& shape, st
     const int32_t W = Target.Width(), H = Target.Height();
     if (shape.IsEmpty() || xs.empty() || ys.empty() || Incoming.Width() != W || Incoming.Height() != H)
         return;
+    if (!FastPathsEnabled()) {
+        CopyThroughRegion(Target, Incoming, StampedUnion(shape, xs, ys));
+        return;
+    }
     // The shape's spans row by row, relative to its centre.
     const Rect box = shape.Bounds();
     const int32_t rows = box.bottom - box.top;
@@ -212,6 +203,8 @@ std::array<Point, 24> ZigzagPoints(int32_t W, int32_t H, int32_t X, int32_t Y, i
 }
 
 // --- Members ------------------------------------------------------------------
+
+namespace {
 
 void TriangularShred(
     Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t, int32_t, int32_t P)
@@ -309,8 +302,6 @@ void RectangularShred(
     DrawRects(Target, Incoming, rects);
 }
 
-namespace {
-
 // Fixed stripes across the slats' direction, every third of a 3t period.
 void HorizontalStripes(std::vector<Rect>& rects, int32_t W, int32_t H, int32_t t, int32_t P)
 {
@@ -325,8 +316,6 @@ void VerticalStripes(std::vector<Rect>& rects, int32_t W, int32_t H, int32_t t, 
     for (int32_t x = -t; x < W; x += 3 * t)
         rects.push_back({ x - a, 0, x + a, H });
 }
-
-} // namespace
 
 void RectanglesFromLeftToRight(
     Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t X, int32_t, int32_t P)
@@ -408,34 +397,31 @@ void DiamondShred(Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, 
     DrawStamped(Target, Incoming, DiamondPattern(W, H, P));
 }
 
-TEffectProc TileEffectProc(int id)
+constexpr TEffectEntry kTiles[] = {
+    { 120, TriangularShred },
+    { 129, RandomSquaresAppear },
+    { 138, BlindVertically },
+    { 139, BlindHorizontally },
+    { 140, UnevenBlindFromLeft },
+    { 141, UnevenBlindFromRight },
+    { 142, UnevenBlindFromTop },
+    { 143, UnevenBlindFromBottom },
+    { 144, RectangularShred },
+    { 145, RectanglesFromLeftToRight },
+    { 146, RectanglesFromRightToLeft },
+    { 147, RectanglesFromUpToBottom },
+    { 148, RectanglesFromBottomToUp },
+    { 152, CircularShred },
+    { 162, ZigzagHorizontal },
+    { 163, ZigzagVertical },
+    { 164, DiamondShred },
+};
+
+} // namespace
+
+std::span<const TEffectEntry> TileEffects()
 {
-    static constexpr struct {
-        int id;
-        TEffectProc proc;
-    } kProcs[] = {
-        { 120, TriangularShred },
-        { 129, RandomSquaresAppear },
-        { 138, BlindVertically },
-        { 139, BlindHorizontally },
-        { 140, UnevenBlindFromLeft },
-        { 141, UnevenBlindFromRight },
-        { 142, UnevenBlindFromTop },
-        { 143, UnevenBlindFromBottom },
-        { 144, RectangularShred },
-        { 145, RectanglesFromLeftToRight },
-        { 146, RectanglesFromRightToLeft },
-        { 147, RectanglesFromUpToBottom },
-        { 148, RectanglesFromBottomToUp },
-        { 152, CircularShred },
-        { 162, ZigzagHorizontal },
-        { 163, ZigzagVertical },
-        { 164, DiamondShred },
-    };
-    for (const auto& e : kProcs)
-        if (e.id == id)
-            return e.proc;
-    return nullptr;
+    return kTiles;
 }
 
 } // namespace qlc

@@ -1,11 +1,12 @@
 // Unrolls (the revealed part followed by a mirrored, shaded roll) and gradual
 // build-ups (the revealed part with the next few columns or rows stretched
 // over the rest of the screen).
+#include "transitions/Unroll.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "platform/gfx/Blit.h"
-#include "transitions/PSEffectFamilies.h"
 
 namespace qlc {
 
@@ -215,28 +216,24 @@ void ExpandInGraduallyFromTop(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, 
 
 } // namespace
 
-TEffectProc UnrollEffectProc(int id)
+namespace {
+
+constexpr TEffectEntry kUnrolls[] = {
+    { 17, UnrollFromLeft },
+    { 18, UnrollFromRight },
+    { 19, BuildUpFromRight },
+    { 20, BuildUpFromLeft },
+    { 34, UnrollFromTop },
+    { 35, UnrollFromBottom },
+    { 36, ExpandGraduallyFromBottom },
+    { 37, ExpandInGraduallyFromTop },
+};
+
+} // namespace
+
+std::span<const TEffectEntry> UnrollEffects()
 {
-    switch (id) {
-    case 17:
-        return &UnrollFromLeft;
-    case 18:
-        return &UnrollFromRight;
-    case 19:
-        return &BuildUpFromRight;
-    case 20:
-        return &BuildUpFromLeft;
-    case 34:
-        return &UnrollFromTop;
-    case 35:
-        return &UnrollFromBottom;
-    case 36:
-        return &ExpandGraduallyFromBottom;
-    case 37:
-        return &ExpandInGraduallyFromTop;
-    default:
-        return nullptr;
-    }
+    return kUnrolls;
 }
 
 } // namespace qlc

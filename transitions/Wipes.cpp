@@ -1,8 +1,11 @@
 // Block-copy wipes: every frame is one to four rectangular copies, unscaled
 // or nearest-neighbour scaled, from the incoming picture (the pushes also
 // from the work bitmap itself, read whole before it is written).
+#include "transitions/Wipes.h"
+
+#include <array>
+
 #include "platform/gfx/Blit.h"
-#include "transitions/PSEffectFamilies.h"
 
 namespace qlc {
 
@@ -158,20 +161,20 @@ void Wipe(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t X, int32_t Y
         static_assert(Id < 0, "not a wipe");
 }
 
-template <int... Ids> TEffectProc Lookup(int id)
+template <int... Ids> constexpr std::array<TEffectEntry, sizeof...(Ids)> WipeTable()
 {
-    TEffectProc found = nullptr;
-    ((id == Ids ? (found = &Wipe<Ids>, 0) : 0), ...);
-    return found;
+    return { TEffectEntry { Ids, &Wipe<Ids> }... };
 }
+
+constexpr auto kWipes = WipeTable<4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 21, 22, 23, 24, 25, 26, 27,
+    28, 29, 30, 31, 32, 33, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 58,
+    59, 60, 130, 131, 132, 133, 134, 135, 136, 137>();
 
 } // namespace
 
-TEffectProc WipeEffectProc(int id)
+std::span<const TEffectEntry> WipeEffects()
 {
-    return Lookup<4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
-        32, 33, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 58, 59, 60, 130,
-        131, 132, 133, 134, 135, 136, 137>(id);
+    return kWipes;
 }
 
 } // namespace qlc

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/core/FastPaths.h"
+
 namespace qlc {
 
 namespace {
@@ -63,6 +65,10 @@ std::vector<int> StretchAxisMap(int s, int d, int srcStart, int srcSize, bool ve
 
 void CopyRect(Bitmap& dst, int dx, int dy, int w, int h, const Bitmap& src, int sx, int sy)
 {
+    if (!FastPathsEnabled()) {
+        reference::CopyRect(dst, dx, dy, w, h, src, sx, sy);
+        return;
+    }
     if (w <= 0 || h <= 0)
         return;
     // Destination columns whose source column lies inside the source bitmap.
@@ -99,6 +105,10 @@ void CopyRect(Bitmap& dst, int dx, int dy, int w, int h, const Bitmap& src, int 
 void StretchRect(
     Bitmap& dst, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy, int sw, int sh)
 {
+    if (!FastPathsEnabled()) {
+        reference::StretchRect(dst, dx, dy, dw, dh, src, sx, sy, sw, sh);
+        return;
+    }
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || dst.Empty() || src.Empty())
         return;
     const Span1 cols = ClipSpan({ dx, static_cast<int64_t>(dx) + dw }, { 0, dst.Width() });
@@ -194,44 +204,6 @@ void StretchRect(
         prevSrcRow = r;
         prevDstRow = y;
     }
-}
-
-void CopyRectReference(Bitmap& dst, int dx, int dy, int w, int h, const Bitmap& src, int sx, int sy)
-{
-    if (w <= 0 || h <= 0)
-        return;
-    const Bitmap copy = src;
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i) {
-            const int64_t x = static_cast<int64_t>(dx) + i, y = static_cast<int64_t>(dy) + j;
-            const int64_t u = static_cast<int64_t>(sx) + i, v = static_cast<int64_t>(sy) + j;
-            if (x < 0 || y < 0 || x >= dst.Width() || y >= dst.Height())
-                continue;
-            if (u < 0 || v < 0 || u >= copy.Width() || v >= copy.Height())
-                continue;
-            dst.At(static_cast<int>(x), static_cast<int>(y))
-                = copy.At(static_cast<int>(u), static_cast<int>(v));
-        }
-}
-
-void StretchRectReference(
-    Bitmap& dst, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy, int sw, int sh)
-{
-    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
-        return;
-    const Bitmap copy = src;
-    const std::vector<int> xmap = StretchAxisMap(sw, dw, sx, copy.Width(), false, 0, dw);
-    const std::vector<int> ymap = StretchAxisMap(sh, dh, sy, copy.Height(), true, 0, dh);
-    for (int j = 0; j < dh; ++j)
-        for (int i = 0; i < dw; ++i) {
-            const int64_t x = static_cast<int64_t>(dx) + i, y = static_cast<int64_t>(dy) + j;
-            if (x < 0 || y < 0 || x >= dst.Width() || y >= dst.Height())
-                continue;
-            const int u = xmap[static_cast<size_t>(i)], v = ymap[static_cast<size_t>(j)];
-            if (u < 0 || v < 0)
-                continue;
-            dst.At(static_cast<int>(x), static_cast<int>(y)) = copy.At(u, v);
-        }
 }
 
 } // namespace qlc

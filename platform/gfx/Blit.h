@@ -38,9 +38,14 @@ void StretchRect(
 // its bitmap.
 std::vector<int> StretchAxisMap(int s, int d, int srcStart, int srcSize, bool vertical, int first, int count);
 
-// Plain pixel-by-pixel forms of the two copies, kept for tests.
-void CopyRectReference(Bitmap& dst, int dx, int dy, int w, int h, const Bitmap& src, int sx, int sy);
-void StretchRectReference(
+namespace reference {
+
+// The two copies pixel by pixel, reading the source through a whole copy of
+// its bitmap.
+void CopyRect(Bitmap& dst, int dx, int dy, int w, int h, const Bitmap& src, int sx, int sy);
+void StretchRect(
     Bitmap& dst, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy, int sw, int sh);
+
+} // namespace reference
 
 } // namespace qlc

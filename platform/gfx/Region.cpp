@@ -1,5 +1,8 @@
 #include "platform/gfx/Region.h"
 
+#include "platform/core/FastPaths.h"
+#include "platform/gfx/RegionBuilder.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -8,38 +11,6 @@
 #include <string>
 
 namespace qlc {
-
-// Appends bands in top-to-bottom order and keeps the representation
-// canonical: empty span lists are skipped and a band that touches the
-// previous one with the same spans extends it.
-class RegionBuilder {
-public:
-    void AddBand(int top, int bottom, const Region::Span* spans, size_t count)
-    {
-        if (top >= bottom || count == 0)
-            return;
-        auto& bands = m_region.m_bands;
-        auto& all = m_region.m_spans;
-        if (!bands.empty()) {
-            Region::Band& last = bands.back();
-            if (last.bottom == top && last.count == count
-                && std::equal(spans, spans + count, all.begin() + last.first)) {
-                last.bottom = bottom;
-                return;
-            }
-        }
-        bands.push_back({ top, bottom, static_cast<uint32_t>(all.size()), static_cast<uint32_t>(count) });
-        all.insert(all.end(), spans, spans + count);
-    }
-    void AddBand(int top, int bottom, const std::vector<Region::Span>& spans)
-    {
-        AddBand(top, bottom, spans.data(), spans.size());
-    }
-    Region Take() { return std::move(m_region); }
-
-private:
-    Region m_region;
-};
 
 namespace {
 
@@ -527,6 +498,10 @@ void Region::Validate() const
 
 void CopyThroughRegion(Bitmap& target, const Bitmap& source, const Region& clip)
 {
+    if (!FastPathsEnabled()) {
+        reference::CopyThroughRegion(target, source, clip);
+        return;
+    }
     const int w = std::min(target.Width(), source.Width());
     const int h = std::min(target.Height(), source.Height());
     if (w <= 0 || h <= 0)
@@ -550,16 +525,6 @@ void CopyThroughRegion(Bitmap& target, const Bitmap& source, const Region& clip)
             }
         }
     }
-}
-
-void CopyThroughRegionReference(Bitmap& target, const Bitmap& source, const Region& clip)
-{
-    const int w = std::min(target.Width(), source.Width());
-    const int h = std::min(target.Height(), source.Height());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (clip.Contains(x, y))
-                target.At(x, y) = source.At(x, y);
 }
 
 } // namespace qlc

@@ -109,7 +109,11 @@ private:
 // left alone. Whole spans are copied with memcpy.
 void CopyThroughRegion(Bitmap& target, const Bitmap& source, const Region& clip);
 
-// The plain pixel-by-pixel form of CopyThroughRegion, kept for tests.
-void CopyThroughRegionReference(Bitmap& target, const Bitmap& source, const Region& clip);
+namespace reference {
+
+// CopyThroughRegion pixel by pixel, testing every pixel against the region.
+void CopyThroughRegion(Bitmap& target, const Bitmap& source, const Region& clip);
+
+} // namespace reference
 
 } // namespace qlc

@@ -345,7 +345,7 @@ TEST(FitProjectToSize, FixedPointResizeMatchesTheRealValuedOne)
     for (auto size : { std::pair { 80, 45 }, std::pair { 13, 9 }, std::pair { 29, 40 } }) {
         Bitmap fast(size.first, size.second), slow(size.first, size.second);
         SmoothResize(src, fast);
-        SmoothResizeReference(src, slow);
+        reference::SmoothResize(src, slow);
         for (int y = 0; y < fast.Height(); ++y)
             for (int x = 0; x < fast.Width(); ++x) {
                 const Pixel a = fast.At(x, y), b = slow.At(x, y);

@@ -1,4 +1,5 @@
 #include "animation/Water.h"
+#include "platform/core/FastPaths.h"
 
 #include "test_engine_fixture.h"
 
@@ -245,6 +246,7 @@ TEST(Water, PhaseBroughtBackFromFarKeepsBothRemainders)
 
 TEST(Water, RunTablePassMatchesThePlainPass)
 {
+    const ScopedFastPaths fast(true); // the fast forms, whatever QLC_PLAIN_PIXELS says
     auto p = MakeProject(64, 48);
     std::mt19937 gen(21);
     const Pixel words[] = { 0, kBlue, kMagenta, kRed, kYellow };
@@ -273,7 +275,7 @@ TEST(Water, RunTablePassMatchesThePlainPass)
         a.Step();
         b.Step();
         WaterPass(a);
-        WaterPassReference(b);
+        reference::WaterPass(b);
         ASSERT_TRUE(
             static_cast<const Bitmap&>(a.GetWaterBuffer()) == static_cast<const Bitmap&>(b.GetWaterBuffer()))
             << frame;
@@ -391,6 +393,7 @@ const PassCase kPassCases[] = {
 
 TEST(Water, FastPassMatchesThePlainPassFrameForFrame)
 {
+    const ScopedFastPaths fast(true); // the fast forms, whatever QLC_PLAIN_PIXELS says
     for (const PassCase& c : kPassCases) {
         SCOPED_TRACE(c.name);
         auto p = MakeProject(c.w, c.h);
@@ -405,7 +408,7 @@ TEST(Water, FastPassMatchesThePlainPassFrameForFrame)
             a.Step();
             b.Step();
             WaterPass(a);
-            WaterPassReference(b);
+            reference::WaterPass(b);
             ASSERT_TRUE(static_cast<const Bitmap&>(a.GetWaterBuffer())
                 == static_cast<const Bitmap&>(b.GetWaterBuffer()))
                 << "frame " << frame;

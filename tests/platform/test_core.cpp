@@ -1,9 +1,12 @@
 #include "platform/core/Arith.h"
+#include "platform/core/FastPaths.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -66,6 +69,25 @@ TEST(Random, DrawsFromManyThreadsAreNeverLost)
     for (int i = 0; i < kThreads * kDraws; ++i)
         expect = expect * 134775813u + 1u;
     EXPECT_EQ(GetRandSeed(), expect);
+}
+
+// The switch follows QLC_PLAIN_PIXELS ("1" turns the fast paths off); a
+// scoped setting overrides it, nests, and puts back what was there.
+TEST(FastPaths, FollowTheEnvironmentUnlessAScopedSettingSaysOtherwise)
+{
+    const char* plain = std::getenv("QLC_PLAIN_PIXELS");
+    const bool fromEnvironment = !(plain && std::string(plain) == "1");
+    EXPECT_EQ(FastPathsEnabled(), fromEnvironment);
+    {
+        const ScopedFastPaths off(false);
+        EXPECT_FALSE(FastPathsEnabled());
+        {
+            const ScopedFastPaths on(true);
+            EXPECT_TRUE(FastPathsEnabled());
+        }
+        EXPECT_FALSE(FastPathsEnabled());
+    }
+    EXPECT_EQ(FastPathsEnabled(), fromEnvironment);
 }
 
 TEST(Arith, MulDivRoundsHalvesAwayFromZero)

@@ -1,8 +1,10 @@
 // Region coverage, set operations and clipped copies. The fixtures below are
 // what the platform's own region calls cover for the same shapes; every pixel
 // of them is asserted.
+#include "platform/core/FastPaths.h"
 #include "platform/core/Random.h"
 #include "platform/gfx/Region.h"
+#include "platform/gfx/RegionBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +236,37 @@ TEST(Region, FromRectsEqualsThePixelUnionAndStaysCanonical)
     }
 }
 
+// The sweep gives FromRects' region cut to the picture for any mix of
+// overlapping, touching, empty, inverted and off-picture rectangles, and
+// columns side by side merge into one span per band.
+TEST(RegionBuilder, UniteRectsEqualsFromRectsCutToThePicture)
+{
+    std::mt19937 rng(12345);
+    auto next = [&rng](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+    RegionBuilder builder; // one builder for every round: its scratch storage is reused
+    for (int round = 0; round < 300; ++round) {
+        const int W = 1 + next(70), H = 1 + next(50);
+        std::vector<Rect> rects;
+        if (round % 3 == 0) {
+            // Column patterns: touching columns of a few heights.
+            for (int x = 0; x < W; x += 2)
+                rects.push_back({ x, next(4) * H / 4, x + 2, H - next(3) });
+        } else {
+            const int n = next(40);
+            for (int i = 0; i < n; ++i) {
+                const int l = next(W + 20) - 10, t = next(H + 20) - 10;
+                rects.push_back({ l, t, l + next(30) - 3, t + next(20) - 3 });
+            }
+        }
+        const Region swept = builder.UniteRects(rects, W, H);
+        ASSERT_NO_THROW(swept.Validate()) << round;
+        ASSERT_EQ(swept, Region::Intersect(Region::FromRects(rects), Region(Rect { 0, 0, W, H }))) << round;
+    }
+    EXPECT_TRUE(builder.UniteRects({}, 10, 10).IsEmpty());
+    const Rect outside[] = { { -5, -5, 0, 10 }, { 10, 0, 20, 5 }, { 3, 3, 2, 8 } };
+    EXPECT_TRUE(builder.UniteRects(outside, 10, 10).IsEmpty());
+}
+
 TEST(Region, CombinationsMatchPixelLogic)
 {
     std::mt19937 rng(11);
@@ -292,6 +325,7 @@ TEST(Region, BuildsTensOfThousandsOfRectanglesInOnePass)
 
 TEST(Region, CopyThroughRegionCopiesOnlyInsideAndClips)
 {
+    const ScopedFastPaths fast(true); // the fast forms, whatever QLC_PLAIN_PIXELS says
     Bitmap target(30, 20), source(25, 22);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 30; ++x)
@@ -306,7 +340,7 @@ TEST(Region, CopyThroughRegionCopiesOnlyInsideAndClips)
         clip.UnionWith(Region(Rect { 20, -10, 60, 3 }));
         Bitmap fast = target, plain = target;
         CopyThroughRegion(fast, source, clip);
-        CopyThroughRegionReference(plain, source, clip);
+        reference::CopyThroughRegion(plain, source, clip);
         ASSERT_EQ(fast, plain);
     }
     Bitmap unchanged = target;

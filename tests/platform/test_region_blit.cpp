@@ -1,5 +1,6 @@
 // Block copies and nearest-neighbour stretches: the platform's source-pixel
 // choice, clipping on both sides, and copies whose source is the destination.
+#include "platform/core/FastPaths.h"
 #include "platform/gfx/Blit.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,7 @@ TEST(Blit, ClippedStretchMatchesThePlatformCase)
 
 TEST(Blit, FastCopiesMatchThePlainOnesIncludingSelfCopies)
 {
+    const ScopedFastPaths fast(true); // the fast forms, whatever QLC_PLAIN_PIXELS says
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> pos(-14, 20), size(-2, 30);
     for (int round = 0; round < 3000; ++round) {
@@ -104,10 +106,10 @@ TEST(Blit, FastCopiesMatchThePlainOnesIncludingSelfCopies)
         const int sx = pos(rng), sy = pos(rng), sw = size(rng), sh = size(rng);
         if (round % 2 == 0) {
             CopyRect(a, dx, dy, dw, dh, self ? a : other, sx, sy);
-            CopyRectReference(b, dx, dy, dw, dh, self ? b : other, sx, sy);
+            reference::CopyRect(b, dx, dy, dw, dh, self ? b : other, sx, sy);
         } else {
             StretchRect(a, dx, dy, dw, dh, self ? a : other, sx, sy, sw, sh);
-            StretchRectReference(b, dx, dy, dw, dh, self ? b : other, sx, sy, sw, sh);
+            reference::StretchRect(b, dx, dy, dw, dh, self ? b : other, sx, sy, sw, sh);
         }
         ASSERT_EQ(a, b) << round << ": " << dx << " " << dy << " " << dw << " " << dh << " <- " << sx << " "
                         << sy << " " << sw << " " << sh;
@@ -123,7 +125,7 @@ TEST(Blit, SelfStretchReadsTheWholeSourceFirst)
              std::array { 0, 0, 30, 48 }, std::array { -10, -5, 90, 70 } }) {
         Bitmap a = original, b = original;
         StretchRect(a, dx, dy, dw, dh, a, 0, 0, 64, 48);
-        StretchRectReference(b, dx, dy, dw, dh, original, 0, 0, 64, 48);
+        reference::StretchRect(b, dx, dy, dw, dh, original, 0, 0, 64, 48);
         EXPECT_EQ(a, b);
     }
 }

@@ -3,8 +3,8 @@
 #include "platform/core/Random.h"
 #include "platform/gfx/Region.h"
 #include "test_bars_helpers.h"
+#include "transitions/Bars.h"
 #include "transitions/ComplexRegion.h"
-#include "transitions/PSEffectFamilies2.h"
 
 using namespace qlc;
 using namespace qlc::testing2;
@@ -19,9 +19,9 @@ TEST(BarsFamily, AllFortySixMembersAreBuilt)
 {
     EXPECT_EQ(std::size(kBarsIds), 46u);
     for (int id : kBarsIds)
-        EXPECT_NE(BarsEffectProc(id), nullptr) << id;
-    EXPECT_EQ(BarsEffectProc(1), nullptr);
-    EXPECT_EQ(BarsEffectProc(113), nullptr);
+        EXPECT_NE(FindInFamily(BarsEffects(), id), nullptr) << id;
+    EXPECT_EQ(FindInFamily(BarsEffects(), 1), nullptr);
+    EXPECT_EQ(FindInFamily(BarsEffects(), 113), nullptr);
 }
 
 TEST(BarsFamily, EveryMemberCoversEverythingAtHundred)
@@ -29,7 +29,7 @@ TEST(BarsFamily, EveryMemberCoversEverythingAtHundred)
     SetRandSeed(12345);
     for (const auto& [W, H] : { std::pair { 1024, 768 }, std::pair { 301, 203 }, std::pair { 97, 211 } })
         for (int id : kBarsIds) {
-            const Frame f = RunFrame(BarsEffectProc(id), W, H, 100);
+            const Frame f = RunFrame(FindInFamily(BarsEffects(), id), W, H, 100);
             EXPECT_EQ(f.ShownCount(), int64_t { W } * H) << id << " at " << W << "x" << H;
             EXPECT_TRUE(f.InPlace()) << id;
         }
@@ -40,7 +40,7 @@ TEST(BarsFamily, BarsShowNothingAtZero)
     for (int id : kBarsIds) {
         if ((id >= 68 && id <= 71) || (id >= 79 && id <= 82) || id >= 103)
             continue; // shreds and speckles may show ragged tips or cells at 0
-        EXPECT_EQ(RunFrame(BarsEffectProc(id), 1024, 768, 0).ShownCount(), 0) << id;
+        EXPECT_EQ(RunFrame(FindInFamily(BarsEffects(), id), 1024, 768, 0).ShownCount(), 0) << id;
     }
 }
 
@@ -66,8 +66,8 @@ TEST(BarsRects, SizesAt1024x768)
 // complete, odd bars untouched; at P = 75 the odd bars cover (512, y, 1024, y + 16).
 TEST(BarsEffects, InFromRightHalves)
 {
-    const Frame half = RunFrame(BarsEffectProc(63), 1024, 768, 50);
-    const Frame threeQ = RunFrame(BarsEffectProc(63), 1024, 768, 75);
+    const Frame half = RunFrame(FindInFamily(BarsEffects(), 63), 1024, 768, 50);
+    const Frame threeQ = RunFrame(FindInFamily(BarsEffects(), 63), 1024, 768, 75);
     for (int y = 0; y < 768; ++y) {
         const bool even = (y / 16) % 2 == 0;
         for (int x : { 0, 511, 512, 1023 }) {
@@ -79,7 +79,7 @@ TEST(BarsEffects, InFromRightHalves)
 
 TEST(BarsEffects, FromBothSidesAtHalf)
 {
-    const Frame f = RunFrame(BarsEffectProc(67), 1024, 768, 50);
+    const Frame f = RunFrame(FindInFamily(BarsEffects(), 67), 1024, 768, 50);
     for (int y = 0; y < 768; ++y) {
         const bool even = (y / 16) % 2 == 0;
         for (int x : { 0, 511, 512, 1023 })
@@ -91,7 +91,7 @@ TEST(BarsEffects, ColumnBarsSecondHalf)
 {
     // "Bars from top" at P = 75 on 1024 x 768: B = 1152; even columns
     // complete, odd columns from the top down to B - H = 384.
-    const Frame f = RunFrame(BarsEffectProc(75), 1024, 768, 75);
+    const Frame f = RunFrame(FindInFamily(BarsEffects(), 75), 1024, 768, 75);
     for (int x = 0; x < 1024; x += 8) {
         const bool even = (x / 16) % 2 == 0;
         for (int y : { 0, 383, 384, 767 })
@@ -104,9 +104,9 @@ TEST(BarsEffects, ColumnBarsSecondHalf)
 TEST(BarsEffects, CrissCrossBottomLeftTopRightIsTheIntersection)
 {
     for (int P : { 0, 20, 50, 63, 75, 100 }) {
-        const Frame both = RunFrame(BarsEffectProc(102), 320, 200, P);
-        const Frame a = RunFrame(BarsEffectProc(89), 320, 200, P);
-        const Frame b = RunFrame(BarsEffectProc(92), 320, 200, P);
+        const Frame both = RunFrame(FindInFamily(BarsEffects(), 102), 320, 200, P);
+        const Frame a = RunFrame(FindInFamily(BarsEffects(), 89), 320, 200, P);
+        const Frame b = RunFrame(FindInFamily(BarsEffects(), 92), 320, 200, P);
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x)
                 ASSERT_EQ(both.Shown(x, y), a.Shown(x, y) && b.Shown(x, y)) << P << ": " << x << "," << y;
@@ -201,7 +201,7 @@ TEST(SpeckleRects, ZoneNumbersAndDrawOrder)
 TEST(SpeckleEffects, ScatterAheadOfTheEdgeAtZero)
 {
     SetRandSeed(99);
-    const Frame f = RunFrame(BarsEffectProc(126), 1024, 768, 0); // from the left
+    const Frame f = RunFrame(FindInFamily(BarsEffects(), 126), 1024, 768, 0); // from the left
     EXPECT_GT(f.ShownCount(), 0);
     for (int y = 0; y < 768; ++y)
         for (int x = 103; x < 1024; x += 7)
@@ -237,7 +237,7 @@ TEST(BarsEffects, SameAsTheComplexRegionPath)
         for (int P : { 0, 13, 50, 77, 100 }) {
             const ProgressExtent e = ProgressExtents(W, H, P);
             SetRandSeed(2024 + P);
-            const Frame f = RunFrame(BarsEffectProc(c.id), W, H, P);
+            const Frame f = RunFrame(FindInFamily(BarsEffects(), c.id), W, H, P);
 
             SetRandSeed(2024 + P);
             std::vector<Rect> rects;
@@ -248,38 +248,9 @@ TEST(BarsEffects, SameAsTheComplexRegionPath)
             Bitmap target(W, H, 0);
             const std::optional<Region> region = cr.CreateRegion();
             ASSERT_TRUE(region.has_value());
-            CopyThroughRegionReference(target, f.incoming, *region);
+            reference::CopyThroughRegion(target, f.incoming, *region);
             EXPECT_EQ(f.target, target) << c.id << " at P " << P;
         }
-}
-
-} // namespace
-
-namespace {
-
-// The sweep gives the same pixels as the general region builder for any mix
-// of overlapping, touching, empty, inverted and off-picture rectangles.
-TEST(SpanUnion, SameCoverageAsTheRegionBuilder)
-{
-    uint32_t state = 12345;
-    auto next = [&state](int n) {
-        state = state * 1103515245u + 12345u;
-        return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
-    };
-    for (int round = 0; round < 200; ++round) {
-        const int W = 1 + next(70), H = 1 + next(50);
-        std::vector<Rect> rects;
-        const int n = next(40);
-        for (int i = 0; i < n; ++i) {
-            const int l = next(W + 20) - 10, t = next(H + 20) - 10;
-            rects.push_back({ l, t, l + next(30) - 3, t + next(20) - 3 });
-        }
-        const Bitmap in = MakeIncoming(W, H);
-        Bitmap fast(W, H, 0), ref(W, H, 0);
-        CopyRectUnion(fast, in, rects);
-        CopyThroughRegionReference(ref, in, Region::FromRects(rects));
-        ASSERT_EQ(fast, ref) << "round " << round;
-    }
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
+#include <span>
 #include <string>
 
 using namespace qlc;
@@ -35,6 +37,29 @@ TEST(Catalogue, HoldsAll169NamesWithTheirIds)
     EXPECT_EQ(FindEffect(0), nullptr);
     EXPECT_EQ(FindEffect(170), nullptr);
     EXPECT_EQ(FindEffect(-1), nullptr);
+}
+
+// Every id 1 to 169 is drawn by exactly one family, and the catalogue gives
+// that family's procedure under the id's own name.
+TEST(Catalogue, EveryIdIsClaimedByExactlyOneFamily)
+{
+    std::array<int, kEffectCount + 1> claims {};
+    for (const std::span<const TEffectEntry> family : EffectFamilies())
+        for (const TEffectEntry& e : family) {
+            ASSERT_GE(e.Id, 1);
+            ASSERT_LE(e.Id, kEffectCount);
+            ++claims[static_cast<size_t>(e.Id)];
+            ASSERT_NE(e.Proc, nullptr) << e.Id;
+            EXPECT_EQ(FindEffect(e.Id)->Proc, e.Proc) << e.Id;
+            EXPECT_EQ(FindInFamily(family, e.Id), e.Proc) << e.Id;
+        }
+    for (int id = 1; id <= kEffectCount; ++id) {
+        const TEffect& effect = EffectList[static_cast<size_t>(id)];
+        EXPECT_EQ(claims[static_cast<size_t>(id)], 1) << id << " " << effect.Name;
+        EXPECT_EQ(FindEffect(id), &EffectTable()[static_cast<size_t>(id)]);
+        EXPECT_STREQ(FindEffect(id)->Name, effect.Name) << id;
+        EXPECT_EQ(FindEffect(id)->Proc, effect.Proc) << id;
+    }
 }
 
 TEST(Catalogue, EveryEffectIsAvailable)

@@ -1,10 +1,10 @@
 // Fade, Pixelate, Dissolve and Random Bars.
 #include "platform/core/Arith.h"
+#include "platform/core/FastPaths.h"
 #include "platform/core/Random.h"
 #include "platform/gfx/Blit.h"
 #include "tests/transitions/TransitionTestUtil.h"
 #include "transitions/Catalogue.h"
-#include "transitions/PSEffectFamilies.h"
 #include "transitions/PixelEffects.h"
 
 #include <gtest/gtest.h>
@@ -53,11 +53,12 @@ TEST(Fade, ByteExamplesAndEnds)
 
 TEST(Fade, BlendRectFastMatchesPlainAndClips)
 {
+    const ScopedFastPaths fast(true); // the fast forms, whatever QLC_PLAIN_PIXELS says
     const Bitmap a = Noise(37, 23, 1), b = Noise(37, 23, 2);
     for (int percent : { 0, 1, 13, 41, 50, 59, 77, 99, 100 }) {
         Bitmap fast = a, plain = a;
         BlendRect(fast, b, percent, -5, 3, 30, 40);
-        BlendRectReference(plain, b, percent, -5, 3, 30, 40);
+        reference::BlendRect(plain, b, percent, -5, 3, 30, 40);
         ASSERT_EQ(fast, plain) << percent;
         for (int x = 25; x < 37; ++x)
             ASSERT_EQ(fast.At(x, 10), a.At(x, 10));
@@ -77,9 +78,9 @@ TEST(Pixelate, At50On1024x768)
     const Bitmap out = Noise(1024, 768, 5), in = Noise(1024, 768, 6);
     // k = 98, ox = 502, oy = 376, sw = 20, sh = 16, blend 50 %.
     Bitmap expect = out;
-    BlendRectReference(expect, in, 50, 502, 376, 20, 16);
+    reference::BlendRect(expect, in, 50, 502, 376, 20, 16);
     const Bitmap blended = expect;
-    StretchRectReference(expect, -1004, -752, 1024 + 2008, 768 + 1504, blended, 502, 376, 20, 16);
+    reference::StretchRect(expect, -1004, -752, 1024 + 2008, 768 + 1504, blended, 502, 376, 20, 16);
     EXPECT_EQ(Frame(2, out, in, 50), expect);
     // Every screen pixel is one of the 20 x 16 blended block pixels.
     const Bitmap f = Frame(2, out, in, 50);
@@ -93,31 +94,27 @@ TEST(Pixelate, After50TheIncomingPictureZoomsOutWithK100At51)
     // P = 51: X = 102, Y = 51, k = 100, ox = 98, oy = 49; still blending (5 * 51 - 200 = 55 %).
     Bitmap expect = out;
     const int ox = 98, oy = 49, sw = std::max(W - 2 * ox, 2), sh = std::max(H - 2 * oy, 2);
-    BlendRectReference(expect, in, 55, ox, oy, sw, sh);
+    reference::BlendRect(expect, in, 55, ox, oy, sw, sh);
     const Bitmap blended = expect;
-    StretchRectReference(expect, -2 * ox, -2 * oy, W + 4 * ox, H + 4 * oy, blended, ox, oy, sw, sh);
+    reference::StretchRect(expect, -2 * ox, -2 * oy, W + 4 * ox, H + 4 * oy, blended, ox, oy, sw, sh);
     EXPECT_EQ(Frame(2, out, in, 51), expect);
     // P = 80: no blend, the source is Incoming.
     const int k = 180 + MulDiv(-20, 82, 50); // 147
     const int ox8 = MulDiv(W - 160, k, 100), oy8 = MulDiv(H - 80, k, 100);
     expect = out;
-    StretchRectReference(
+    reference::StretchRect(
         expect, -2 * ox8, -2 * oy8, W + 4 * ox8, H + 4 * oy8, in, ox8, oy8, W - 2 * ox8, H - 2 * oy8);
     EXPECT_EQ(Frame(2, out, in, 80), expect);
 }
 
 namespace {
 
-// The plain forms: draw Random(100) through the shared generator, walking
-// storage order (bottom row first).
+// The plain walks: Random(100) through the shared generator, one draw at a
+// time in storage order (bottom row first).
 Bitmap DissolvePlain(const Bitmap& out, const Bitmap& in, int P)
 {
     Bitmap t = out;
-    ScopedRandSeed seed(static_cast<uint32_t>(out.Width() + out.Height()));
-    for (int y = out.Height() - 1; y >= 0; --y)
-        for (int x = 0; x < out.Width(); ++x)
-            if (Random(100) < P)
-                t.At(x, y) = in.At(x, y);
+    reference::Dissolve(t, in, t.Width(), t.Height(), P);
     return t;
 }
 
@@ -152,26 +149,31 @@ namespace {
 Bitmap RandomBarsVerticalPlain(const Bitmap& out, const Bitmap& in, int P)
 {
     Bitmap t = out;
-    ScopedRandSeed seed(static_cast<uint32_t>(out.Width() + out.Height()));
-    for (int x = 0; x < out.Width(); ++x)
-        if (Random(100) < P)
-            CopyRectReference(t, x, 0, 1, out.Height(), in, x, 0);
+    reference::RandomBarsVertical(t, in, t.Width(), t.Height(), P);
     return t;
 }
 
-// Runs the body once with the processor's best row loops and once with the
-// portable ones.
-struct BothRowLoops {
-    template <class F> explicit BothRowLoops(F body)
-    {
-        for (bool portable : { false, true }) {
-            ForcePortablePixelRows(portable);
-            SCOPED_TRACE(portable ? "portable rows" : "best rows");
-            body();
-        }
-        ForcePortablePixelRows(false);
+using FrameProc = void (*)(Bitmap&, const Bitmap&, int32_t, int32_t, int32_t, RowLoop);
+
+// Runs the body once with each row loop: the processor's widest and the
+// portable one.
+template <class F> void ForBothRowLoops(F body)
+{
+    for (RowLoop loop : { RowLoop::Widest, RowLoop::Portable }) {
+        SCOPED_TRACE(loop == RowLoop::Widest ? "widest rows" : "portable rows");
+        body(loop);
     }
-};
+}
+
+// One frame through a row loop; the shared generator is left alone.
+Bitmap LoopFrame(FrameProc proc, RowLoop loop, const Bitmap& out, const Bitmap& in, int P)
+{
+    Bitmap t = out;
+    const uint32_t before = GetRandSeed();
+    proc(t, in, t.Width(), t.Height(), P, loop);
+    EXPECT_EQ(GetRandSeed(), before);
+    return t;
+}
 
 } // namespace
 
@@ -180,33 +182,31 @@ struct BothRowLoops {
 // very pixels the plain one-draw-at-a-time walk gives.
 TEST(Dissolve, FastRowsMatchThePlainWalkForEveryWidthAndPercent)
 {
-    BothRowLoops([] {
+    ForBothRowLoops([](RowLoop loop) {
         for (auto [w, h] : { std::pair { 1, 1 }, std::pair { 7, 3 }, std::pair { 8, 2 }, std::pair { 31, 5 },
                  std::pair { 32, 4 }, std::pair { 33, 6 }, std::pair { 65, 7 }, std::pair { 100, 9 } }) {
             const Bitmap out = Noise(w, h, 11), in = Noise(w, h, 12);
             for (int P : { 0, 1, 13, 50, 87, 99, 100 }) {
                 SetRandSeed(0xDEADBEEFu);
-                const Bitmap f = Frame(3, out, in, P);
-                EXPECT_EQ(GetRandSeed(), 0xDEADBEEFu);
+                const Bitmap f = LoopFrame(DissolveFrame, loop, out, in, P);
                 EXPECT_EQ(f, DissolvePlain(out, in, P)) << w << "x" << h << " P=" << P;
             }
         }
         const Bitmap out = Noise(67, 13, 21), in = Noise(67, 13, 22);
         for (int P = 0; P <= 100; ++P)
-            ASSERT_EQ(Frame(3, out, in, P), DissolvePlain(out, in, P)) << P;
+            ASSERT_EQ(LoopFrame(DissolveFrame, loop, out, in, P), DissolvePlain(out, in, P)) << P;
     });
 }
 
 TEST(RandomBars, FastVerticalBarsMatchThePlainWalk)
 {
-    BothRowLoops([] {
+    ForBothRowLoops([](RowLoop loop) {
         for (auto [w, h] : { std::pair { 1, 3 }, std::pair { 7, 2 }, std::pair { 8, 3 }, std::pair { 9, 4 },
                  std::pair { 37, 5 }, std::pair { 200, 3 } }) {
             const Bitmap out = Noise(w, h, 31), in = Noise(w, h, 32);
             for (int P : { 0, 1, 50, 99, 100 }) {
                 SetRandSeed(7);
-                const Bitmap f = Frame(169, out, in, P);
-                EXPECT_EQ(GetRandSeed(), 7u);
+                const Bitmap f = LoopFrame(RandomBarsVerticalFrame, loop, out, in, P);
                 EXPECT_EQ(f, RandomBarsVerticalPlain(out, in, P)) << w << "x" << h << " P=" << P;
             }
         }
@@ -227,13 +227,13 @@ TEST(RandomBars, RowsBottomFirstAndColumnsLeftFirst)
             ScopedRandSeed seed(W + H);
             for (int y = H - 1; y >= 0; --y)
                 if (Random(100) < P)
-                    CopyRectReference(eh, 0, y, W, 1, in, 0, y);
+                    reference::CopyRect(eh, 0, y, W, 1, in, 0, y);
         }
         {
             ScopedRandSeed seed(W + H);
             for (int x = 0; x < W; ++x)
                 if (Random(100) < P)
-                    CopyRectReference(ev, x, 0, 1, H, in, x, 0);
+                    reference::CopyRect(ev, x, 0, 1, H, in, x, 0);
         }
         EXPECT_EQ(h, eh) << P;
         EXPECT_EQ(v, ev) << P;

@@ -2,9 +2,10 @@
 
 #include <cmath>
 
+#include "platform/core/FastPaths.h"
 #include "platform/gfx/Region.h"
 #include "test_bars_helpers.h"
-#include "transitions/PSEffectFamilies2.h"
+#include "transitions/Rotations.h"
 
 using namespace qlc;
 using namespace qlc::testing2;
@@ -15,6 +16,7 @@ constexpr long double kPi = 3.141592653589793238462643383279502884L;
 
 TEST(RotateBitmap, RowRangeFormMatchesPlainForm)
 {
+    const ScopedFastPaths fast(true); // the fast forms, whatever QLC_PLAIN_PIXELS says
     struct Case {
         int W, H, Px, Py;
         long double angle;
@@ -36,7 +38,7 @@ TEST(RotateBitmap, RowRangeFormMatchesPlainForm)
         const Bitmap in = MakeIncoming(c.W, c.H);
         Bitmap fast(c.W, c.H, 0), plain(c.W, c.H, 0);
         RotateBitmap(fast, in, c.Px, c.Py, c.angle);
-        RotateBitmapPlain(plain, in, c.Px, c.Py, c.angle);
+        reference::RotateBitmap(plain, in, c.Px, c.Py, c.angle);
         EXPECT_EQ(fast, plain) << c.W << "x" << c.H << " pivot " << c.Px << "," << c.Py << " angle "
                                << static_cast<double>(c.angle);
     }
@@ -48,7 +50,7 @@ TEST(RotateBitmap, RowRangeFormMatchesPlainForm)
         for (const auto& pv : pivots) {
             Bitmap fast(W, H, 0), plain(W, H, 0);
             RotateBitmap(fast, in, pv[0], pv[1], (100 - P) * kPi / 200);
-            RotateBitmapPlain(plain, in, pv[0], pv[1], (100 - P) * kPi / 200);
+            reference::RotateBitmap(plain, in, pv[0], pv[1], (100 - P) * kPi / 200);
             EXPECT_EQ(fast, plain) << "P " << P;
         }
     }
@@ -81,7 +83,7 @@ TEST(RotateBitmap, QuarterTurnFixture)
 TEST(PivotEffects, NothingLandsAtZeroAndThePictureStandsOnePixelOffAtHundred)
 {
     for (int id = 121; id <= 124; ++id) {
-        const TEffectProc proc = RotateEffectProc(id);
+        const TEffectProc proc = FindInFamily(RotationEffects(), id);
         ASSERT_NE(proc, nullptr);
         for (const auto& [W, H] : { std::pair { 64, 48 }, std::pair { 31, 57 } }) {
             EXPECT_EQ(RunFrame(proc, W, H, 0).ShownCount(), 0) << id;
@@ -101,7 +103,7 @@ TEST(PivotEffects, NothingLandsAtZeroAndThePictureStandsOnePixelOffAtHundred)
 TEST(PivotEffects, HalfwayShowsPartOfTheTurnedPicture)
 {
     for (int id = 121; id <= 124; ++id) {
-        const Frame f = RunFrame(RotateEffectProc(id), 64, 48, 50);
+        const Frame f = RunFrame(FindInFamily(RotationEffects(), id), 64, 48, 50);
         EXPECT_GT(f.ShownCount(), 64 * 48 / 4) << id;
         EXPECT_LT(f.ShownCount(), 64 * 48) << id;
     }
@@ -149,7 +151,7 @@ TEST(RotatingShapes, PointsAtTheQuarterAndTheEnd)
 TEST(RotatingShapes, NothingAtZeroEverythingAtHundred)
 {
     for (int id = 149; id <= 151; ++id) {
-        const TEffectProc proc = RotateEffectProc(id);
+        const TEffectProc proc = FindInFamily(RotationEffects(), id);
         ASSERT_NE(proc, nullptr);
         EXPECT_EQ(RunFrame(proc, 64, 48, 0).ShownCount(), 0) << id;
         const Frame f = RunFrame(proc, 64, 48, 100);
@@ -161,7 +163,7 @@ TEST(RotatingShapes, NothingAtZeroEverythingAtHundred)
 TEST(RotatingShapes, QuarterTurnRectangleCoverage)
 {
     // The turned rectangle (416, 256) - (608, 512) on 1024 x 768 at P = 25.
-    const Frame f = RunFrame(RotateEffectProc(149), 1024, 768, 25);
+    const Frame f = RunFrame(FindInFamily(RotationEffects(), 149), 1024, 768, 25);
     EXPECT_TRUE(f.InPlace());
     EXPECT_EQ(f.ShownCount(), int64_t { 192 } * 256);
     EXPECT_TRUE(f.Shown(416, 256));

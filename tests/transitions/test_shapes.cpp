@@ -4,7 +4,7 @@
 
 #include "test_bars_helpers.h"
 #include "test_shapes_oracle.h"
-#include "transitions/PSEffectFamilies2.h"
+#include "transitions/Shapes.h"
 
 using namespace qlc;
 using namespace qlc::testing2;
@@ -27,15 +27,15 @@ TEST(ShapeFamily, AllThirtyMembersAreBuilt)
 {
     EXPECT_EQ(std::size(kShapeIds), 30u);
     for (int id : kShapeIds)
-        EXPECT_NE(ShapeEffectProc(id), nullptr) << id;
-    EXPECT_EQ(ShapeEffectProc(63), nullptr);
+        EXPECT_NE(FindInFamily(ShapeEffects(), id), nullptr) << id;
+    EXPECT_EQ(FindInFamily(ShapeEffects(), 63), nullptr);
 }
 
 // Every frame covers exactly the pixels the platform's region calls give.
 TEST(ShapeFamily, CoverageMatchesThePlatform)
 {
     for (const OracleCase& c : kShapeOracle) {
-        const Frame f = RunFrame(ShapeEffectProc(c.id), c.W, c.H, c.P);
+        const Frame f = RunFrame(FindInFamily(ShapeEffects(), c.id), c.W, c.H, c.P);
         EXPECT_EQ(f.Rows(), SplitRows(c)) << "id " << c.id << " at P " << c.P;
         EXPECT_TRUE(f.InPlace());
     }
@@ -45,7 +45,7 @@ TEST(ShapeFamily, EveryMemberCoversEverythingAtHundred)
 {
     for (const auto& [W, H] : { std::pair { 1024, 768 }, std::pair { 640, 480 }, std::pair { 600, 800 } })
         for (int id : kShapeIds) {
-            const Frame f = RunFrame(ShapeEffectProc(id), W, H, 100);
+            const Frame f = RunFrame(FindInFamily(ShapeEffects(), id), W, H, 100);
             EXPECT_EQ(f.ShownCount(), int64_t { W } * H) << id << " at " << W << "x" << H;
         }
 }
@@ -53,7 +53,7 @@ TEST(ShapeFamily, EveryMemberCoversEverythingAtHundred)
 TEST(ShapeFamily, GrowingShapesShowNothingAtZero)
 {
     for (int id : kShapeIds) {
-        const Frame f = RunFrame(ShapeEffectProc(id), 1024, 768, 0);
+        const Frame f = RunFrame(FindInFamily(ShapeEffects(), id), 1024, 768, 0);
         if (id == 88 || id == 160 || id == 166) {
             // The cut shapes do not quite reach everywhere: slivers at most.
             EXPECT_LT(f.ShownCount(), 1024 * 768 / 50) << id;
@@ -67,7 +67,7 @@ TEST(ShapeFamily, GrowingShapesShowNothingAtZero)
 // (200, 0), (0, 150).
 TEST(ShapeEffects, DiagonalFromTopLeftFixture)
 {
-    const Frame f = RunFrameXY(ShapeEffectProc(113), 400, 300, 100, 75, 25);
+    const Frame f = RunFrameXY(FindInFamily(ShapeEffects(), 113), 400, 300, 100, 75, 25);
     auto rowWidth = [&](int y) {
         int n = 0;
         while (n < 400 && f.Shown(n, y))
@@ -88,23 +88,23 @@ TEST(ShapeEffects, DiagonalFromTopLeftFixture)
 // sizes the last frame still shows the whole picture.
 TEST(ShapeEffects, RevealInToCentre)
 {
-    const Frame f = RunFrameXY(ShapeEffectProc(57), 100, 80, 40, 32, 40);
+    const Frame f = RunFrameXY(FindInFamily(ShapeEffects(), 57), 100, 80, 40, 32, 40);
     for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 100; ++x) {
             const bool inside = x >= 20 && x < 80 && y >= 16 && y < 64;
             ASSERT_EQ(f.Shown(x, y), !inside) << x << "," << y;
         }
-    const Frame odd = RunFrame(ShapeEffectProc(57), 101, 81, 100);
+    const Frame odd = RunFrame(FindInFamily(ShapeEffects(), 57), 101, 81, 100);
     EXPECT_EQ(odd.ShownCount(), 101 * 81);
-    const Frame zero = RunFrame(ShapeEffectProc(57), 101, 81, 0);
+    const Frame zero = RunFrame(FindInFamily(ShapeEffects(), 57), 101, 81, 0);
     EXPECT_EQ(zero.ShownCount(), 0);
 }
 
 // "Diagonal Cross Out" at P = 0 cuts four triangles that tile the screen.
 TEST(ShapeEffects, DiagonalCrossOutStartsClosed)
 {
-    EXPECT_EQ(RunFrame(ShapeEffectProc(160), 1024, 768, 0).ShownCount(), 0);
-    const Frame f = RunFrame(ShapeEffectProc(160), 1024, 768, 10);
+    EXPECT_EQ(RunFrame(FindInFamily(ShapeEffects(), 160), 1024, 768, 0).ShownCount(), 0);
+    const Frame f = RunFrame(FindInFamily(ShapeEffects(), 160), 1024, 768, 10);
     // The diagonals open first.
     EXPECT_TRUE(f.Shown(0, 0));
     EXPECT_TRUE(f.Shown(512 - 256, 384 - 192));

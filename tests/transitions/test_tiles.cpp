@@ -5,10 +5,12 @@
 #include <tuple>
 
 #include "platform/core/Arith.h"
+#include "platform/core/FastPaths.h"
 #include "platform/core/Random.h"
 #include "test_bars_helpers.h"
 #include "test_shapes_oracle.h"
-#include "transitions/PSEffectFamilies2.h"
+#include "transitions/Rotations.h"
+#include "transitions/Tiles.h"
 
 using namespace qlc;
 using namespace qlc::testing2;
@@ -22,16 +24,17 @@ TEST(TileFamily, AllSeventeenMembersAreBuilt)
 {
     EXPECT_EQ(std::size(kTileIds), 17u);
     for (int id : kTileIds)
-        EXPECT_NE(TileEffectProc(id), nullptr) << id;
-    EXPECT_EQ(TileEffectProc(149), nullptr);
+        EXPECT_NE(FindInFamily(TileEffects(), id), nullptr) << id;
+    EXPECT_EQ(FindInFamily(TileEffects(), 149), nullptr);
 }
 
 TEST(TileFamily, NothingAtZeroEverythingAtHundred)
 {
     for (const auto& [W, H] : { std::pair { 1024, 768 }, std::pair { 640, 480 }, std::pair { 301, 203 } })
         for (int id : kTileIds) {
-            EXPECT_EQ(RunFrame(TileEffectProc(id), W, H, 0).ShownCount(), 0) << id << " at " << W << "x" << H;
-            const Frame f = RunFrame(TileEffectProc(id), W, H, 100);
+            EXPECT_EQ(RunFrame(FindInFamily(TileEffects(), id), W, H, 0).ShownCount(), 0)
+                << id << " at " << W << "x" << H;
+            const Frame f = RunFrame(FindInFamily(TileEffects(), id), W, H, 100);
             EXPECT_EQ(f.ShownCount(), int64_t { W } * H) << id << " at " << W << "x" << H;
             EXPECT_TRUE(f.InPlace());
         }
@@ -42,7 +45,8 @@ TEST(TileFamily, NothingAtZeroEverythingAtHundred)
 TEST(TileFamily, CoverageMatchesThePlatform)
 {
     for (const OracleCase& c : kTileOracle) {
-        const TEffectProc proc = c.id >= 149 && c.id <= 151 ? RotateEffectProc(c.id) : TileEffectProc(c.id);
+        const TEffectProc proc = c.id >= 149 && c.id <= 151 ? FindInFamily(RotationEffects(), c.id)
+                                                            : FindInFamily(TileEffects(), c.id);
         const Frame f = RunFrame(proc, c.W, c.H, c.P);
         const std::string all = c.rows;
         std::vector<std::string> want;
@@ -82,12 +86,12 @@ TEST(StampedUnion, SameAsUnitingOneAtATime)
             ys.push_back(c);
         const int r = MulDiv(3 * s, P, 200);
         EXPECT_EQ(CircularShredRegion(W, H, P),
-            StampedUnionPlain(
+            reference::StampedUnion(
                 [&](int x, int y) { return Region::Ellipse(x - r, y - r, x + r, y + r); }, xs, ys))
             << P;
         const int d = MulDiv(s, P, 50);
         EXPECT_EQ(DiamondShredRegion(W, H, P),
-            StampedUnionPlain(
+            reference::StampedUnion(
                 [&](int x, int y) {
                     const Point q[4] = { { x - d, y }, { x, y - d }, { x + d, y }, { x, y + d } };
                     return Region::Polygon(q);
@@ -102,7 +106,7 @@ TEST(StampedUnion, SameAsUnitingOneAtATime)
         for (int c = sy; c - sy < H + sy; c += 2 * sy)
             ty.push_back(c);
         EXPECT_EQ(TriangularShredRegion(W, H, P),
-            StampedUnionPlain(
+            reference::StampedUnion(
                 [&](int x, int y) {
                     const Point q[3] = { { x - a, y - b }, { x, y + b }, { x + a, y - b } };
                     return Region::Polygon(q);
@@ -115,14 +119,15 @@ TEST(StampedUnion, SameAsUnitingOneAtATime)
 // The row-by-row drawing of the grids covers exactly the united region.
 TEST(StampedUnion, DrawingMatchesTheRegion)
 {
+    const ScopedFastPaths fast(true); // the fast forms, whatever QLC_PLAIN_PIXELS says
     for (const auto& [W, H] : { std::pair { 211, 157 }, std::pair { 96, 200 } })
         for (int P : { 0, 9, 50, 77, 100 }) {
             const std::pair<int, Region> cases[] = { { 152, CircularShredRegion(W, H, P) },
                 { 164, DiamondShredRegion(W, H, P) }, { 120, TriangularShredRegion(W, H, P) } };
             for (const auto& [id, region] : cases) {
-                const Frame f = RunFrame(TileEffectProc(id), W, H, P);
+                const Frame f = RunFrame(FindInFamily(TileEffects(), id), W, H, P);
                 Bitmap want(W, H, 0);
-                CopyThroughRegionReference(want, f.incoming, region);
+                reference::CopyThroughRegion(want, f.incoming, region);
                 EXPECT_EQ(f.target, want) << id << " at P " << P << " " << W << "x" << H;
             }
         }
@@ -131,7 +136,7 @@ TEST(StampedUnion, DrawingMatchesTheRegion)
 // 1024 x 768: n = 26, period 52, 20 slats.
 TEST(TileEffects, BlindVerticallyHasTwentySlats)
 {
-    const Frame f = RunFrame(TileEffectProc(138), 1024, 768, 50); // a = 13
+    const Frame f = RunFrame(FindInFamily(TileEffects(), 138), 1024, 768, 50); // a = 13
     int slats = 0;
     for (int x = 0; x < 1024; ++x) {
         const bool shown = f.Shown(x, 0);
@@ -145,21 +150,22 @@ TEST(TileEffects, BlindVerticallyHasTwentySlats)
 
 TEST(TileEffects, UnevenBlindFromLeftAtHalf)
 {
-    const Frame f = RunFrame(TileEffectProc(140), 1024, 768, 50); // X = 512, slats of 256
+    const Frame f = RunFrame(FindInFamily(TileEffects(), 140), 1024, 768, 50); // X = 512, slats of 256
     for (int x = 0; x < 1024; ++x)
         EXPECT_EQ(f.Shown(x, 300), x < 256 || (x >= 512 && x < 768)) << x;
     // A period of 0 draws nothing (and does not loop).
-    EXPECT_EQ(RunFrameXY(TileEffectProc(140), 64, 48, 0, 0, 50).ShownCount(), 0);
-    EXPECT_EQ(RunFrameXY(TileEffectProc(143), 64, 48, 0, 0, 50).ShownCount(), 0);
-    EXPECT_EQ(RunFrameXY(TileEffectProc(145), 64, 48, 0, 0, 50).ShownCount(), 0);
-    EXPECT_EQ(RunFrameXY(TileEffectProc(147), 19, 48, 10, 10, 50).ShownCount(), 0); // t = 19 / 20 = 0
+    EXPECT_EQ(RunFrameXY(FindInFamily(TileEffects(), 140), 64, 48, 0, 0, 50).ShownCount(), 0);
+    EXPECT_EQ(RunFrameXY(FindInFamily(TileEffects(), 143), 64, 48, 0, 0, 50).ShownCount(), 0);
+    EXPECT_EQ(RunFrameXY(FindInFamily(TileEffects(), 145), 64, 48, 0, 0, 50).ShownCount(), 0);
+    EXPECT_EQ(
+        RunFrameXY(FindInFamily(TileEffects(), 147), 19, 48, 10, 10, 50).ShownCount(), 0); // t = 19 / 20 = 0
 }
 
 TEST(TileEffects, RectanglesFromLeftToRightStripesAndSlats)
 {
     // 200 x 100 at P = 50: t = 5, a = 3 (2.5 rounds away), stripes about
     // y = -5, 10, 25, ...; X = 100, slats (0, 0, 50, H) and (100, 0, 150, H).
-    const Frame f = RunFrame(TileEffectProc(145), 200, 100, 50);
+    const Frame f = RunFrame(FindInFamily(TileEffects(), 145), 200, 100, 50);
     for (int y = 0; y < 100; ++y) {
         const bool stripe = (((y + 5) % 15) < 3 || ((y + 5) % 15) >= 12) && y < 88; // last stripe about 85
         for (int x : { 0, 49, 50, 99, 100, 149, 150, 199 })
@@ -210,8 +216,8 @@ TEST(RandomSquares, SeedGridAndRestore)
 TEST(RandomSquares, SameFrameTwiceIsTheSame)
 {
     SetRandSeed(3);
-    const Frame a = RunFrame(TileEffectProc(129), 320, 240, 40);
-    const Frame b = RunFrame(TileEffectProc(129), 320, 240, 40);
+    const Frame a = RunFrame(FindInFamily(TileEffects(), 129), 320, 240, 40);
+    const Frame b = RunFrame(FindInFamily(TileEffects(), 129), 320, 240, 40);
     EXPECT_EQ(a.target, b.target);
     EXPECT_EQ(GetRandSeed(), 3u);
 }

@@ -2,7 +2,7 @@
 #include "platform/gfx/Blit.h"
 #include "tests/transitions/TransitionTestUtil.h"
 #include "transitions/Catalogue.h"
-#include "transitions/PSEffectFamilies.h"
+#include "transitions/Unroll.h"
 
 #include <gtest/gtest.h>
 
@@ -71,33 +71,33 @@ TEST(Wipes, PushesAndSqueezesInEveryDirection)
     };
     Bitmap expect = out;
     // Push left: outgoing columns X.. move to 0.., incoming 0..X-1 at the right.
-    CopyRectReference(expect, 0, 0, W - X, H, out, X, 0);
-    CopyRectReference(expect, W - X, 0, X, H, in, 0, 0);
+    reference::CopyRect(expect, 0, 0, W - X, H, out, X, 0);
+    reference::CopyRect(expect, W - X, 0, X, H, in, 0, 0);
     EXPECT_EQ(run(131), expect);
     expect = out;
-    CopyRectReference(expect, 0, Y, W, H - Y, out, 0, 0);
-    CopyRectReference(expect, 0, 0, W, Y, in, 0, H - Y);
+    reference::CopyRect(expect, 0, Y, W, H - Y, out, 0, 0);
+    reference::CopyRect(expect, 0, 0, W, Y, in, 0, H - Y);
     EXPECT_EQ(run(134), expect);
     expect = out;
-    CopyRectReference(expect, 0, 0, W, H - Y, out, 0, Y);
-    CopyRectReference(expect, 0, H - Y, W, Y, in, 0, 0);
+    reference::CopyRect(expect, 0, 0, W, H - Y, out, 0, Y);
+    reference::CopyRect(expect, 0, H - Y, W, Y, in, 0, 0);
     EXPECT_EQ(run(135), expect);
     // The squeezes shrink the whole outgoing picture into the rest.
     expect = out;
-    StretchRectReference(expect, X, 0, W - X, H, out, 0, 0, W, H);
-    CopyRectReference(expect, 0, 0, X, H, in, W - X, 0);
+    reference::StretchRect(expect, X, 0, W - X, H, out, 0, 0, W, H);
+    reference::CopyRect(expect, 0, 0, X, H, in, W - X, 0);
     EXPECT_EQ(run(132), expect);
     expect = out;
-    StretchRectReference(expect, 0, 0, W - X, H, out, 0, 0, W, H);
-    CopyRectReference(expect, W - X, 0, X, H, in, 0, 0);
+    reference::StretchRect(expect, 0, 0, W - X, H, out, 0, 0, W, H);
+    reference::CopyRect(expect, W - X, 0, X, H, in, 0, 0);
     EXPECT_EQ(run(133), expect);
     expect = out;
-    StretchRectReference(expect, 0, Y, W, H - Y, out, 0, 0, W, H);
-    CopyRectReference(expect, 0, 0, W, Y, in, 0, H - Y);
+    reference::StretchRect(expect, 0, Y, W, H - Y, out, 0, 0, W, H);
+    reference::CopyRect(expect, 0, 0, W, Y, in, 0, H - Y);
     EXPECT_EQ(run(136), expect);
     expect = out;
-    StretchRectReference(expect, 0, 0, W, H - Y, out, 0, 0, W, H);
-    CopyRectReference(expect, 0, H - Y, W, Y, in, 0, 0);
+    reference::StretchRect(expect, 0, 0, W, H - Y, out, 0, 0, W, H);
+    reference::CopyRect(expect, 0, H - Y, W, Y, in, 0, 0);
     EXPECT_EQ(run(137), expect);
 }
 
@@ -126,16 +126,16 @@ TEST(Wipes, CornerAndQuarterCopiesLandWhereTheyShould)
     t = out;
     EffectList[60].Proc(t, in, W, H, 10, 8, 25);
     Bitmap expect = out;
-    CopyRectReference(expect, 5 - 20, 0, 20, 15, in, 0, 0);
-    CopyRectReference(expect, 20, 4 - 15, 20, 15, in, 20, 0);
-    CopyRectReference(expect, 40 - 5, 15, 20, 15, in, 20, 15);
-    CopyRectReference(expect, 0, 30 - 4, 20, 15, in, 0, 15);
+    reference::CopyRect(expect, 5 - 20, 0, 20, 15, in, 0, 0);
+    reference::CopyRect(expect, 20, 4 - 15, 20, 15, in, 20, 0);
+    reference::CopyRect(expect, 40 - 5, 15, 20, 15, in, 20, 15);
+    reference::CopyRect(expect, 0, 30 - 4, 20, 15, in, 0, 15);
     EXPECT_EQ(t, expect);
     // Expand out from centre: the whole picture shrunk into the middle.
     t = out;
     EffectList[55].Proc(t, in, W, H, 20, 15, 50);
     expect = out;
-    StretchRectReference(expect, 10, 7, 20, 15, in, 0, 0, W, H);
+    reference::StretchRect(expect, 10, 7, 20, 15, in, 0, 0, W, H);
     EXPECT_EQ(t, expect);
 }
 
@@ -248,25 +248,25 @@ TEST(Unroll, BuildUpsStretchTheNextColumnsOverTheRest)
     const int W = 100, H = 20;
     const Bitmap out = Picture(W, H, 1), in = Picture(W, H, 2);
     Bitmap expect = out;
-    StretchRectReference(expect, 0, 0, W, H, in, 0, 0, 10, H);
+    reference::StretchRect(expect, 0, 0, W, H, in, 0, 0, 10, H);
     EXPECT_EQ(Frame(19, out, in, 0), expect);
     expect = out;
-    StretchRectReference(expect, 0, 0, W, H, in, 90, 0, 10, H);
+    reference::StretchRect(expect, 0, 0, W, H, in, 90, 0, 10, H);
     EXPECT_EQ(Frame(20, out, in, 0), expect);
     // At X = 95 the stretched part is the last 5 columns.
     Bitmap t = out;
     EffectList[19].Proc(t, in, W, H, 95, 19, 95);
     expect = out;
-    CopyRectReference(expect, 0, 0, 95, H, in, 0, 0);
-    StretchRectReference(expect, 95, 0, 5, H, in, 95, 0, 5, H);
+    reference::CopyRect(expect, 0, 0, 95, H, in, 0, 0);
+    reference::StretchRect(expect, 95, 0, 5, H, in, 95, 0, 5, H);
     EXPECT_EQ(t, expect);
     for (int id : { 19, 20, 36, 37 })
         EXPECT_EQ(Frame(id, out, in, 100), in) << id;
     const Bitmap outT = Picture(H, W, 1), inT = Picture(H, W, 2);
     expect = outT;
-    StretchRectReference(expect, 0, 0, H, W, inT, 0, 0, H, 10);
+    reference::StretchRect(expect, 0, 0, H, W, inT, 0, 0, H, 10);
     EXPECT_EQ(Frame(36, outT, inT, 0), expect);
     expect = outT;
-    StretchRectReference(expect, 0, 0, H, W, inT, 0, 90, H, 10);
+    reference::StretchRect(expect, 0, 0, H, W, inT, 0, 90, H, 10);
     EXPECT_EQ(Frame(37, outT, inT, 0), expect);
 }
