@@ -5,7 +5,7 @@
 
 #include "package/ContainerReader.h"
 #include "package/Container.h"
-#include "platform/core/IniFile.h"
+#include "platform/core/Files.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/Scale.h"
 

@@ -1,4 +1,5 @@
 #include "platform/core/IniFile.h"
+#include "test_temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        char tmpl[] = "/tmp/qlc-ini-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using test::TempDir;
 
 std::string ReadAll(const fs::path& p)
 {

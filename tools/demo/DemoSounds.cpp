@@ -8,13 +8,11 @@
 
 #include "package/ContainerRecords.h"
 #include "platform/audio/WaveFile.h"
-#include "platform/core/IniFile.h"
+#include "platform/core/Files.h"
 #include "platform/core/Text.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <stdexcept>
 #include <string_view>
@@ -291,11 +289,7 @@ TSoundRecords ContainerSounds(int k)
 // else; a container in the older layout gets the newer tail.
 void WriteSounds(const std::string& path, const TSoundRecords& sounds)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    const std::vector<uint8_t> bytes = ReadWholeFileBytes(path, SIZE_MAX);
     Reader r { bytes };
     r.Skip(8);
     r.Skip(r.Int()); // title
