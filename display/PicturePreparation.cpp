@@ -2,6 +2,7 @@
 
 #include "package/ProjectSettings.h"
 #include "platform/core/Arith.h"
+#include "platform/core/Files.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/Bitmap32.h"
@@ -391,12 +392,6 @@ namespace qlc {
 
 namespace {
 
-bool PathExists(const std::string& path)
-{
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
 class ContainerLoadError : public std::runtime_error {
 public:
     explicit ContainerLoadError(const std::string& path)
@@ -462,7 +457,7 @@ void TQLfmScrSvr::PreparePlain(const std::string& path)
 void TQLfmScrSvr::PrepareContainer(const std::string& path)
 {
     // A path that names no file changes nothing.
-    if (!PathExists(path))
+    if (!IsRegularFile(path))
         return;
     // Loaded into the spare container: one that fails to load is skipped and
     // the current picture goes on.
@@ -493,7 +488,7 @@ void TQLfmScrSvr::PrepareContainer(const std::string& path)
     if (HasPackageFolder()) {
         for (auto& item : next.Sprites.Items) {
             auto* sprite = dynamic_cast<TAnimImgObject*>(item.get());
-            if (sprite && !PathExists(sprite->FilePath()))
+            if (sprite && !IsRegularFile(sprite->FilePath()))
                 sprite->Filename = PackageFolder() + ExtractFileName(sprite->Filename);
         }
     }

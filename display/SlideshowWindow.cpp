@@ -5,6 +5,7 @@
 #include "display/BackgroundMusic.h"
 #include "display/PicturePreparation.h"
 #include "package/PackageReader.h"
+#include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -49,12 +50,6 @@ void SizeBitmap(Bitmap& b, int w, int h)
 {
     if (b.Width() != w || b.Height() != h)
         b.Resize(w, h);
-}
-
-bool FileExists(const std::string& path)
-{
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
 } // namespace
@@ -443,7 +438,7 @@ std::string UserSettingsPath(const std::string& programPath)
 
 void ApplyUserSettingsFile(TQLCProject& project, const std::string& iniPath)
 {
-    if (!FileExists(iniPath))
+    if (!IsRegularFile(iniPath))
         return;
     const IniFile ini(iniPath);
     TQLCSetting& s = project.Setting;
