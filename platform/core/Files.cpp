@@ -23,18 +23,22 @@ template <class Bytes> Bytes ReadFile(const std::string& path, size_t maxBytes, 
     if (!fd.Valid())
         throw FileError("open", path, errno);
     Bytes out;
-    struct stat st { };
-    if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        const auto size = static_cast<uint64_t>(st.st_size);
-        if (size > maxBytes && overflow == Overflow::Fail)
+    // A regular file tells its size: too large fails at once, else it is read into one buffer.
+    if (const std::optional<int64_t> size = RegularFileSize(fd.Get()); size && *size > 0) {
+        const auto bytes = static_cast<uint64_t>(*size);
+        if (bytes > maxBytes && overflow == Overflow::Fail)
             throw FileError("read", path, EFBIG);
-        out.reserve(static_cast<size_t>(std::min<uint64_t>(size, maxBytes)));
+        // One byte more lets the read that finds the end go without growing the buffer.
+        out.reserve(static_cast<size_t>(std::min<uint64_t>(bytes, maxBytes)) + 1);
     }
     for (;;) {
         const size_t used = out.size();
+        const size_t spare = out.capacity() - used;
         // One byte past the cap tells a file of exactly maxBytes from a longer one.
         const size_t room = maxBytes - used;
-        const size_t want = room < kReadPiece ? room + (overflow == Overflow::Fail ? 1 : 0) : kReadPiece;
+        size_t want = spare > 0 ? spare : kReadPiece;
+        if (room < want)
+            want = room + (overflow == Overflow::Fail ? 1 : 0);
         if (want == 0)
             return out;
         out.resize(used + want);
