@@ -1,5 +1,5 @@
 #include "platform/core/Files.h"
-#include "test_temp_dir.h"
+#include "test_file_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qlc;
+using test::ReadAll;
 using test::TempDir;
 namespace fs = std::filesystem;
 
@@ -30,14 +30,6 @@ void Plant(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
-}
-
-std::string Contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 unsigned Mode(const std::string& path)
@@ -62,7 +54,7 @@ int WriteUnderSizeLimit(const std::string& path, const fs::path& folder)
     try {
         WriteFileAtomically(path, std::string(100000, 'x'));
     } catch (const FileError& e) {
-        return e.ErrorNumber() == EFBIG && Contents(path) == "old content" && EntryCount(folder) == 1 ? 0 : 2;
+        return e.ErrorNumber() == EFBIG && ReadAll(path) == "old content" && EntryCount(folder) == 1 ? 0 : 2;
     }
     return 1;
 }
@@ -203,14 +195,14 @@ TEST(WriteFileAtomically, CreatesAndReplacesKeepingThePermissions)
     TempDir dir;
     const std::string path = dir / "out";
     WriteFileAtomically(path, "first");
-    EXPECT_EQ(Contents(path), "first");
+    EXPECT_EQ(ReadAll(path), "first");
     const mode_t mask = ::umask(0);
     ::umask(mask);
     EXPECT_EQ(Mode(path), 0666u & ~mask);
 
     ::chmod(path.c_str(), 0640);
     WriteFileAtomically(path, std::string("se\0cond", 7));
-    EXPECT_EQ(Contents(path), std::string("se\0cond", 7));
+    EXPECT_EQ(ReadAll(path), std::string("se\0cond", 7));
     EXPECT_EQ(Mode(path), 0640u);
     EXPECT_EQ(EntryCount(dir.path), 1u); // no temporary file left
 }
@@ -228,7 +220,7 @@ TEST(WriteFileAtomically, AFailureLeavesWhatWasThere)
         EXPECT_EQ(e.Action(), "write");
         EXPECT_EQ(e.Path(), dir / "taken");
     }
-    EXPECT_EQ(Contents(dir / "taken/inside"), "keep");
+    EXPECT_EQ(ReadAll(dir / "taken/inside"), "keep");
     EXPECT_EQ(EntryCount(dir.path), 1u);
 
     // No folder to write in.
@@ -250,7 +242,7 @@ TEST(WriteFileAtomically, AWriteCutShortLeavesTheOldContent)
     Plant(path, "old content");
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::_Exit(WriteUnderSizeLimit(path, dir.path)), testing::ExitedWithCode(0), "");
-    EXPECT_EQ(Contents(path), "old content");
+    EXPECT_EQ(ReadAll(path), "old content");
 }
 
 TEST(PrivateFolder, IsCreatedOnlyWhereNothingIs)
@@ -298,7 +290,7 @@ TEST(CreateNewFile, NeverWritesThroughWhatIsThere)
     ASSERT_TRUE(fd.Valid());
     EXPECT_TRUE(WriteFully(fd.Get(), "abc", 3));
     EXPECT_TRUE(fd.Close());
-    EXPECT_EQ(Contents(dir / "new"), "abc");
+    EXPECT_EQ(ReadAll(dir / "new"), "abc");
     EXPECT_EQ(Mode(dir / "new"), 0600u);
 
     Plant(dir / "victim", "keep");
@@ -309,7 +301,7 @@ TEST(CreateNewFile, NeverWritesThroughWhatIsThere)
         EXPECT_FALSE(CreateNewFile(dir / name, 0600).Valid()) << name;
         EXPECT_EQ(errno, EEXIST) << name;
     }
-    EXPECT_EQ(Contents(dir / "victim"), "keep");
+    EXPECT_EQ(ReadAll(dir / "victim"), "keep");
     EXPECT_FALSE(EntryExists(dir / "absent"));
 }
 
@@ -325,5 +317,5 @@ TEST(Files, CopyAllCopiesFromThePositionToTheEnd)
     UniqueFd out = CreateNewFile(dir / "dst", 0600);
     ASSERT_TRUE(CopyAll(in.Get(), out.Get()));
     EXPECT_TRUE(out.Close());
-    EXPECT_EQ(Contents(dir / "dst"), data.substr(1));
+    EXPECT_EQ(ReadAll(dir / "dst"), data.substr(1));
 }

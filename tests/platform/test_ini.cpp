@@ -1,28 +1,16 @@
 #include "platform/core/IniFile.h"
-#include "test_temp_dir.h"
+#include "test_file_support.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 using namespace qlc;
 namespace fs = std::filesystem;
 
-namespace {
-
+using test::ReadAll;
 using test::TempDir;
-
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-} // namespace
 
 TEST(IniFile, ReadsAsTheProfileFunctionsDo)
 {
