@@ -8,28 +8,21 @@
 
 #include "package/ProjectSettings.h"
 #include "platform/core/Arith.h"
+#include "platform/core/Files.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/Picture.h"
 
 namespace qlc {
 namespace {
 
-bool IsFile(const std::string& path)
-{
-    if (path.empty())
-        return false;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
-
 // The path of name as it exists on disk: the bytes as stored, or their
 // UTF-8 form (stored names are 8-bit Windows text); empty when neither.
 std::string ExistingPath(const std::string& name)
 {
-    if (IsFile(name))
+    if (IsRegularFile(name))
         return name;
     const std::string utf8 = Cp1252ToUtf8(name);
-    if (utf8 != name && IsFile(utf8))
+    if (utf8 != name && IsRegularFile(utf8))
         return utf8;
     return {};
 }

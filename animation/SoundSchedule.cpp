@@ -3,6 +3,7 @@
 #include "animation/SoundEffects.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
+#include "platform/core/Files.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
 #include "platform/ui/Application.h"
@@ -14,12 +15,6 @@ namespace qlc {
 
 namespace {
 
-bool IsFile(const std::string& path)
-{
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
 // folder + name, or the file in folder whose name equals name but for the
 // letter case; empty when there is neither.
 std::string FindInFolder(const std::string& folder, const std::string& name)
@@ -27,7 +22,7 @@ std::string FindInFolder(const std::string& folder, const std::string& name)
     if (folder.empty() || name.empty())
         return {};
     const std::string exact = folder + name;
-    if (IsFile(exact))
+    if (IsRegularFile(exact))
         return exact;
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
@@ -35,7 +30,7 @@ std::string FindInFolder(const std::string& folder, const std::string& name)
         return {};
     for (const auto& entry : it) {
         const std::string candidate = entry.path().filename().string();
-        if (SameText(candidate, name) && IsFile(entry.path().string()))
+        if (SameText(candidate, name) && IsRegularFile(entry.path().string()))
             return entry.path().string();
     }
     return {};
@@ -65,7 +60,7 @@ TSoundFolders DefaultSoundFolders()
 std::string FindSoundFile(const std::string& storedName, const TSoundFolders& folders)
 {
     const std::string stored = Cp1252ToUtf8(storedName);
-    if (IsFile(stored))
+    if (IsRegularFile(stored))
         return stored;
     const std::string name = ExtractFileName(stored);
     if (name.empty() || name == "." || name == "..")

@@ -7,6 +7,7 @@
 #include "config_ui/UIDescription.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/ui/DisplayConnection.h"
@@ -17,9 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,12 +56,6 @@ const char* kUsage = "Usage: qlcsaver [OPTIONS] [MODE [HANDLE]]\n"
 std::string Upper2(const std::string& s)
 {
     return UpperCase(s.substr(0, std::min<size_t>(2, s.size())));
-}
-
-bool FileExists(const std::string& path)
-{
-    struct stat st { };
-    return ::lstat(path.c_str(), &st) == 0;
 }
 
 // The running executable: argument 0 where it names a file, else the
@@ -111,27 +106,13 @@ void PrintDump(const TQLCProject& project, const TQLForms& forms)
     }
     // Every file the package carries, with its size.
     const std::string folder = PackageFolder();
-    std::vector<std::string> packed;
-    {
-        FILE* f = std::fopen((folder + kFileNamesRecordName).c_str(), "rb");
-        std::string text;
-        if (f) {
-            char buf[4096];
-            size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-                text.append(buf, n);
-            std::fclose(f);
-        }
-        for (const auto& l : SplitLines(text))
-            packed.push_back(PackagedFileName(Cp1252ToUtf8(l)));
-    }
+    const std::vector<std::string> packed = ReadPackagedFileNames(folder);
     line("PackedFiles.Count", std::to_string(packed.size()));
     for (size_t i = 0; i < packed.size(); ++i) {
-        struct stat st { };
-        const bool present = !packed[i].empty() && ::stat((folder + packed[i]).c_str(), &st) == 0;
+        const std::optional<int64_t> size
+            = packed[i].empty() ? std::nullopt : RegularFileSize(folder + packed[i]);
         line("PackedFiles." + std::to_string(i + 1), packed[i]);
-        line("PackedFiles." + std::to_string(i + 1) + ".Size",
-            present ? std::to_string(st.st_size) : "missing");
+        line("PackedFiles." + std::to_string(i + 1) + ".Size", size ? std::to_string(*size) : "missing");
     }
     line("UI.UIFile", ExtractFileName(project.UISetting.UIFile));
     line("Windows.Count", std::to_string(forms.Forms.size()));
@@ -144,32 +125,14 @@ void PrintDump(const TQLCProject& project, const TQLForms& forms)
 // Copies src to dst, created exclusively and never through a link.
 bool CopyFileTo(const std::string& src, const std::string& dst)
 {
-    const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    const UniqueFd in = OpenForReading(src);
+    if (!in.Valid())
         return false;
-    const int out = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (out < 0) {
-        ::close(in);
+    UniqueFd out = CreateNewFile(dst, 0644);
+    if (!out.Valid())
         return false;
-    }
-    bool ok = true;
-    char buf[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        if (::write(out, buf, static_cast<size_t>(n)) != n) {
-            ok = false;
-            break;
-        }
-    }
-    ::close(in);
-    ok = ::close(out) == 0 && ok;
-    return ok;
+    const bool ok = CopyAll(in.Get(), out.Get());
+    return out.Close() && ok;
 }
 
 int Extract(const TQLCProject& project, const std::string& dirArg, bool force)
@@ -182,22 +145,9 @@ int Extract(const TQLCProject& project, const std::string& dirArg, bool force)
     const std::string folder = PackageFolder();
     // (source in the package folder, or empty for a settings text; target name)
     std::vector<std::pair<std::string, std::string>> items;
-    {
-        FILE* f = std::fopen((folder + kFileNamesRecordName).c_str(), "rb");
-        std::string text;
-        if (f) {
-            char buf[4096];
-            size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-                text.append(buf, n);
-            std::fclose(f);
-        }
-        for (const auto& l : SplitLines(text)) {
-            const std::string name = PackagedFileName(Cp1252ToUtf8(l));
-            if (!name.empty() && FileExists(folder + name))
-                items.emplace_back(folder + name, name);
-        }
-    }
+    for (const auto& name : ReadPackagedFileNames(folder))
+        if (!name.empty() && EntryExists(folder + name))
+            items.emplace_back(folder + name, name);
     items.emplace_back(folder + kUIRecordName, kUIRecordName);
     const std::vector<std::string> texts = { "FileList.ini", "Settings.ini", "UISettings.ini" };
 
@@ -206,7 +156,7 @@ int Extract(const TQLCProject& project, const std::string& dirArg, bool force)
         for (const auto& it : items)
             targets.push_back(it.second);
         for (const auto& t : targets)
-            if (FileExists(dir + t)) {
+            if (EntryExists(dir + t)) {
                 std::fprintf(stderr, "qlcsaver: %s exists (use --force to replace it)\n", (dir + t).c_str());
                 return 1;
             }

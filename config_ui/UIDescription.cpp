@@ -1,10 +1,8 @@
 #include "config_ui/UIDescription.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Text.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace qlc {
 namespace {
@@ -86,12 +84,13 @@ std::string TQLForm::Text() const
 void TQLForms::LoadFromFile(const std::string& path)
 {
     Clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    try {
+        text = ReadWholeFile(path, SIZE_MAX);
+    } catch (const FileError&) {
         throw UIDescriptionError("cannot read the UI description " + path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    LoadFromText(s.str());
+    }
+    LoadFromText(text);
 }
 
 void TQLForms::LoadFromText(const std::string& text)

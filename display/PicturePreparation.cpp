@@ -1,6 +1,8 @@
 #include "display/PicturePreparation.h"
 
 #include "platform/core/Arith.h"
+#include "platform/core/Files.h"
+#include "platform/core/Random.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/Bitmap32.h"
 

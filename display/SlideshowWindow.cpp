@@ -9,6 +9,7 @@
 #include "package/PackageReader.h"
 #include "package/UserSettingsFile.h"
 #include "package/SpeedTable.h"
+#include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -53,12 +54,6 @@ void SizeBitmap(Bitmap& b, int w, int h)
 {
     if (b.Width() != w || b.Height() != h)
         b.Resize(w, h);
-}
-
-bool FileExists(const std::string& path)
-{
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
 class ContainerLoadError : public std::runtime_error {
@@ -151,7 +146,7 @@ void TQLfmScrSvr::PreparePlain(const std::string& path)
 void TQLfmScrSvr::PrepareContainer(const std::string& path)
 {
     // A path that names no file changes nothing.
-    if (!FileExists(path))
+    if (!IsRegularFile(path))
         return;
     // Loaded into the spare container: one that fails to load is skipped and
     // the current picture goes on.
@@ -186,7 +181,7 @@ void TQLfmScrSvr::PrepareContainer(const std::string& path)
     if (HasPackageFolder()) {
         for (auto& item : m_engine->GetSprites().Items) {
             auto* sprite = dynamic_cast<TAnimImgObject*>(item.get());
-            if (sprite && !FileExists(sprite->FilePath()))
+            if (sprite && !IsRegularFile(sprite->FilePath()))
                 sprite->Filename = PackageFolder() + ExtractFileName(sprite->Filename);
         }
     }

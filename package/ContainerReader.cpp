@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "platform/core/ByteOrder.h"
+#include "platform/core/Files.h"
 #include "platform/gfx/Picture.h"
 
 namespace qlc {
@@ -18,10 +18,10 @@ TMyStream::TMyStream(const std::string& path)
 {
     if (!m_file)
         throw FileReadError("Cannot open file \"" + path + "\": " + std::strerror(errno));
-    struct stat st { };
-    if (fstat(fileno(m_file.get()), &st) != 0 || !S_ISREG(st.st_mode))
+    const std::optional<int64_t> size = RegularFileSize(fileno(m_file.get()));
+    if (!size)
         throw FileReadError("Cannot open file \"" + path + "\": not a regular file");
-    m_size = static_cast<uint64_t>(st.st_size);
+    m_size = static_cast<uint64_t>(*size);
 }
 
 void TMyStream::Read(void* buffer, size_t n)

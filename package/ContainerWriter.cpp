@@ -7,6 +7,7 @@
 #include "package/ContainerReader.h"
 #include "platform/core/ByteOrder.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/Files.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/Scale.h"
 

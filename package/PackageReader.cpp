@@ -1,6 +1,7 @@
 #include "package/PackageReader.h"
 
 #include "package/ProjectSettings.h"
+#include "platform/core/Files.h"
 #include "platform/core/Text.h"
 #include "platform/core/Ticks.h"
 
@@ -32,68 +33,14 @@ const char* MarkerText()
     return text;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd = -1)
-        : m_fd(fd)
-    {
-    }
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    bool ok() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
-
-// Reads up to n bytes, retrying after interruptions; returns the bytes read.
-size_t ReadSome(int fd, void* buf, size_t n)
-{
-    size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::read(fd, static_cast<char*>(buf) + done, n - done);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            break;
-        done += static_cast<size_t>(r);
-    }
-    return done;
-}
-
-bool WriteAll(int fd, const char* p, size_t n)
-{
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
-
 bool ReadInt32(int fd, int32_t& value)
 {
     uint8_t b[4];
-    if (ReadSome(fd, b, 4) != 4)
+    if (ReadFully(fd, b, 4) != 4)
         return false;
     value = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8
         | static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
     return true;
-}
-
-Fd OpenForReading(const std::string& path)
-{
-    return Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
 std::string TempDirectory()
@@ -118,14 +65,6 @@ FolderState& Folder()
     return state;
 }
 
-// Whether path is the private folder this process created.
-bool IsOurFolder(const std::string& path)
-{
-    struct stat st { };
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
-        && (st.st_mode & 077) == 0;
-}
-
 std::string& ProgramPathStorage()
 {
     static std::string path;
@@ -140,25 +79,6 @@ bool IsReservedName(const std::string& name)
         if (name == r)
             return true;
     return name.starts_with("QLQLC.~") && name.ends_with(".tmp");
-}
-
-std::vector<std::string> ReadNameList(const std::string& path)
-{
-    std::vector<std::string> lines;
-    Fd fd = OpenForReading(path);
-    if (!fd.ok())
-        return lines;
-    std::string text;
-    char buf[kPieceSize];
-    while (text.size() < kMaxNameListBytes) {
-        const size_t n = ReadSome(fd.get(), buf, sizeof buf);
-        if (n == 0)
-            break;
-        text.append(buf, n);
-    }
-    if (text.size() > kMaxNameListBytes)
-        text.resize(kMaxNameListBytes);
-    return SplitLines(text);
 }
 
 } // namespace
@@ -188,15 +108,15 @@ void SetProgramFilePath(std::string path)
 PackageLocation FindPackage(const std::string& path)
 {
     PackageLocation loc;
-    Fd fd = OpenForReading(path);
-    if (!fd.ok())
+    UniqueFd fd = OpenForReading(path);
+    if (!fd.Valid())
         return loc;
     const char* text = MarkerText();
     uint8_t buf[kPieceSize];
     int64_t count = 0;
     size_t m = 1;
     for (;;) {
-        const size_t n = ReadSome(fd.get(), buf, sizeof buf);
+        const size_t n = ReadFully(fd.Get(), buf, sizeof buf);
         if (n == 0)
             return loc;
         for (size_t i = 0; i < n; ++i) {
@@ -208,7 +128,7 @@ PackageLocation FindPackage(const std::string& path)
                     loc.found = true;
                     loc.offset = count;
                     int32_t value = 0;
-                    if (::lseek(fd.get(), count, SEEK_SET) == count && ReadInt32(fd.get(), value))
+                    if (::lseek(fd.Get(), count, SEEK_SET) == count && ReadInt32(fd.Get(), value))
                         loc.count = value;
                     return loc;
                 }
@@ -225,15 +145,15 @@ int ExtractRecords(const std::string& path, const std::vector<std::string>& name
     const PackageLocation loc = FindPackage(path);
     if (!loc.found || loc.count <= 0)
         return 0;
-    Fd in = OpenForReading(path);
-    if (!in.ok())
+    UniqueFd in = OpenForReading(path);
+    if (!in.Valid())
         return 0;
     struct stat st { };
-    if (::fstat(in.get(), &st) != 0)
+    if (::fstat(in.Get(), &st) != 0)
         return 0;
     const int64_t fileSize = st.st_size;
     int32_t n = 0;
-    if (::lseek(in.get(), loc.offset, SEEK_SET) != loc.offset || !ReadInt32(in.get(), n) || n <= 0)
+    if (::lseek(in.Get(), loc.offset, SEEK_SET) != loc.offset || !ReadInt32(in.Get(), n) || n <= 0)
         return 0;
 
     int written = 0;
@@ -241,37 +161,35 @@ int ExtractRecords(const std::string& path, const std::vector<std::string>& name
     char buf[kPieceSize];
     for (size_t i = 0; i < records; ++i) {
         int32_t length = 0;
-        if (!ReadInt32(in.get(), length) || length < 0)
+        if (!ReadInt32(in.Get(), length) || length < 0)
             break; // no further record can be located
-        const int64_t pos = ::lseek(in.get(), 0, SEEK_CUR);
+        const int64_t pos = ::lseek(in.Get(), 0, SEEK_CUR);
         const int64_t available = pos < 0 ? 0 : std::max<int64_t>(0, fileSize - pos);
         const std::string& name = names[i];
 
-        int outFd = -1;
+        UniqueFd out;
         if (!name.empty()) {
             if (options.overwrite)
                 ::unlink(name.c_str());
-            outFd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                static_cast<mode_t>(options.fileMode));
+            out = CreateNewFile(name, options.fileMode);
         }
-        Fd out(outFd);
-        if (!out.ok()) {
+        if (!out.Valid()) {
             // Skip the record's bytes.
             if (length > available)
                 break;
-            ::lseek(in.get(), length, SEEK_CUR);
+            ::lseek(in.Get(), length, SEEK_CUR);
             continue;
         }
         int64_t left = length;
         bool truncated = false;
         while (left > 0) {
             const size_t want = static_cast<size_t>(std::min<int64_t>(left, kPieceSize));
-            const size_t got = ReadSome(in.get(), buf, want);
+            const size_t got = ReadFully(in.Get(), buf, want);
             if (got == 0) {
                 truncated = true;
                 break;
             }
-            if (!WriteAll(out.get(), buf, got))
+            if (!WriteFully(out.Get(), buf, got))
                 throw std::runtime_error("cannot write " + name + ": " + std::strerror(errno));
             left -= static_cast<int64_t>(got);
         }
@@ -294,7 +212,7 @@ std::string PackageFolder()
 {
     FolderState& state = Folder();
     std::lock_guard<std::mutex> guard(state.lock);
-    if (!state.path.empty() && IsOurFolder(state.path))
+    if (!state.path.empty() && IsPrivateFolder(state.path))
         return state.path;
     state.path.clear();
 
@@ -308,17 +226,35 @@ std::string PackageFolder()
     const std::string base = TempDirectory() + "/" + name;
     for (int attempt = 0; attempt < 20000; ++attempt) {
         const std::string candidate = base + std::to_string(state.number);
-        if (::mkdir(candidate.c_str(), 0700) == 0) {
+        bool created = false;
+        try {
+            created = CreatePrivateFolder(candidate);
+        } catch (const FileError& e) {
+            throw PackageFolderError(
+                "cannot create the package folder " + candidate + ": " + std::strerror(e.ErrorNumber()));
+        }
+        if (created) {
             state.path = candidate + "/";
             return state.path;
         }
-        if (errno != EEXIST)
-            throw PackageFolderError(
-                "cannot create the package folder " + candidate + ": " + std::strerror(errno));
         // Never use a folder that already exists: take the next number.
         state.number = state.number >= 9999 ? -9999 : state.number + 1;
     }
     throw PackageFolderError("cannot create a package folder in " + TempDirectory());
+}
+
+std::vector<std::string> ReadPackagedFileNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::string text;
+    try {
+        text = ReadFileStart(folder + kFileNamesRecordName, kMaxNameListBytes);
+    } catch (const FileError&) {
+        return names;
+    }
+    for (const auto& line : SplitLines(text))
+        names.push_back(PackagedFileName(Cp1252ToUtf8(line)));
+    return names;
 }
 
 bool HasPackageFolder()
@@ -349,8 +285,7 @@ void LoadSaverPackage(TQLCProject& project, const std::string& programPath)
     ExtractRecords(programPath, { projectRecord, nameList, bundle, ui });
 
     std::vector<std::string> targets;
-    for (const auto& line : ReadNameList(nameList)) {
-        const std::string name = PackagedFileName(Cp1252ToUtf8(line));
+    for (const auto& name : ReadPackagedFileNames(folder)) {
         targets.push_back(name.empty() || IsReservedName(name) ? std::string() : folder + name);
     }
     ExtractRecords(bundle, targets);
@@ -377,10 +312,9 @@ void RemovePackageFiles(TQLCProject& project)
         folder = state.path;
         state.path.clear();
     }
-    if (folder.empty() || !IsOurFolder(folder))
+    if (folder.empty() || !IsPrivateFolder(folder))
         return;
-    for (const auto& line : ReadNameList(folder + kFileNamesRecordName)) {
-        const std::string name = PackagedFileName(Cp1252ToUtf8(line));
+    for (const auto& name : ReadPackagedFileNames(folder)) {
         if (!name.empty())
             ::unlink((folder + name).c_str());
     }

@@ -92,6 +92,12 @@ void ResetPackageFolderForTesting(int32_t number);
 // or '/'; empty for "", "." and "..".
 std::string PackagedFileName(const std::string& line);
 
+// The packaged file names in the file-name record of folder (which ends in
+// '/'), one per line of the record, each as PackagedFileName gives it (empty
+// where a line names no file). A missing record gives none; only the first
+// 64 MiB of the record are read.
+std::vector<std::string> ReadPackagedFileNames(const std::string& folder);
+
 // Extracts the package of programPath into the package folder and fills the
 // project. Throws NoPackageError (before anything is created) when the file
 // holds no marker.

@@ -1,15 +1,14 @@
 #include "package/PackageWriter.h"
 
 #include "package/PackageReader.h"
+#include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Text.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,15 +43,8 @@ public:
             m_str->append(p, n);
             return;
         }
-        while (n > 0) {
-            const ssize_t w = ::write(m_fd, p, n);
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                throw PackageWriteError(std::string("cannot write the package: ") + std::strerror(errno));
-            p += w;
-            n -= static_cast<size_t>(w);
-        }
+        if (!WriteFully(m_fd, p, n))
+            throw PackageWriteError(std::string("cannot write the package: ") + std::strerror(errno));
     }
     void Put(const std::string& s) { Put(s.data(), s.size()); }
 
@@ -77,18 +69,18 @@ void WriteRecord(Sink& sink, const PackageRecord& r)
         WriteRecords(sink, r.nested);
         break;
     case PackageRecord::Kind::File: {
-        std::ifstream in(r.path, std::ios::binary);
-        if (!in)
+        const UniqueFd in = OpenForReading(r.path);
+        if (!in.Valid())
             throw PackageWriteError("cannot read " + r.path);
         char buf[kPieceSize];
         int64_t copied = 0;
         while (copied < size) {
-            in.read(buf, static_cast<std::streamsize>(std::min<int64_t>(kPieceSize, size - copied)));
-            const auto got = in.gcount();
-            if (got <= 0)
+            const size_t got
+                = ReadFully(in.Get(), buf, static_cast<size_t>(std::min<int64_t>(kPieceSize, size - copied)));
+            if (got == 0)
                 break;
-            sink.Put(buf, static_cast<size_t>(got));
-            copied += got;
+            sink.Put(buf, got);
+            copied += static_cast<int64_t>(got);
         }
         if (copied != size)
             throw PackageWriteError(r.path + " changed while it was packed");
@@ -106,26 +98,6 @@ void WriteRecords(Sink& sink, const std::vector<PackageRecord>& records)
     sink.Put(count);
     for (const auto& r : records)
         WriteRecord(sink, r);
-}
-
-bool IsRegularFile(const std::string& path)
-{
-    struct stat st { };
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat st { };
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 } // namespace
@@ -162,10 +134,10 @@ int64_t PackageRecord::Size() const
         size = static_cast<int64_t>(bytes.size());
         break;
     case Kind::File: {
-        struct stat st { };
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        const std::optional<int64_t> fileSize = RegularFileSize(path);
+        if (!fileSize)
             throw PackageWriteError("missing file: " + path);
-        size = st.st_size;
+        size = *fileSize;
         break;
     }
     case Kind::Nested:
@@ -240,7 +212,12 @@ SaverContent ReadProjectFolder(const std::string& folderArg)
     const std::string iniPath = folder + "project.ini";
     if (!IsRegularFile(iniPath))
         throw PackageWriteError("no project.ini in " + folderArg);
-    const std::string iniText = ReadText(iniPath);
+    std::string iniText;
+    try {
+        iniText = ReadWholeFile(iniPath, SIZE_MAX);
+    } catch (const FileError& e) {
+        throw PackageWriteError(e.what());
+    }
     const IniFile ini = IniFile::FromText(iniText);
 
     SaverContent content;
@@ -312,7 +289,7 @@ SaverContent ReadProjectFolder(const std::string& folderArg)
 
 void WriteSaverFile(const std::string& output, const SaverContent& content, const WriteSaverOptions& options)
 {
-    if (!options.force && Exists(output))
+    if (!options.force && EntryExists(output))
         throw PackageWriteError(output + " exists (use --force to replace it)");
     if (!options.engine.empty()) {
         if (!IsRegularFile(options.engine))
@@ -329,25 +306,23 @@ void WriteSaverFile(const std::string& output, const SaverContent& content, cons
         tmpl = "./" + tmpl;
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
-    const int fd = ::mkstemp(buf.data());
-    if (fd < 0)
+    UniqueFd fd(::mkstemp(buf.data()));
+    if (!fd.Valid())
         throw PackageWriteError("cannot create " + output + ": " + std::strerror(errno));
     const std::string tmp(buf.data());
     try {
         if (!options.engine.empty()) {
-            std::ifstream in(options.engine, std::ios::binary);
-            char piece[64 * 1024];
-            Sink sink(fd);
-            while (in.read(piece, sizeof piece) || in.gcount() > 0)
-                sink.Put(piece, static_cast<size_t>(in.gcount()));
+            const UniqueFd engine = OpenForReading(options.engine);
+            if (!engine.Valid() || !CopyAll(engine.Get(), fd.Get()))
+                throw PackageWriteError("cannot copy " + options.engine + ": " + std::strerror(errno));
         }
-        WritePackage(fd, records);
-        if (::fchmod(fd, options.engine.empty() ? 0644 : 0755) != 0 || ::fsync(fd) != 0)
+        WritePackage(fd.Get(), records);
+        if (::fchmod(fd.Get(), options.engine.empty() ? 0644 : 0755) != 0 || ::fsync(fd.Get()) != 0)
             throw PackageWriteError("cannot write " + output + ": " + std::strerror(errno));
-        if (::close(fd) != 0)
+        if (!fd.Close())
             throw PackageWriteError("cannot write " + output + ": " + std::strerror(errno));
     } catch (...) {
-        ::close(fd);
+        fd.Reset();
         ::unlink(tmp.c_str());
         throw;
     }

@@ -1,14 +1,9 @@
 #include "platform/core/IniFile.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/Text.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdint>
 
 namespace qlc {
 namespace {
@@ -48,12 +43,13 @@ std::optional<KeyValue> ParseKeyLine(std::string_view line)
 IniFile::IniFile(std::string path)
     : m_path(std::move(path))
 {
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in)
+    std::string text;
+    try {
+        text = ReadWholeFile(m_path, SIZE_MAX);
+    } catch (const FileError&) {
         return;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    Parse(ss.str());
+    }
+    Parse(text);
 }
 
 IniFile IniFile::FromText(std::string_view text)
@@ -316,44 +312,10 @@ void IniFile::Save()
 {
     if (m_inMemory)
         return;
-    WriteFileAtomically(m_path, Text());
-}
-
-void WriteFileAtomically(const std::string& path, std::string_view data)
-{
-    std::string tmpl = path + ".XXXXXX";
-    const int fd = mkstemp(tmpl.data());
-    if (fd < 0)
-        throw IniWriteError("cannot write " + path + ": " + std::strerror(errno));
-    const char* p = data.data();
-    size_t left = data.size();
-    bool ok = true;
-    while (left > 0 && ok) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok) {
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
-    }
-    const int savedErrno = errno;
-    ok = ok && ::fsync(fd) == 0;
-    // Keep the permissions of the file being replaced; a new file gets the usual 0644 under umask.
-    struct stat st { };
-    if (::stat(path.c_str(), &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
-    else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(tmpl.c_str(), path.c_str()) != 0) {
-        const int err = ok ? errno : savedErrno;
-        ::unlink(tmpl.c_str());
-        throw IniWriteError("cannot write " + path + ": " + std::strerror(err ? err : EIO));
+    try {
+        WriteFileAtomically(m_path, Text());
+    } catch (const FileError& e) {
+        throw IniWriteError(e.what());
     }
 }
 

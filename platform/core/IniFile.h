@@ -81,8 +81,4 @@ private:
     std::vector<Line> m_lines;
 };
 
-// Writes data to path atomically: a sibling temporary file, flushed, then renamed.
-// Throws IniWriteError on failure, leaving the old file as it was.
-void WriteFileAtomically(const std::string& path, std::string_view data);
-
 } // namespace qlc

@@ -5,12 +5,12 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
-#include "platform/core/IniFile.h"
+#include "platform/core/Files.h"
 
 namespace qlc {
 namespace {
@@ -59,19 +59,14 @@ bool ReadFramePixels(GifFileType* gif, GifFrame& frame, bool interlaced)
 
 GifAnimation GifAnimation::LoadFromFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        Fail(path, "cannot open the file");
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        Fail(path, "cannot read the file");
-    if (static_cast<uint64_t>(size) > MaxTotalPixels * 2)
-        Fail(path, "the file is too large");
-    in.seekg(0, std::ios::beg);
-    std::vector<uint8_t> data(static_cast<size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size))
-        Fail(path, "cannot read the file");
+    std::vector<uint8_t> data;
+    try {
+        data = ReadWholeFileBytes(path, MaxTotalPixels * 2);
+    } catch (const FileError& e) {
+        if (e.Action() == "open")
+            Fail(path, "cannot open the file");
+        Fail(path, e.ErrorNumber() == EFBIG ? "the file is too large" : "cannot read the file");
+    }
     return LoadFromMemory(data, path);
 }
 

@@ -21,7 +21,7 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 
-#include "platform/core/IniFile.h"
+#include "platform/core/Files.h"
 #include "platform/core/Text.h"
 
 namespace qlc {
@@ -538,27 +538,13 @@ Bitmap DecodePicture(ByteSpan data, PictureFormat format, std::string_view name)
 
 std::vector<uint8_t> ReadPictureFile(const std::string& path)
 {
-    struct FileCloser {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-    if (!f)
-        throw PictureError(path, std::string("cannot open the file: ") + std::strerror(errno));
-    if (std::fseek(f.get(), 0, SEEK_END) != 0)
-        throw PictureError(path, std::string("cannot read the file: ") + std::strerror(errno));
-    const long size = std::ftell(f.get());
-    if (size < 0)
-        throw PictureError(path, std::string("cannot read the file: ") + std::strerror(errno));
-    std::rewind(f.get());
-    std::vector<uint8_t> data;
     try {
-        data.resize(static_cast<size_t>(size));
+        return ReadWholeFileBytes(path, SIZE_MAX);
+    } catch (const FileError& e) {
+        throw PictureError(path, "cannot " + e.Action() + " the file: " + std::strerror(e.ErrorNumber()));
     } catch (const std::bad_alloc&) {
         throw PictureError(path, "not enough memory to read the file");
     }
-    if (size > 0 && std::fread(data.data(), 1, data.size(), f.get()) != data.size())
-        throw PictureError(path, "cannot read the whole file");
-    return data;
 }
 
 Bitmap LoadPicture(const std::string& path)

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "animation/GifSprite.h"
+#include "platform/core/Files.h"
 
 namespace qlc {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "animation/GifSprite.h"
 #include "animation/ImageSprite.h"
+#include "platform/core/Files.h"
 #include "platform/gfx/Picture.h"
 #include "platform/system/SystemSettings.h"
 

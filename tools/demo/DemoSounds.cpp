@@ -10,12 +10,11 @@
 #include "platform/audio/WaveFile.h"
 #include "platform/core/ByteOrder.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/Files.h"
 #include "platform/core/Text.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <stdexcept>
 #include <string_view>
@@ -292,11 +291,7 @@ TSoundRecords ContainerSounds(int k)
 // else; a container in the older layout gets the newer tail.
 void WriteSounds(const std::string& path, const TSoundRecords& sounds)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    const std::vector<uint8_t> bytes = ReadWholeFileBytes(path, SIZE_MAX);
     Reader r { bytes };
     r.Skip(8);
     r.Skip(r.Int()); // title

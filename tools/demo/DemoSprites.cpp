@@ -7,11 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
-#include "platform/core/IniFile.h"
+#include "platform/core/Files.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/GifPlayer.h"
 #include "platform/gfx/Picture.h"
@@ -191,8 +189,7 @@ ContainerFacts ReadFacts(const std::vector<uint8_t>& bytes, const std::string& p
 
 void WriteSprites(const std::string& path, const std::string& description)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes = ReadWholeFileBytes(path, SIZE_MAX);
     Reader r { bytes };
     r.Skip(8);
     r.Skip(r.Int());
@@ -376,11 +373,12 @@ void AddDemoSprites(DemoProject& project)
         if (IsPlainPictureFile(picture.file))
             continue;
         const std::string path = project.folder + picture.file;
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
+        std::vector<uint8_t> bytes;
+        try {
+            bytes = ReadWholeFileBytes(path, SIZE_MAX);
+        } catch (const FileError&) {
             continue;
-        const std::vector<uint8_t> bytes(
-            (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
         const ContainerFacts facts = ReadFacts(bytes, path);
         WriteSprites(path, Description(Placement(k++, facts)));
     }

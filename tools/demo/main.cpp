@@ -3,6 +3,7 @@
 // qlcpack.
 #include "tools/demo/Demo.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Text.h"
 
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -20,11 +20,7 @@ namespace qlc::demo {
 void WriteDemoFile(const DemoProject& project, const std::string& name, const std::string& bytes)
 {
     const std::string path = project.folder + name;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
+    WriteFileAtomically(path, bytes);
 }
 
 void WriteDemoProjectIni(const DemoProject& project)

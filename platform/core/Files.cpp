@@ -1,0 +1,253 @@
+#include "platform/core/Files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qlc {
+namespace {
+
+constexpr size_t kReadPiece = 64 * 1024;
+
+enum class Overflow { Fail, Stop };
+
+// Reads the file into a string or byte vector: at most maxBytes bytes; with
+// more, either fails with EFBIG or stops there.
+template <class Bytes> Bytes ReadFile(const std::string& path, size_t maxBytes, Overflow overflow)
+{
+    UniqueFd fd = OpenForReading(path);
+    if (!fd.Valid())
+        throw FileError("open", path, errno);
+    Bytes out;
+    // A regular file tells its size: too large fails at once, else it is read into one buffer.
+    if (const std::optional<int64_t> size = RegularFileSize(fd.Get()); size && *size > 0) {
+        const auto bytes = static_cast<uint64_t>(*size);
+        if (bytes > maxBytes && overflow == Overflow::Fail)
+            throw FileError("read", path, EFBIG);
+        // One byte more lets the read that finds the end go without growing the buffer.
+        out.reserve(static_cast<size_t>(std::min<uint64_t>(bytes, maxBytes)) + 1);
+    }
+    for (;;) {
+        const size_t used = out.size();
+        const size_t spare = out.capacity() - used;
+        // One byte past the cap tells a file of exactly maxBytes from a longer one.
+        const size_t room = maxBytes - used;
+        size_t want = spare > 0 ? spare : kReadPiece;
+        if (room < want)
+            want = room + (overflow == Overflow::Fail ? 1 : 0);
+        if (want == 0)
+            return out;
+        out.resize(used + want);
+        ssize_t n;
+        do
+            n = ::read(fd.Get(), reinterpret_cast<char*>(out.data()) + used, want);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            const int err = errno;
+            throw FileError("read", path, err);
+        }
+        out.resize(used + static_cast<size_t>(n));
+        if (n == 0)
+            return out;
+        if (out.size() > maxBytes)
+            throw FileError("read", path, EFBIG);
+    }
+}
+
+} // namespace
+
+FileError::FileError(const std::string& action, const std::string& path, int errorNumber)
+    : std::runtime_error(
+        "cannot " + action + " " + path + ": " + std::strerror(errorNumber ? errorNumber : EIO))
+    , m_action(action)
+    , m_path(path)
+    , m_errno(errorNumber ? errorNumber : EIO)
+{
+}
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
+{
+    if (this != &other)
+        Reset(other.Release());
+    return *this;
+}
+
+int UniqueFd::Release() noexcept
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+void UniqueFd::Reset(int fd) noexcept
+{
+    if (m_fd >= 0 && m_fd != fd) {
+        const int saved = errno;
+        ::close(m_fd);
+        errno = saved;
+    }
+    m_fd = fd;
+}
+
+bool UniqueFd::Close() noexcept
+{
+    if (m_fd < 0)
+        return true;
+    // The descriptor is gone after close whatever it returns: never close twice.
+    return ::close(Release()) == 0;
+}
+
+UniqueFd OpenForReading(const std::string& path)
+{
+    return UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+UniqueFd CreateNewFile(const std::string& path, unsigned mode)
+{
+    return UniqueFd(::open(
+        path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode)));
+}
+
+size_t ReadFully(int fd, void* buffer, size_t n)
+{
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::read(fd, static_cast<char*>(buffer) + done, n - done);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        done += static_cast<size_t>(r);
+    }
+    return done;
+}
+
+bool WriteFully(int fd, const void* data, size_t n)
+{
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            if (w == 0)
+                errno = EIO;
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+bool CopyAll(int from, int to)
+{
+    std::vector<char> piece(kReadPiece);
+    for (;;) {
+        const ssize_t n = ::read(from, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        if (!WriteFully(to, piece.data(), static_cast<size_t>(n)))
+            return false;
+    }
+}
+
+std::string ReadWholeFile(const std::string& path, size_t maxBytes)
+{
+    return ReadFile<std::string>(path, maxBytes, Overflow::Fail);
+}
+
+std::vector<uint8_t> ReadWholeFileBytes(const std::string& path, size_t maxBytes)
+{
+    return ReadFile<std::vector<uint8_t>>(path, maxBytes, Overflow::Fail);
+}
+
+std::string ReadFileStart(const std::string& path, size_t maxBytes)
+{
+    return ReadFile<std::string>(path, maxBytes, Overflow::Stop);
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view data)
+{
+    std::string tmpl = path + ".XXXXXX";
+    UniqueFd fd(::mkstemp(tmpl.data()));
+    if (!fd.Valid())
+        throw FileError("write", path, errno);
+    int err = 0;
+    if (!WriteFully(fd.Get(), data.data(), data.size()) || ::fsync(fd.Get()) != 0)
+        err = errno;
+    // Keep the permissions of the file being replaced; a new file gets the usual 0644 under umask.
+    struct stat st { };
+    if (::stat(path.c_str(), &st) == 0)
+        ::fchmod(fd.Get(), st.st_mode & 07777);
+    else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd.Get(), 0666 & ~mask);
+    }
+    if (!fd.Close() && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(tmpl.c_str(), path.c_str()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(tmpl.c_str());
+        throw FileError("write", path, err);
+    }
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    return RegularFileSize(path).has_value();
+}
+
+std::optional<int64_t> RegularFileSize(const std::string& path)
+{
+    struct stat st { };
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return static_cast<int64_t>(st.st_size);
+}
+
+std::optional<int64_t> RegularFileSize(int fd)
+{
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return static_cast<int64_t>(st.st_size);
+}
+
+bool EntryExists(const std::string& path)
+{
+    struct stat st { };
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool CreatePrivateFolder(const std::string& path)
+{
+    // mkdir never follows a link in the last place, and fails with EEXIST
+    // whatever has the name already.
+    if (::mkdir(path.c_str(), 0700) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    throw FileError("create the folder", path, errno);
+}
+
+bool IsPrivateFolder(const std::string& path)
+{
+    // A trailing '/' would make lstat follow a link.
+    std::string name = path;
+    while (name.size() > 1 && name.back() == '/')
+        name.pop_back();
+    struct stat st { };
+    return ::lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+        && (st.st_mode & 077) == 0;
+}
+
+} // namespace qlc
