@@ -110,20 +110,7 @@ void PrintDump(const TQLCProject& project, const TQLForms& forms)
     }
     // Every file the package carries, with its size.
     const std::string folder = PackageFolder();
-    std::vector<std::string> packed;
-    {
-        FILE* f = std::fopen((folder + kFileNamesRecordName).c_str(), "rb");
-        std::string text;
-        if (f) {
-            char buf[4096];
-            size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-                text.append(buf, n);
-            std::fclose(f);
-        }
-        for (const auto& l : SplitLines(text))
-            packed.push_back(PackagedFileName(Cp1252ToUtf8(l)));
-    }
+    const std::vector<std::string> packed = ReadPackagedNames(folder);
     line("PackedFiles.Count", std::to_string(packed.size()));
     for (size_t i = 0; i < packed.size(); ++i) {
         struct stat st { };
@@ -181,22 +168,9 @@ int Extract(const TQLCProject& project, const std::string& dirArg, bool force)
     const std::string folder = PackageFolder();
     // (source in the package folder, or empty for a settings text; target name)
     std::vector<std::pair<std::string, std::string>> items;
-    {
-        FILE* f = std::fopen((folder + kFileNamesRecordName).c_str(), "rb");
-        std::string text;
-        if (f) {
-            char buf[4096];
-            size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-                text.append(buf, n);
-            std::fclose(f);
-        }
-        for (const auto& l : SplitLines(text)) {
-            const std::string name = PackagedFileName(Cp1252ToUtf8(l));
-            if (!name.empty() && FileExists(folder + name))
-                items.emplace_back(folder + name, name);
-        }
-    }
+    for (const auto& name : ReadPackagedNames(folder))
+        if (!name.empty() && FileExists(folder + name))
+            items.emplace_back(folder + name, name);
     items.emplace_back(folder + kUIRecordName, kUIRecordName);
     const std::vector<std::string> texts = { "FileList.ini", "Settings.ini", "UISettings.ini" };
 
