@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "package/ContainerRecords.h"
-#include "package/ContainerReader.h"
 #include "package/Container.h"
+#include "package/ContainerReader.h"
+#include "package/ContainerRecords.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/Picture.h"
 
@@ -105,7 +105,7 @@ int RunDumpContainerTool(const std::vector<std::string>& args)
     Bitmap mask;
     try {
         loader.LoadFromFile(file);
-        DecodeMask(loader.MaskEntries, mask);
+        DecodeMask(loader.MaskEntries, mask, loader.Picture.Width(), loader.Picture.Height());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qlcsaver: %s: %s\n", file.c_str(), e.what());
         return 1;

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "package/ContainerWriter.h"
-#include "package/ContainerReader.h"
 #include "package/Container.h"
+#include "package/ContainerReader.h"
+#include "package/ContainerWriter.h"
 #include "platform/gfx/Picture.h"
 
 extern char** environ;
@@ -227,7 +227,7 @@ void BM_MaskDecode1920x1080(benchmark::State& state)
     }();
     Bitmap out;
     for (auto _ : state) {
-        DecodeMask(entries, out);
+        DecodeMask(entries, out, 1920, 1080);
         benchmark::DoNotOptimize(out.Bits());
     }
     state.counters["runs"] = static_cast<double>(entries.size() - 2);
