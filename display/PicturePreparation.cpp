@@ -422,8 +422,10 @@ void TQLfmScrSvr::PrepareImageAt(const std::string& path)
 
 void TQLfmScrSvr::PreparePlain(const std::string& path)
 {
-    // Decoded into a temporary first: a picture that fails leaves the current one.
-    const Bitmap picture = LoadPicture(path);
+    // Decoded into a temporary first: a picture that fails leaves the current
+    // one. A photograph too large to decode whole comes at a reduced scale
+    // still covering the screen.
+    const Bitmap picture = LoadPictureForTarget(path, m_target.ScreenWidth(), m_target.ScreenHeight());
     const int w = picture.Width();
     const int h = picture.Height();
     const int screenW = m_target.ScreenWidth();
