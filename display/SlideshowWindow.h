@@ -8,8 +8,8 @@
 // (full screen, an ordinary window, or a screensaver host's window) or an
 // off-screen recorder with a simulated clock.
 #include "animation/AnimationEngine.h"
-#include "package/Container.h"
 #include "package/ProjectSettings.h"
+#include "package/Container.h"
 #include "platform/core/Ticks.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Bitmap32.h"

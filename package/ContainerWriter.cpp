@@ -3,8 +3,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "package/Container.h"
 #include "package/ContainerReader.h"
+#include "package/Container.h"
 #include "platform/core/IniFile.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/Scale.h"

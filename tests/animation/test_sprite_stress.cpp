@@ -13,8 +13,8 @@
 #include "animation/AnimationEngine.h"
 #include "animation/GifSprite.h"
 #include "animation/Sprite.h"
-#include "package/Container.h"
 #include "package/ContainerWriter.h"
+#include "package/Container.h"
 #include "platform/gfx/Picture.h"
 
 namespace qlc {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "package/Container.h"
 #include "package/ContainerWriter.h"
+#include "package/Container.h"
 #include "platform/gfx/Picture.h"
 
 using namespace qlc;

@@ -1,5 +1,5 @@
-#include "display/PicturePreparation.h"
 #include "display/SlideshowWindow.h"
+#include "display/PicturePreparation.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/IniFile.h"
 
