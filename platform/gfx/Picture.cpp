@@ -704,22 +704,33 @@ Bitmap LoadPicture(const std::string& path, PictureFormat format)
     return DecodePicture(data, format, path);
 }
 
-Bitmap LoadPictureForTarget(const std::string& path, int targetWidth, int targetHeight)
+namespace {
+
+// LoadPicture, with a JPEG decoded by decodeJpeg(data, path).
+template <typename DecodeJpegFile>
+Bitmap LoadPictureWithJpeg(const std::string& path, DecodeJpegFile decodeJpeg)
 {
     const PictureFormat format = PictureFormatFromExtension(path);
     if (format != PictureFormat::Jpeg)
         return LoadPicture(path, format);
     const std::vector<uint8_t> data = ReadPictureFile(path);
-    return DecodeJpegForTarget(data, path, targetWidth, targetHeight);
+    return decodeJpeg(ByteSpan(data), path);
+}
+
+} // namespace
+
+Bitmap LoadPictureForTarget(const std::string& path, int targetWidth, int targetHeight)
+{
+    return LoadPictureWithJpeg(path, [&](ByteSpan data, const std::string& name) {
+        return DecodeJpegForTarget(data, name, targetWidth, targetHeight);
+    });
 }
 
 Bitmap LoadPictureThumbnail(const std::string& path, int minWidth, int minHeight)
 {
-    const PictureFormat format = PictureFormatFromExtension(path);
-    if (format != PictureFormat::Jpeg)
-        return LoadPicture(path, format);
-    const std::vector<uint8_t> data = ReadPictureFile(path);
-    return DecodeJpegScaled(data, path, minWidth, minHeight);
+    return LoadPictureWithJpeg(path, [&](ByteSpan data, const std::string& name) {
+        return DecodeJpegScaled(data, name, minWidth, minHeight);
+    });
 }
 
 // ------------------------------------------------------------------ writers
