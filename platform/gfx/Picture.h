@@ -59,7 +59,8 @@ inline constexpr uint64_t MaxDecodePixels = MaxDecodeBytes / 4;
 //   GIF, 1-bit, giflib:                  11,065 bytes, 1,446 pixels a byte
 //   RLE BMP: a run of at most 255 pixels in 2 bytes (127 a byte); a delta
 //   escape skips at most 255 x 255 pixels in 4 bytes (16,256 a byte).
-// The demo's pictures stay far below (see the measurements in bench/).
+// The demo generator's pictures stay far below: its 1600 x 900 JPEGs take
+// 19 to 21 pixels a byte, its 1600 x 900 GIF 17, its small GIF sprite 3.
 // Twice the best of these keeps every real file well inside the bound.
 inline constexpr uint64_t MaxPixelsPerDataByte = 16384;
 inline constexpr uint64_t SmallPictureAllowance = 1u << 20; // pixels
