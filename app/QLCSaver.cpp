@@ -106,7 +106,7 @@ void PrintDump(const TQLCProject& project, const TQLForms& forms)
     }
     // Every file the package carries, with its size.
     const std::string folder = PackageFolder();
-    const std::vector<std::string> packed = ReadPackagedFileNames(folder);
+    const std::vector<std::string> packed = ReadPackagedNames(folder);
     line("PackedFiles.Count", std::to_string(packed.size()));
     for (size_t i = 0; i < packed.size(); ++i) {
         const std::optional<int64_t> size
@@ -145,7 +145,7 @@ int Extract(const TQLCProject& project, const std::string& dirArg, bool force)
     const std::string folder = PackageFolder();
     // (source in the package folder, or empty for a settings text; target name)
     std::vector<std::pair<std::string, std::string>> items;
-    for (const auto& name : ReadPackagedFileNames(folder))
+    for (const auto& name : ReadPackagedNames(folder))
         if (!name.empty() && EntryExists(folder + name))
             items.emplace_back(folder + name, name);
     items.emplace_back(folder + kUIRecordName, kUIRecordName);

@@ -106,7 +106,7 @@ int RunDumpContainerTool(const std::vector<std::string>& args)
     Bitmap mask;
     try {
         loader.LoadFromFile(file);
-        DecodeMask(loader.MaskEntries, mask);
+        DecodeMask(loader.MaskEntries, mask, loader.Picture.Width(), loader.Picture.Height());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qlcsaver: %s: %s\n", file.c_str(), e.what());
         return 1;

@@ -227,7 +227,7 @@ void BM_MaskDecode1920x1080(benchmark::State& state)
     }();
     Bitmap out;
     for (auto _ : state) {
-        DecodeMask(entries, out);
+        DecodeMask(entries, out, 1920, 1080);
         benchmark::DoNotOptimize(out.Bits());
     }
     state.counters["runs"] = static_cast<double>(entries.size() - 2);

@@ -61,7 +61,7 @@ bool TProject::LoadFromFile(const std::string& path)
         TFileLoader loader;
         loader.LoadFromFile(path);
 
-        DecodeMask(loader.MaskEntries, Mask);
+        DecodeMask(loader.MaskEntries, Mask, loader.Picture.Width(), loader.Picture.Height());
         Picture.Swap(loader.Picture);
         Thumbnail.Swap(loader.Thumbnail);
         Waves = loader.Waves;

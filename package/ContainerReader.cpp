@@ -156,7 +156,7 @@ void TFileLoader::LoadFromFile(const std::string& path)
 
 // ------------------------------------------------------------------ mask
 
-void DecodeMask(const std::vector<int32_t>& entries, Bitmap& mask)
+void DecodeMask(const std::vector<int32_t>& entries, Bitmap& mask, int pictureWidth, int pictureHeight)
 {
     mask = Bitmap();
     if (entries.size() < 2)
@@ -165,6 +165,8 @@ void DecodeMask(const std::vector<int32_t>& entries, Bitmap& mask)
     const int32_t height = entries[1];
     if (width < 0 || height < 0 || width > MaxPictureDimension || height > MaxPictureDimension)
         throw IncorrectProjectFile();
+    if (width != pictureWidth || height != pictureHeight)
+        return;
     mask.Resize(width, height, MaskIndexColors[0]);
     // Rows follow each other without a gap, so a run that wraps to the next
     // row simply continues in memory.

@@ -110,11 +110,13 @@ private:
 };
 
 // Decodes run-length mask entries (width, height, then count*10+index runs)
-// into mask. Fewer than 2 entries leave it empty. A width or height beyond
+// into mask. Fewer than 2 entries leave it empty, and so does a mask whose
+// size is not the picture's (pictureWidth x pictureHeight): it has no region
+// outside itself and is not allocated. A width or height beyond
 // the picture limit, or negative, throws IncorrectProjectFile; runs that go
 // past the last pixel stop there; a run with a count of 0 or less writes
 // nothing, and the colour indices 5..9 (which the format does not have)
 // write 0x000000, no region.
-void DecodeMask(const std::vector<int32_t>& entries, Bitmap& mask);
+void DecodeMask(const std::vector<int32_t>& entries, Bitmap& mask, int pictureWidth, int pictureHeight);
 
 } // namespace qlc

@@ -6,11 +6,13 @@
 #include "platform/core/Ticks.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,6 +81,79 @@ bool IsReservedName(const std::string& name)
         if (name == r)
             return true;
     return name.starts_with("QLQLC.~") && name.ends_with(".tmp");
+}
+
+// The number of records the package in path really holds: its count, or
+// fewer where the file ends before them.
+size_t CountRecords(const std::string& path)
+{
+    const PackageLocation loc = FindPackage(path);
+    if (!loc.found || loc.count <= 0)
+        return 0;
+    struct FileCloser {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+    if (!f || ::fseeko(f.get(), loc.offset + 4, SEEK_SET) != 0)
+        return 0;
+    struct stat st { };
+    if (::fstat(::fileno(f.get()), &st) != 0)
+        return 0;
+    size_t records = 0;
+    int64_t pos = loc.offset + 4;
+    uint8_t b[4];
+    while (records < static_cast<size_t>(loc.count) && std::fread(b, 1, 4, f.get()) == 4) {
+        const int32_t length
+            = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8
+                | static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+        if (length < 0)
+            break;
+        pos += 4;
+        ++records; // a record cut short by the end of the file is still extracted
+        if (pos + length >= st.st_size)
+            break;
+        pos += length;
+        if (length > 0 && ::fseeko(f.get(), pos, SEEK_SET) != 0)
+            break;
+    }
+    return records;
+}
+
+// The first maxLines lines of the file (lines end with CR LF, LF or CR),
+// read piece by piece so that nothing behind them is held.
+std::vector<std::string> ReadLines(const std::string& path, size_t maxLines)
+{
+    std::vector<std::string> lines;
+    if (maxLines == 0)
+        return lines;
+    const UniqueFd fd = OpenForReading(path);
+    if (!fd.Valid())
+        return lines;
+    std::string line;
+    bool afterCr = false;
+    size_t total = 0;
+    char buf[kPieceSize];
+    while (lines.size() < maxLines && total < kMaxNameListBytes) {
+        const size_t n = ReadFully(fd.Get(), buf, sizeof buf);
+        if (n == 0)
+            break;
+        total += n;
+        for (size_t i = 0; i < n && lines.size() < maxLines; ++i) {
+            const char c = buf[i];
+            if (afterCr && c == '\n') {
+                afterCr = false;
+                continue;
+            }
+            afterCr = c == '\r';
+            if (c == '\n' || c == '\r')
+                lines.push_back(std::move(line)), line.clear();
+            else
+                line += c;
+        }
+    }
+    if (!line.empty() && lines.size() < maxLines)
+        lines.push_back(std::move(line));
+    return lines;
 }
 
 } // namespace
@@ -202,7 +277,8 @@ int ExtractRecords(const std::string& path, const std::vector<std::string>& name
 
 std::string PackagedFileName(const std::string& line)
 {
-    std::string name = ExtractFileName(line);
+    // The file is opened by its C string: what follows a NUL is not part of it.
+    std::string name = ExtractFileName(line.substr(0, line.find('\0')));
     if (name == "." || name == "..")
         return {};
     return name;
@@ -243,17 +319,12 @@ std::string PackageFolder()
     throw PackageFolderError("cannot create a package folder in " + TempDirectory());
 }
 
-std::vector<std::string> ReadPackagedFileNames(const std::string& folder)
+std::vector<std::string> ReadPackagedNames(const std::string& folder)
 {
-    std::vector<std::string> names;
-    std::string text;
-    try {
-        text = ReadFileStart(folder + kFileNamesRecordName, kMaxNameListBytes);
-    } catch (const FileError&) {
-        return names;
-    }
-    for (const auto& line : SplitLines(text))
-        names.push_back(PackagedFileName(Cp1252ToUtf8(line)));
+    std::vector<std::string> names
+        = ReadLines(folder + kFileNamesRecordName, CountRecords(folder + kFilesRecordName));
+    for (std::string& name : names)
+        name = PackagedFileName(Cp1252ToUtf8(name));
     return names;
 }
 
@@ -284,10 +355,9 @@ void LoadSaverPackage(TQLCProject& project, const std::string& programPath)
     const std::string ui = folder + kUIRecordName;
     ExtractRecords(programPath, { projectRecord, nameList, bundle, ui });
 
-    std::vector<std::string> targets;
-    for (const auto& name : ReadPackagedFileNames(folder)) {
-        targets.push_back(name.empty() || IsReservedName(name) ? std::string() : folder + name);
-    }
+    std::vector<std::string> targets = ReadPackagedNames(folder);
+    for (std::string& name : targets)
+        name = name.empty() || IsReservedName(name) ? std::string() : folder + name;
     ExtractRecords(bundle, targets);
 
     project.LoadFromProjectRecord(projectRecord);
@@ -314,7 +384,7 @@ void RemovePackageFiles(TQLCProject& project)
     }
     if (folder.empty() || !IsPrivateFolder(folder))
         return;
-    for (const auto& name : ReadPackagedFileNames(folder)) {
+    for (const auto& name : ReadPackagedNames(folder)) {
         if (!name.empty())
             ::unlink((folder + name).c_str());
     }

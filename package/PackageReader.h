@@ -88,15 +88,16 @@ bool HasPackageFolder();
 // For tests: forgets the current folder and takes number as the next number.
 void ResetPackageFolderForTesting(int32_t number);
 
-// The safe file-name part of a packaged name: the part after the last '\'
-// or '/'; empty for "", "." and "..".
+// The safe file-name part of a packaged name, taken from the name as the
+// file system will see it (up to its first NUL byte): the part after the
+// last '\' or '/'; empty for "", "." and "..".
 std::string PackagedFileName(const std::string& line);
 
-// The packaged file names in the file-name record of folder (which ends in
-// '/'), one per line of the record, each as PackagedFileName gives it (empty
-// where a line names no file). A missing record gives none; only the first
-// 64 MiB of the record are read.
-std::vector<std::string> ReadPackagedFileNames(const std::string& folder);
+// The packaged names (PackagedFileName of each line, empty where a line
+// names no usable file) of the file-name list in the package folder, one per
+// record of the file bundle there: lines beyond the bundle's records name
+// nothing and are not read.
+std::vector<std::string> ReadPackagedNames(const std::string& folder);
 
 // Extracts the package of programPath into the package folder and fills the
 // project. Throws NoPackageError (before anything is created) when the file

@@ -75,21 +75,54 @@ void IniFile::Parse(std::string_view text)
     }
     if (start < text.size())
         m_lines.push_back({ std::string(text.substr(start)), "" });
+    BuildIndex();
+}
+
+void IniFile::BuildIndex()
+{
+    m_sections.clear();
+    m_sectionByName.clear();
+    m_sectionAtHeader.clear();
+    SectionIndex* current = nullptr; // the section being read, when it is the first of its name
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (auto name = SectionName(m_lines[i].text)) {
+            if (current)
+                current->end = i;
+            current = nullptr;
+            // Names match without regard to case, as SameText compares them.
+            if (m_sectionByName.emplace(UpperCase(*name), m_sections.size()).second) {
+                m_sectionAtHeader.emplace(i, m_sections.size());
+                m_sections.push_back(SectionIndex { std::move(*name), i, m_lines.size(), {}, {} });
+                current = &m_sections.back();
+            }
+            continue;
+        }
+        if (!current)
+            continue;
+        if (auto kv = ParseKeyLine(m_lines[i].text))
+            if (current->keyLine.emplace(UpperCase(kv->key), i).second)
+                current->keyLines.push_back(i);
+    }
+    if (current)
+        current->end = m_lines.size();
+}
+
+const IniFile::SectionIndex* IniFile::FindSectionIndex(std::string_view section) const
+{
+    const auto it = m_sectionByName.find(UpperCase(Trim(section)));
+    return it == m_sectionByName.end() ? nullptr : &m_sections[it->second];
 }
 
 std::optional<size_t> IniFile::FindSection(std::string_view section) const
 {
-    const std::string want = Trim(section);
-    for (size_t i = 0; i < m_lines.size(); ++i) {
-        auto name = SectionName(m_lines[i].text);
-        if (name && SameText(*name, want))
-            return i;
-    }
-    return std::nullopt;
+    const SectionIndex* s = FindSectionIndex(section);
+    return s ? std::optional<size_t>(s->header) : std::nullopt;
 }
 
 size_t IniFile::SectionEnd(size_t header) const
 {
+    if (const auto it = m_sectionAtHeader.find(header); it != m_sectionAtHeader.end())
+        return m_sections[it->second].end;
     size_t i = header + 1;
     while (i < m_lines.size() && !SectionName(m_lines[i].text))
         ++i;
@@ -98,14 +131,14 @@ size_t IniFile::SectionEnd(size_t header) const
 
 std::optional<IniFile::KeyRef> IniFile::FindKey(size_t header, std::string_view key) const
 {
-    const std::string want = Trim(key);
-    const size_t end = SectionEnd(header);
-    for (size_t i = header + 1; i < end; ++i) {
-        auto kv = ParseKeyLine(m_lines[i].text);
-        if (kv && SameText(kv->key, want))
-            return KeyRef { i, kv->value };
-    }
-    return std::nullopt;
+    const auto it = m_sectionAtHeader.find(header);
+    if (it == m_sectionAtHeader.end())
+        return std::nullopt;
+    const SectionIndex& s = m_sections[it->second];
+    const auto k = s.keyLine.find(UpperCase(Trim(key)));
+    if (k == s.keyLine.end())
+        return std::nullopt;
+    return KeyRef { k->second, ParseKeyLine(m_lines[k->second].text)->value };
 }
 
 std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const
@@ -202,36 +235,21 @@ bool IniFile::ValueExists(std::string_view section, std::string_view key) const
 std::vector<std::string> IniFile::ReadSection(std::string_view section) const
 {
     std::vector<std::string> keys;
-    auto header = FindSection(section);
-    if (!header)
+    const SectionIndex* s = FindSectionIndex(section);
+    if (!s)
         return keys;
-    const size_t end = SectionEnd(*header);
-    for (size_t i = *header + 1; i < end; ++i) {
-        auto kv = ParseKeyLine(m_lines[i].text);
-        if (!kv)
-            continue;
-        bool seen = false;
-        for (const auto& k : keys)
-            seen = seen || SameText(k, kv->key);
-        if (!seen)
-            keys.push_back(kv->key);
-    }
+    keys.reserve(s->keyLines.size());
+    for (const size_t line : s->keyLines)
+        keys.push_back(ParseKeyLine(m_lines[line].text)->key);
     return keys;
 }
 
 std::vector<std::string> IniFile::ReadSections() const
 {
     std::vector<std::string> names;
-    for (const auto& line : m_lines) {
-        auto name = SectionName(line.text);
-        if (!name)
-            continue;
-        bool seen = false;
-        for (const auto& n : names)
-            seen = seen || SameText(n, *name);
-        if (!seen)
-            names.push_back(*name);
-    }
+    names.reserve(m_sections.size());
+    for (const auto& s : m_sections)
+        names.push_back(s.name);
     return names;
 }
 
@@ -310,6 +328,7 @@ std::string IniFile::Text() const
 
 void IniFile::Save()
 {
+    BuildIndex();
     if (m_inMemory)
         return;
     try {

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qlc {
@@ -68,9 +69,21 @@ private:
         size_t line;
         std::string value;
     };
+    // The first section of each name, in file order, with the first line of
+    // each of its key names: lookups and section listings take one pass.
+    struct SectionIndex {
+        std::string name;
+        size_t header; // line of the header
+        size_t end; // end (exclusive) of the section's lines
+        std::vector<size_t> keyLines; // first line of each key name, in file order
+        std::unordered_map<std::string, size_t> keyLine; // upper-cased key -> line
+    };
     void Parse(std::string_view text);
+    // Rebuilt after every change of the lines.
+    void BuildIndex();
     // Index of the header line of the first matching section.
     std::optional<size_t> FindSection(std::string_view section) const;
+    const SectionIndex* FindSectionIndex(std::string_view section) const;
     // End (exclusive) of the section whose header is at index header.
     size_t SectionEnd(size_t header) const;
     std::optional<KeyRef> FindKey(size_t header, std::string_view key) const;
@@ -79,6 +92,9 @@ private:
     std::string m_path;
     bool m_inMemory = false;
     std::vector<Line> m_lines;
+    std::vector<SectionIndex> m_sections;
+    std::unordered_map<std::string, size_t> m_sectionByName; // upper-cased name -> m_sections index
+    std::unordered_map<size_t, size_t> m_sectionAtHeader; // header line -> m_sections index
 };
 
 } // namespace qlc

@@ -11,6 +11,8 @@
 #include <iterator>
 
 #include "platform/core/Files.h"
+#include "platform/core/IniFile.h"
+#include "platform/gfx/Picture.h"
 
 namespace qlc {
 namespace {
@@ -172,6 +174,21 @@ GifAnimation GifAnimation::LoadFromMemory(std::span<const uint8_t> data, std::st
         screenW = std::min(screenW, MaxDimension);
         screenH = std::min(screenH, MaxDimension);
     }
+    // The canvas is as large as the logical screen. Beyond the frames it only
+    // ever holds background, so a screen larger than the frames reach is
+    // taken only as far as the file's data could plausibly describe it.
+    int reachW = 0, reachH = 0;
+    for (const auto& f : anim.Frames) {
+        reachW = std::max(reachW, f.bounds.right);
+        reachH = std::max(reachH, f.bounds.bottom);
+    }
+    const uint64_t canvas = static_cast<uint64_t>(screenW) * static_cast<uint64_t>(screenH);
+    if (canvas > MaxDecodePixels
+        || ((screenW > reachW || screenH > reachH)
+            && canvas > data.size() * MaxPixelsPerDataByte + SmallPictureAllowance))
+        Fail(name,
+            "the logical screen (" + std::to_string(screenW) + " x " + std::to_string(screenH)
+                + ") is larger than its frames and data can fill");
     anim.Width = screenW;
     anim.Height = screenH;
     return anim;

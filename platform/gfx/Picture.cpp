@@ -65,6 +65,18 @@ void CheckPictureSize(int width, int height, std::string_view name)
                 + std::to_string(MaxPictureDimension) + ")");
 }
 
+void CheckPlausiblePixels(int width, int height, uint64_t dataBytes, std::string_view name)
+{
+    CheckPictureSize(width, height, name);
+    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (pixels > MaxDecodePixels)
+        throw PictureError(std::string(name), "the picture needs more memory than allowed (" + size + ")");
+    if (pixels > dataBytes * MaxPixelsPerDataByte + SmallPictureAllowance)
+        throw PictureError(std::string(name),
+            "the data is too short for a " + size + " picture (" + std::to_string(dataBytes) + " bytes)");
+}
+
 namespace {
 
 // Keeps only 0x00RRGGBB of each pixel of a row.
@@ -118,7 +130,7 @@ void JpegProgressMonitor(j_common_ptr cinfo)
     }
 }
 
-enum class JpegOutcome { Ok, JpegError, SizeError, TooShort, OutOfMemory };
+enum class JpegOutcome { Ok, JpegError, SizeError, TooShort, OverBudget, OutOfMemory };
 
 struct JpegRequest {
     const uint8_t* data = nullptr;
@@ -126,6 +138,9 @@ struct JpegRequest {
     bool headerOnly = false;
     int minWidth = 0; // > 0: scaled decoding
     int minHeight = 0;
+    // The scale follows the minimum size only when the full size would go
+    // beyond the decode budget.
+    bool scaleOnlyOverBudget = false;
 };
 
 struct JpegResult {
@@ -145,6 +160,26 @@ int ChooseScaleDenominator(PictureSize full, int minWidth, int minHeight)
             return denom;
     }
     return 1;
+}
+
+uint64_t ScaledPixels(PictureSize full, int denom)
+{
+    return static_cast<uint64_t>((full.width + denom - 1) / denom)
+        * static_cast<uint64_t>((full.height + denom - 1) / denom);
+}
+
+// The scale for a decode: as ChooseScaleDenominator, then reduced further
+// until the result and the coefficient buffers (coefBytes, for multi-scan
+// data) fit the decode budget; 0 when not even 1/8 fits.
+int BudgetScaleDenominator(PictureSize full, const JpegRequest& req, uint64_t coefBytes)
+{
+    auto fits = [&](int denom) { return ScaledPixels(full, denom) * 4 + coefBytes <= MaxDecodeBytes; };
+    int denom = 1;
+    if (!req.scaleOnlyOverBudget || !fits(1))
+        denom = ChooseScaleDenominator(full, req.minWidth, req.minHeight);
+    while (denom < 8 && !fits(denom))
+        denom *= 2;
+    return fits(denom) ? denom : 0;
 }
 
 void CmykRowToPixels(const uint8_t* cmyk, Pixel* out, int width, bool inverted)
@@ -203,23 +238,25 @@ JpegOutcome RunJpeg(const JpegRequest& req, JpegResult& result, Bitmap& out, std
     // Every 8x8 block of every component costs at least one bit of coded
     // data, so data too short for the frame's blocks cannot hold the picture
     // it claims; refuse it before the pixels are allocated.
-    {
-        uint64_t blocks = 0;
-        for (int c = 0; c < cinfo.num_components; ++c)
-            blocks += static_cast<uint64_t>(cinfo.comp_info[c].width_in_blocks)
-                * static_cast<uint64_t>(cinfo.comp_info[c].height_in_blocks);
-        if (req.size < blocks / 8) {
-            jpeg_destroy_decompress(&cinfo);
-            return JpegOutcome::TooShort;
-        }
+    uint64_t blocks = 0;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        blocks += static_cast<uint64_t>(cinfo.comp_info[c].width_in_blocks)
+            * static_cast<uint64_t>(cinfo.comp_info[c].height_in_blocks);
+    if (req.size < blocks / 8) {
+        jpeg_destroy_decompress(&cinfo);
+        return JpegOutcome::TooShort;
     }
-    // Coefficient buffers of multi-scan data need at most 2 bytes per sample
-    // of each of three components; nothing else is large.
-    cinfo.mem->max_memory_to_use = static_cast<long>(
-        static_cast<size_t>(result.size.width) * static_cast<size_t>(result.size.height) * 6 + (64u << 20));
+    // Multi-scan data keeps every block's 64 coefficients of 2 bytes for the
+    // whole picture, whatever the output scale; the rest is small.
+    const uint64_t coefBytes = cinfo.progressive_mode || cinfo.buffered_image ? blocks * 128 : 0;
+    const int denom = BudgetScaleDenominator(result.size, req, coefBytes);
+    if (denom == 0) {
+        jpeg_destroy_decompress(&cinfo);
+        return JpegOutcome::OverBudget;
+    }
+    cinfo.mem->max_memory_to_use = static_cast<long>(MaxDecodeBytes - ScaledPixels(result.size, denom) * 4);
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
-    const int denom = ChooseScaleDenominator(result.size, req.minWidth, req.minHeight);
     cinfo.scale_num = 1;
     cinfo.scale_denom = static_cast<unsigned>(denom);
     jpeg_calc_output_dimensions(&cinfo);
@@ -264,8 +301,8 @@ JpegOutcome RunJpeg(const JpegRequest& req, JpegResult& result, Bitmap& out, std
     return JpegOutcome::Ok;
 }
 
-Bitmap DecodeJpegImpl(
-    ByteSpan data, std::string_view name, bool headerOnly, int minWidth, int minHeight, PictureSize* size)
+Bitmap DecodeJpegImpl(ByteSpan data, std::string_view name, bool headerOnly, int minWidth, int minHeight,
+    PictureSize* size, bool scaleOnlyOverBudget = false)
 {
     if (data.empty())
         throw PictureError(std::string(name), "the JPEG data is empty");
@@ -275,6 +312,7 @@ Bitmap DecodeJpegImpl(
     req.headerOnly = headerOnly;
     req.minWidth = minWidth;
     req.minHeight = minHeight;
+    req.scaleOnlyOverBudget = scaleOnlyOverBudget;
     JpegResult result;
     Bitmap out;
     std::vector<uint8_t> cmykRow;
@@ -290,6 +328,10 @@ Bitmap DecodeJpegImpl(
         throw PictureError(std::string(name),
             "the JPEG data is too short for a " + std::to_string(result.size.width) + " x "
                 + std::to_string(result.size.height) + " picture");
+    case JpegOutcome::OverBudget:
+        throw PictureError(std::string(name),
+            "the picture needs more memory than allowed (" + std::to_string(result.size.width) + " x "
+                + std::to_string(result.size.height) + ")");
     case JpegOutcome::OutOfMemory:
         throw PictureError(std::string(name), "not enough memory for the picture");
     }
@@ -300,16 +342,83 @@ Bitmap DecodeJpegImpl(
 
 // ------------------------------------------------------------------ Qt formats
 
+// Qt's reader allocates its image, which is then copied into the bitmap: the
+// two together stay within the decode budget.
+constexpr int QtAllocationLimitMb = static_cast<int>(MaxDecodeBytes / 2 >> 20);
+
 void EnsureQtAllocationLimit()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        // Our own size limit is checked first; let Qt's reader take anything within it.
-        const int needMb = static_cast<int>(
-            (static_cast<int64_t>(MaxPictureDimension) * MaxPictureDimension * 4 >> 20) + 64);
-        if (QImageReader::allocationLimit() < needMb)
-            QImageReader::setAllocationLimit(needMb);
-    });
+    std::call_once(once, [] { QImageReader::setAllocationLimit(QtAllocationLimitMb); });
+}
+
+uint16_t ReadU16LE(ByteSpan d, size_t at)
+{
+    return static_cast<uint16_t>(d[at] | d[at + 1] << 8);
+}
+
+uint32_t ReadU32LE(ByteSpan d, size_t at)
+{
+    return static_cast<uint32_t>(d[at]) | static_cast<uint32_t>(d[at + 1]) << 8
+        | static_cast<uint32_t>(d[at + 2]) << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
+}
+
+// The pixel data a BMP header promises must come from the file: stored
+// rows must all be there; run-length data is held to the compressed ratio.
+// Headers this reader cannot make out are left to Qt's reader.
+void CheckBmpData(ByteSpan data, std::string_view name)
+{
+    constexpr size_t fileHeader = 14;
+    if (data.size() < fileHeader + 16 || data[0] != 'B' || data[1] != 'M')
+        return;
+    const uint32_t offBits = ReadU32LE(data, 10);
+    const uint32_t infoSize = ReadU32LE(data, fileHeader);
+    int64_t width = 0, height = 0;
+    uint32_t bits = 0, compression = 0;
+    if (infoSize == 12) {
+        width = ReadU16LE(data, fileHeader + 4);
+        height = ReadU16LE(data, fileHeader + 6);
+        bits = ReadU16LE(data, fileHeader + 10);
+    } else if (infoSize >= 40 && data.size() >= fileHeader + 20) {
+        width = static_cast<int32_t>(ReadU32LE(data, fileHeader + 4));
+        height = static_cast<int32_t>(ReadU32LE(data, fileHeader + 8));
+        bits = ReadU16LE(data, fileHeader + 14);
+        compression = ReadU32LE(data, fileHeader + 16);
+    } else {
+        return;
+    }
+    height = height < 0 ? -height : height;
+    if (width <= 0 || height <= 0 || width > MaxPictureDimension || height > MaxPictureDimension) {
+        CheckPictureSize(static_cast<int>(std::clamp<int64_t>(width, -1, MaxPictureDimension + 1)),
+            static_cast<int>(std::clamp<int64_t>(height, -1, MaxPictureDimension + 1)), name);
+        return;
+    }
+    const uint64_t available = offBits < data.size() ? data.size() - offBits : 0;
+    constexpr uint32_t Rle8 = 1, Rle4 = 2;
+    if (compression == Rle8 || compression == Rle4) {
+        CheckPlausiblePixels(static_cast<int>(width), static_cast<int>(height), available, name);
+        return;
+    }
+    if (bits == 0 || bits > 32)
+        return;
+    // Rows are padded to 4 bytes; the last row's padding may be missing.
+    const uint64_t rowBytes = (static_cast<uint64_t>(width) * bits + 7) / 8;
+    const uint64_t stride = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
+    const uint64_t need = stride * static_cast<uint64_t>(height - 1) + rowBytes;
+    if (need > available)
+        throw PictureError(std::string(name),
+            "the file is too short for a " + std::to_string(width) + " x " + std::to_string(height)
+                + " picture (" + std::to_string(need) + " bytes of pixels, " + std::to_string(available)
+                + " present)");
+}
+
+// Bytes a pixel of Qt's image format costs, counting the conversion to 32
+// bits that formats other than RGB32 go through.
+uint64_t QtBytesPerPixel(QImage::Format format)
+{
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    const uint64_t own = static_cast<uint64_t>(std::max(depth, 8) / 8);
+    return format == QImage::Format_RGB32 ? own : own + 4;
 }
 
 Bitmap BitmapFromImage(const QImage& source)
@@ -344,6 +453,16 @@ Bitmap DecodeWithQt(ByteSpan data, const char* format, const char* kind, std::st
         throw PictureError(std::string(name),
             std::string("cannot read the ") + kind + " header: " + reader.errorString().toStdString());
     CheckPictureSize(size.width(), size.height(), name);
+    if (std::string_view(format) == "bmp")
+        CheckBmpData(data, name);
+    else
+        CheckPlausiblePixels(size.width(), size.height(), data.size(), name);
+    // Qt's image, any conversion of it, and the bitmap, within the budget.
+    const uint64_t pixels = static_cast<uint64_t>(size.width()) * static_cast<uint64_t>(size.height());
+    if (pixels * (QtBytesPerPixel(reader.imageFormat()) + 4) > MaxDecodeBytes)
+        throw PictureError(std::string(name),
+            "the picture needs more memory than allowed (" + std::to_string(size.width()) + " x "
+                + std::to_string(size.height()) + ")");
     QImage image;
     if (!reader.read(&image) || image.isNull())
         throw PictureError(std::string(name),
@@ -391,6 +510,12 @@ PictureSize ReadJpegSize(ByteSpan data, std::string_view name)
 Bitmap DecodeJpeg(ByteSpan data, std::string_view name)
 {
     return DecodeJpegImpl(data, name, false, 0, 0, nullptr);
+}
+
+Bitmap DecodeJpegForTarget(ByteSpan data, std::string_view name, int targetWidth, int targetHeight)
+{
+    return DecodeJpegImpl(
+        data, name, false, std::max(targetWidth, 1), std::max(targetHeight, 1), nullptr, true);
 }
 
 Bitmap DecodeJpegScaled(ByteSpan data, std::string_view name, int minWidth, int minHeight)
@@ -463,6 +588,11 @@ Bitmap DecodeGif(ByteSpan data, std::string_view name)
             screenH = desc.Top + desc.Height;
         }
         CheckPictureSize(screenW, screenH, name);
+        CheckPlausiblePixels(desc.Width, desc.Height, data.size(), name);
+        // A screen that reaches beyond the frame holds only background
+        // there: it is taken as far as the data could plausibly describe.
+        if (screenW > desc.Left + desc.Width || screenH > desc.Top + desc.Height)
+            CheckPlausiblePixels(screenW, screenH, data.size(), name);
         const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
         // The palette as pixel words; indices beyond the palette are black.
         std::array<Pixel, 256> palette {};
@@ -560,13 +690,33 @@ Bitmap LoadPicture(const std::string& path, PictureFormat format)
     return DecodePicture(data, format, path);
 }
 
-Bitmap LoadPictureThumbnail(const std::string& path, int minWidth, int minHeight)
+namespace {
+
+// LoadPicture, with a JPEG decoded by decodeJpeg(data, path).
+template <typename DecodeJpegFile>
+Bitmap LoadPictureWithJpeg(const std::string& path, DecodeJpegFile decodeJpeg)
 {
     const PictureFormat format = PictureFormatFromExtension(path);
     if (format != PictureFormat::Jpeg)
         return LoadPicture(path, format);
     const std::vector<uint8_t> data = ReadPictureFile(path);
-    return DecodeJpegScaled(data, path, minWidth, minHeight);
+    return decodeJpeg(ByteSpan(data), path);
+}
+
+} // namespace
+
+Bitmap LoadPictureForTarget(const std::string& path, int targetWidth, int targetHeight)
+{
+    return LoadPictureWithJpeg(path, [&](ByteSpan data, const std::string& name) {
+        return DecodeJpegForTarget(data, name, targetWidth, targetHeight);
+    });
+}
+
+Bitmap LoadPictureThumbnail(const std::string& path, int minWidth, int minHeight)
+{
+    return LoadPictureWithJpeg(path, [&](ByteSpan data, const std::string& name) {
+        return DecodeJpegScaled(data, name, minWidth, minHeight);
+    });
 }
 
 // ------------------------------------------------------------------ writers

@@ -141,6 +141,43 @@ TEST(GifDecoding, HugeDimensionsAreRefusedBeforeDecoding)
     EXPECT_ANY_THROW(GifAnimation::LoadFromMemory(bytes, "big.gif"));
 }
 
+TEST(GifDecoding, ALogicalScreenBeyondItsFramesIsBoundedByTheData)
+{
+    struct Case {
+        int width, height;
+        std::vector<Rect> frames;
+        bool loads;
+    };
+    const Case cases[] = {
+        // A few dozen bytes claiming a 16384 x 16384 canvas: three canvases
+        // of a gigabyte each in a sprite.
+        { 16384, 16384, { Rect { 0, 0, 1, 1 } }, false },
+        { 16384, 16384, { Rect { 0, 0, 1, 1 }, Rect { 5, 5, 7, 9 } }, false },
+        { 16384, 64, { Rect { 0, 0, 1, 1 } }, true }, // within the small-file allowance
+        { 200, 100, { Rect { 10, 10, 20, 20 } }, true },
+        // Frames that reach the whole screen justify it.
+        { 4000, 3000, { Rect { 0, 0, 4000, 1 }, Rect { 0, 2999, 1, 3000 } }, true },
+    };
+    for (const Case& c : cases) {
+        GifWriteSpec spec;
+        spec.width = c.width;
+        spec.height = c.height;
+        spec.globalColours = Palette;
+        for (const Rect& r : c.frames)
+            spec.frames.push_back(Solid(r, 1, GifDisposeKeep));
+        const std::vector<uint8_t> bytes = EncodeAnimatedGif(spec);
+        if (!c.loads) {
+            EXPECT_LT(bytes.size(), 200u);
+            EXPECT_THROW(GifAnimation::LoadFromMemory(bytes, "bomb.gif"), GifError) << c.width;
+            continue;
+        }
+        const GifAnimation anim = GifAnimation::LoadFromMemory(bytes, "fine.gif");
+        EXPECT_EQ(anim.Width, c.width);
+        EXPECT_EQ(anim.Height, c.height);
+        EXPECT_EQ(anim.Frames.size(), c.frames.size());
+    }
+}
+
 TEST(GifPlayback, DisposalMethodsComposeTheFrames)
 {
     GifWriteSpec spec;

@@ -117,7 +117,8 @@ void PutSound(RawContainer& c, const std::string& name, int32_t mode, int32_t mi
 struct RawParts {
     std::vector<uint8_t> thumbnail = EncodeJpeg(Picture(24, 16, 1));
     std::vector<uint8_t> picture = EncodeJpeg(Picture(40, 30, 2));
-    std::vector<int32_t> mask = { 4, 2, 43, 41 };
+    // The picture's size; a first row of region 2, a second of region 0.
+    std::vector<int32_t> mask = { 40, 30, 403, 401 };
     std::string singleSound;
     int32_t weather[6] = { 2, 300, 12, 75, 14, 0 };
 };
@@ -227,11 +228,12 @@ TEST(Container, IndependentNewFileLoadsEveryFieldExactly)
     EXPECT_EQ(p.ExtraInfo.BuildScr, (TBuildTarget { "Lake.scr", "m.mid", 1, 0 }));
     EXPECT_EQ(p.ExtraInfo.BuildExe, (TBuildTarget { "Lake.exe", "", 0, 1 }));
 
-    ASSERT_EQ(p.Mask.Width(), 4);
-    ASSERT_EQ(p.Mask.Height(), 2);
-    for (int x = 0; x < 4; ++x) {
+    ASSERT_EQ(p.Mask.Width(), 40);
+    ASSERT_EQ(p.Mask.Height(), 30);
+    for (int x = 0; x < 40; ++x) {
         EXPECT_EQ(p.Mask.At(x, 0), 0xFF0000u);
         EXPECT_EQ(p.Mask.At(x, 1), 0x0000FFu);
+        EXPECT_EQ(p.Mask.At(x, 2), 0u);
     }
 }
 
@@ -370,7 +372,7 @@ TEST(Mask, RunLengthDecodingMatchesThePixelByPixelForm)
     };
     for (const auto& e : fixed) {
         Bitmap fast;
-        DecodeMask(e, fast);
+        DecodeMask(e, fast, e[0], e[1]);
         EXPECT_EQ(fast, PlainMask(e)) << "entries starting " << e[0] << "," << e[1];
     }
     std::mt19937 rng(7);
@@ -380,7 +382,7 @@ TEST(Mask, RunLengthDecodingMatchesThePixelByPixelForm)
         for (int i = 0; i < runs; ++i)
             e.push_back(static_cast<int32_t>(rng() % 400) - 20);
         Bitmap fast;
-        DecodeMask(e, fast);
+        DecodeMask(e, fast, e[0], e[1]);
         ASSERT_EQ(fast, PlainMask(e)) << "round " << round;
     }
 }
@@ -388,9 +390,9 @@ TEST(Mask, RunLengthDecodingMatchesThePixelByPixelForm)
 TEST(Mask, SizeLimits)
 {
     Bitmap m;
-    EXPECT_THROW(DecodeMask({ 16385, 1, 11 }, m), IncorrectProjectFile);
-    EXPECT_THROW(DecodeMask({ 1, -1 }, m), IncorrectProjectFile);
-    DecodeMask({ 7 }, m);
+    EXPECT_THROW(DecodeMask({ 16385, 1, 11 }, m, 16385, 1), IncorrectProjectFile);
+    EXPECT_THROW(DecodeMask({ 1, -1 }, m, 1, -1), IncorrectProjectFile);
+    DecodeMask({ 7 }, m, 7, 0);
     EXPECT_TRUE(m.Empty());
     EncodeMask(Bitmap(3, 3, 0x0000FF)); // smoke
     // EncodeMask round trip with every colour and an unknown word.
@@ -402,7 +404,7 @@ TEST(Mask, SizeLimits)
     src.At(3, 2) = 0x123456; // no region
     src.At(0, 2) = 0xFF0000FF; // fourth byte ignored
     Bitmap back;
-    DecodeMask(EncodeMask(src), back);
+    DecodeMask(EncodeMask(src), back, 5, 3);
     src.At(3, 2) = 0;
     src.At(0, 2) = 0x0000FF;
     EXPECT_EQ(back, src);
@@ -571,6 +573,39 @@ TEST(ContainerDamage, ImpossibleLengthsAndCounts)
     TProject p;
     EXPECT_FALSE(p.LoadFromFile(dir / "bigmask.qlp"));
     EXPECT_TRUE(p.Mask.Empty());
+}
+
+TEST(ContainerDamage, AMaskOfAnotherSizeThanThePictureIsNotAllocated)
+{
+    TempDir dir;
+    struct Case {
+        std::vector<int32_t> mask;
+        bool allocated;
+    };
+    const Case cases[] = {
+        { { 40, 30, 12001 }, true }, // the picture's size
+        { { 16384, 16384, 2147483641 }, false }, // a few bytes claiming a gigabyte
+        { { 16384, 16384 }, false },
+        { { 41, 30, 11 }, false },
+        { { 40, 29, 11 }, false },
+        { { 4, 2, 43, 41 }, false },
+    };
+    for (const Case& c : cases) {
+        RawParts parts;
+        parts.mask = c.mask;
+        WriteBytes(dir / "mask.qlp", RawNewFile(parts).data);
+        TProject p;
+        ASSERT_TRUE(p.LoadFromFile(dir / "mask.qlp")) << c.mask[0] << " x " << c.mask[1];
+        EXPECT_EQ(p.DesignWidth, 40);
+        if (c.allocated) {
+            ASSERT_EQ(p.Mask.Width(), 40);
+            ASSERT_EQ(p.Mask.Height(), 30);
+            EXPECT_EQ(p.Mask.At(39, 29), 0x0000FFu);
+        } else {
+            EXPECT_TRUE(p.Mask.Empty()) << c.mask[0] << " x " << c.mask[1];
+        }
+        EXPECT_EQ(p.SoundCount(), 2); // the rest of the container is read as usual
+    }
 }
 
 TEST(ContainerDamage, EveryTruncationFailsCleanlyOrLoadsWithoutTheTail)

@@ -277,6 +277,18 @@ TEST_F(PackageTest, PackagedFileNameKeepsOnlyTheLastPart)
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(PackagedFileName(in), out) << in;
+    // The name as the file system sees it ends at its first NUL byte.
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> withNul[] = {
+        { "..\0evil.jpg"s, "" },
+        { ".\0"s, "" },
+        { "a/..\0/b.jpg"s, "" },
+        { "dir\\\0x.jpg"s, "" },
+        { "ok.jpg\0/../.."s, "ok.jpg" },
+        { "..\\sea.jpg\0\\.."s, "sea.jpg" },
+    };
+    for (const auto& [in, out] : withNul)
+        EXPECT_EQ(PackagedFileName(in), out) << in.substr(0, in.find('\0'));
 }
 
 TEST_F(PackageTest, GetLongFileNameCases)
@@ -383,6 +395,56 @@ TEST_F(PackageTest, MoreNamesThanRecords)
     const std::string folder = m_tmp + "/Sea Dream4711/";
     EXPECT_EQ(ReadAll(folder + "two.jpg"), "2");
     EXPECT_FALSE(fs::exists(folder + "three.jpg"));
+    RemovePackageFiles(project);
+    EXPECT_TRUE(Entries(m_tmp).empty());
+}
+
+TEST_F(PackageTest, NameListIsReadOnlyAsFarAsTheBundleHasRecords)
+{
+    using namespace std::string_literals;
+    // Two records; a NUL-cut "..", then 16 MiB of line ends naming nothing.
+    const std::string names = "one.jpg\r\n..\0two.jpg\r\n"s + std::string(16u << 20, '\n') + "late.jpg\r\n";
+    const std::string bundle = RawPackage(2, { "1", "2" });
+    const std::string projectRecord = RawPackage(3, { "[FileList]\r\none.jpg=1\r\n", "", "" });
+    const std::string program = File("Sea Dream.scr", RawPackage(4, { projectRecord, names, bundle, "0" }));
+    TQLCProject project;
+    LoadSaverPackage(project, program);
+    const std::string folder = m_tmp + "/Sea Dream4711/";
+    EXPECT_EQ(ReadPackagedNames(folder), (std::vector<std::string> { "one.jpg", "" }));
+    EXPECT_EQ(Entries(folder),
+        (std::vector<std::string> { "QLC.res", "QLFilenames.res", "QLFiles.res", "QLGUI.qui", "one.jpg" }));
+    EXPECT_EQ(Entries(m_tmp), (std::vector<std::string> { "Sea Dream4711" }));
+    // A bundle that claims more records than it holds pairs with those it holds.
+    WriteAll(folder + kFilesRecordName, RawPackage(1000000, { "1", "2", "3" }));
+    EXPECT_EQ(ReadPackagedNames(folder).size(), 3u);
+    RemovePackageFiles(project);
+    EXPECT_TRUE(Entries(m_tmp).empty());
+}
+
+TEST_F(PackageTest, SixtyThousandPictures)
+{
+    constexpr int Count = 60000;
+    std::string names, list = "[FileListHeader]\r\nHeader=1\r\n[FileList]\r\n";
+    std::vector<std::string> records;
+    for (int i = 0; i < Count; ++i) {
+        const std::string name = "QLImage" + std::to_string(i) + ".qlp";
+        names += "C:\\pictures\\" + name + "\r\n";
+        list += name + "=" + (i % 3 ? "1" : "0") + "\r\n";
+        records.push_back(std::to_string(i));
+    }
+    const std::string projectRecord = RawPackage(3, { list, "", "" });
+    const std::string program
+        = File("Sea Dream.scr", RawPackage(4, { projectRecord, names, RawPackage(Count, records), "0" }));
+    TQLCProject project;
+    LoadSaverPackage(project, program);
+    const std::string folder = m_tmp + "/Sea Dream4711/";
+    ASSERT_EQ(project.FileList.Files.size(), static_cast<size_t>(Count));
+    for (int i : { 0, 1, 2, 31337, Count - 1 }) {
+        const auto at = static_cast<size_t>(i);
+        EXPECT_EQ(project.FileList.Files[at], folder + "QLImage" + std::to_string(i) + ".qlp");
+        EXPECT_EQ(project.FileList.Included[at], i % 3 ? "TRUE" : "FALSE");
+        EXPECT_EQ(ReadAll(project.FileList.Files[at]), std::to_string(i));
+    }
     RemovePackageFiles(project);
     EXPECT_TRUE(Entries(m_tmp).empty());
 }

@@ -541,3 +541,211 @@ TEST(BitmapStorage, LargeBlocksCopyCompareAndResize)
     EXPECT_EQ(big.At(1, 1), 9u);
     EXPECT_THROW(big.ResizeForOverwrite(-1, 3), std::invalid_argument);
 }
+
+// ------------------------------------------------------------------ decode budget
+
+namespace {
+
+void Put16(std::vector<uint8_t>& d, uint32_t v)
+{
+    d.push_back(static_cast<uint8_t>(v));
+    d.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void Put32(std::vector<uint8_t>& d, uint32_t v)
+{
+    Put16(d, v & 0xFFFF);
+    Put16(d, v >> 16);
+}
+
+void Put32BE(std::vector<uint8_t>& d, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        d.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+// 35 bytes: a two-colour logical screen of screenW x screenH and one 1 x 1
+// frame at (0, 0).
+std::vector<uint8_t> TinyGif(int screenW, int screenH)
+{
+    std::vector<uint8_t> d = { 'G', 'I', 'F', '8', '9', 'a' };
+    Put16(d, static_cast<uint32_t>(screenW));
+    Put16(d, static_cast<uint32_t>(screenH));
+    d.insert(d.end(), { 0x80, 0, 0, /* palette */ 10, 20, 30, 255, 0, 0 });
+    d.insert(d.end(), { 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0 });
+    // Minimum code size 2; the codes clear (4), 1, end (5) in 3 bits each.
+    d.insert(d.end(), { 2, 2, 0x4C, 0x01, 0, 0x3B });
+    return d;
+}
+
+// A BMP header (54 bytes) for width x height at bits per pixel with the
+// given compression, followed by `pixelBytes` bytes of pixel data.
+std::vector<uint8_t> BmpFile(int width, int height, int bits, uint32_t compression, size_t pixelBytes)
+{
+    std::vector<uint8_t> d = { 'B', 'M' };
+    Put32(d, static_cast<uint32_t>(54 + pixelBytes));
+    Put32(d, 0);
+    Put32(d, 54);
+    Put32(d, 40);
+    Put32(d, static_cast<uint32_t>(width));
+    Put32(d, static_cast<uint32_t>(height));
+    Put16(d, 1);
+    Put16(d, static_cast<uint32_t>(bits));
+    Put32(d, compression);
+    Put32(d, static_cast<uint32_t>(pixelBytes));
+    Put32(d, 2835);
+    Put32(d, 2835);
+    Put32(d, 0);
+    Put32(d, 0);
+    d.resize(d.size() + pixelBytes, 0);
+    return d;
+}
+
+uint32_t Crc32(const uint8_t* p, size_t n)
+{
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+void PngChunk(std::vector<uint8_t>& d, const char* type, const std::vector<uint8_t>& body)
+{
+    Put32BE(d, static_cast<uint32_t>(body.size()));
+    const size_t start = d.size();
+    d.insert(d.end(), type, type + 4);
+    d.insert(d.end(), body.begin(), body.end());
+    Put32BE(d, Crc32(d.data() + start, d.size() - start));
+}
+
+// A PNG whose header claims width x height (8-bit grey) with a token IDAT.
+std::vector<uint8_t> TinyPng(int width, int height)
+{
+    std::vector<uint8_t> d = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+    std::vector<uint8_t> ihdr;
+    Put32BE(ihdr, static_cast<uint32_t>(width));
+    Put32BE(ihdr, static_cast<uint32_t>(height));
+    ihdr.insert(ihdr.end(), { 8, 0, 0, 0, 0 });
+    PngChunk(d, "IHDR", ihdr);
+    PngChunk(d, "IDAT", { 0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01 });
+    PngChunk(d, "IEND", {});
+    return d;
+}
+
+// Encodes a width x height JPEG row by row (no bitmap of its size is held):
+// row y has the colour (y % 256, 64, 192).
+std::vector<uint8_t> StreamedJpeg(int width, int height)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 80, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const uint8_t r = static_cast<uint8_t>(cinfo.next_scanline / 64 % 256);
+        for (int x = 0; x < width; ++x) {
+            row[static_cast<size_t>(x) * 3] = r;
+            row[static_cast<size_t>(x) * 3 + 1] = 64;
+            row[static_cast<size_t>(x) * 3 + 2] = 192;
+        }
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&cinfo, &p, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<uint8_t> out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+} // namespace
+
+TEST(DecodeBudget, SmallFilesClaimingHugePicturesAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> data;
+        PictureFormat format;
+    };
+    const Case cases[] = {
+        { "screen.gif", TinyGif(16384, 16384), PictureFormat::Gif },
+        { "wide.gif", TinyGif(16384, 200), PictureFormat::Gif },
+        { "header.bmp", BmpFile(16384, 16384, 24, 0, 10), PictureFormat::Bmp },
+        { "topdown.bmp", BmpFile(16384, -16384, 32, 0, 10), PictureFormat::Bmp },
+        { "short.bmp", BmpFile(1000, 1000, 24, 0, 1000 * 3000 - 100), PictureFormat::Bmp },
+        { "rle.bmp", BmpFile(16384, 16384, 8, 1, 16), PictureFormat::Bmp },
+        { "header.png", TinyPng(16384, 16384), PictureFormat::Png },
+    };
+    for (const Case& c : cases) {
+        try {
+            DecodePicture(c.data, c.format, c.name);
+            ADD_FAILURE() << c.name << " decoded";
+        } catch (const PictureError& e) {
+            EXPECT_EQ(e.FileName(), c.name);
+        }
+    }
+    EXPECT_EQ(TinyGif(1, 1).size(), 35u);
+}
+
+TEST(DecodeBudget, RealPicturesWithinTheBoundsLoadAsBefore)
+{
+    // A screen-sized 24-bit BMP (rows padded to 4 bytes).
+    const Bitmap src = Pattern(1923, 1080);
+    const std::vector<uint8_t> bmp = EncodeBmp(src);
+    EXPECT_EQ(DecodeBmp(bmp, "full.bmp"), src);
+    ASSERT_EQ(bmp[28], 24);
+    // A small screen around a small frame: background beyond the frame.
+    const Bitmap gif = DecodeGif(TinyGif(64, 48), "small.gif");
+    ASSERT_EQ(gif.Width(), 64);
+    EXPECT_EQ(gif.At(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(gif.At(63, 47), RGB(10, 20, 30));
+    // A JPEG within the budget is decoded whole, whatever the target.
+    const std::vector<uint8_t> jpeg = EncodeJpeg(Gradient(1920, 1080), 90);
+    const Bitmap whole = DecodeJpeg(jpeg, "photo.jpg");
+    ASSERT_EQ(whole.Width(), 1920);
+    EXPECT_EQ(DecodeJpegForTarget(jpeg, "photo.jpg", 640, 480), whole);
+    EXPECT_EQ(DecodeJpegForTarget(jpeg, "photo.jpg", 0, 0), whole);
+}
+
+TEST(DecodeBudget, PhotographAboveTheBudgetDecodesAtAReducedScale)
+{
+    TempDir dir;
+    // 108 megapixels: 432 MiB as 32-bit pixels.
+    const std::vector<uint8_t> jpeg = StreamedJpeg(12000, 9000);
+    struct Case {
+        int targetW, targetH; // 0: no target
+        int w, h;
+    };
+    const Case cases[] = {
+        { 0, 0, 6000, 4500 }, // the largest scale within the budget
+        { 1920, 1080, 3000, 2250 }, // the smallest result not below the screen
+        { 1500, 1125, 1500, 1125 }, { 3001, 1000, 6000, 4500 },
+        { 8000, 6000, 6000, 4500 }, // the full size would not fit
+    };
+    for (const Case& c : cases) {
+        const Bitmap b = c.targetW ? DecodeJpegForTarget(jpeg, "big.jpg", c.targetW, c.targetH)
+                                   : DecodeJpeg(jpeg, "big.jpg");
+        ASSERT_EQ(b.Width(), c.w) << c.targetW;
+        ASSERT_EQ(b.Height(), c.h) << c.targetW;
+        // Row bands keep their colours at every scale.
+        const int y = b.Height() * 5 / 8; // source row 5625, band 87
+        EXPECT_NEAR(RedOf(b.At(b.Width() / 2, y)), 5625 / 64, 3) << c.targetW;
+        EXPECT_NEAR(BlueOf(b.At(b.Width() / 2, y)), 192, 3);
+    }
+    WriteBytes(dir / "big.jpg", jpeg);
+    const Bitmap loaded = LoadPictureForTarget(dir / "big.jpg", 1920, 1080);
+    EXPECT_EQ(loaded.Width(), 3000);
+}

@@ -1,5 +1,6 @@
 #include "platform/core/IniFile.h"
 #include "test_file_support.h"
+#include "platform/core/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -102,4 +103,53 @@ TEST(IniFile, WriteToAnUnwritableFolderThrowsAndLeavesNothing)
 {
     IniFile ini("/nonexistent-dir/qlc.ini");
     EXPECT_THROW(ini.WriteString("S", "k", "v"), IniWriteError);
+}
+
+TEST(IniFile, LargeSectionsKeepFirstDuplicateAndCaseRules)
+{
+    // 60,000 keys, every tenth one repeated in another letter case with
+    // another value further down, and a second section of the same name.
+    constexpr int Keys = 60000;
+    std::string text = "[FileList]\r\n";
+    for (int i = 0; i < Keys; ++i)
+        text += "QLImage" + std::to_string(i) + ".qlp=" + std::to_string(i % 2) + "\r\n";
+    for (int i = 0; i < Keys; i += 10)
+        text += "qlimage" + std::to_string(i) + ".QLP=7\r\n";
+    text += "[filelist]\r\nShadowed=1\r\n[Other]\r\nQLImage5.qlp=9\r\n";
+    const IniFile ini = IniFile::FromText(text);
+
+    const std::vector<std::string> keys = ini.ReadSection("FILELIST");
+    ASSERT_EQ(keys.size(), static_cast<size_t>(Keys));
+    for (int i = 0; i < Keys; ++i) {
+        const std::string key = "QLImage" + std::to_string(i) + ".qlp";
+        ASSERT_EQ(keys[static_cast<size_t>(i)], key);
+        ASSERT_EQ(ini.ReadInteger("filelist", UpperCase(key), -1), i % 2) << key;
+    }
+    EXPECT_FALSE(ini.ValueExists("FileList", "Shadowed"));
+    EXPECT_EQ(ini.ReadInteger("Other", "qlimage5.qlp", -1), 9);
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string> { "FileList", "Other" }));
+}
+
+TEST(IniFile, LookupsFollowEveryChange)
+{
+    TempDir dir;
+    const std::string path = (dir.path / "u.ini").string();
+    IniFile ini(path);
+    ini.WriteString("A", "k1", "1");
+    ini.WriteString("B", "k2", "2");
+    ini.WriteString("a", "K3", "3"); // into the existing section A, before [B]
+    EXPECT_EQ(ini.ReadSection("A"), (std::vector<std::string> { "k1", "K3" }));
+    EXPECT_EQ(ini.ReadString("b", "K2", ""), "2");
+    ini.DeleteKey("A", "K1");
+    EXPECT_FALSE(ini.ValueExists("A", "k1"));
+    EXPECT_EQ(ini.ReadString("A", "k3", ""), "3");
+    ini.EraseSection("a");
+    EXPECT_FALSE(ini.SectionExists("A"));
+    EXPECT_EQ(ini.ReadString("B", "k2", ""), "2");
+    ini.WriteString("A", "k1", "new");
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string> { "B", "A" }));
+    // What was written reads back the same from the file.
+    const IniFile again(path);
+    EXPECT_EQ(again.Text(), ini.Text());
+    EXPECT_EQ(again.ReadString("A", "K1", ""), "new");
 }
