@@ -342,7 +342,8 @@ void FormTextLexer::ReadBinary(Token& token)
     for (;;) {
         SkipBlanks();
         if (AtEnd())
-            throw FormTextError(token.Line, "unterminated binary data");
+            throw FormTextError(line_,
+                "binary data opened on line " + std::to_string(token.Line) + " is not closed with '}'");
         const unsigned char c = Peek();
         if (c == '}') {
             ++pos_;
