@@ -199,7 +199,7 @@ private:
             return value;
         }
         for (;;) {
-            if (current_.Kind != TokenKind::Identifier && current_.Kind != TokenKind::Integer)
+            if (!IsPlainName(current_) && current_.Kind != TokenKind::Integer)
                 Fail("expected an identifier or integer in a set");
             value.SetMembers.push_back(std::move(current_.Text));
             Advance();

@@ -161,6 +161,7 @@ const ErrorCase kErrorCases[] = {
     { "object A: T\n  X = [a b]\nend\n", 2, "expected ',' or ']'" },
     { "object A: T\n  X = [a,]\nend\n", 2, "expected an identifier or integer" },
     { "object A: T\n  X = [a\nend\n", 3, "expected ',' or ']'" },
+    { "object A: T\n  X = [fsBold, a.b]\nend\n", 2, "expected an identifier or integer" },
     { "object A: T\n  X = (1,2)\nend\n", 2, "expected a value" },
     { "object A: T\n  X = (1\n  2\n", 4, "expected ')'" },
     { "object A: T\n  X = 'x' #66\nend\n", 2, "expected a property name, 'object' or 'end'" },
