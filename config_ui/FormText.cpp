@@ -170,12 +170,14 @@ private:
             value.Text = std::move(current_.Text);
             Advance();
             return value;
-        case TokenKind::Binary:
-            value.Kind = ValueKind::Binary;
-            value.Bytes = std::move(current_.Bytes);
-            Advance();
-            return value;
         case TokenKind::Symbol:
+            if (current_.IsSymbol('{')) {
+                // The lexer stands right after the '{': nothing has been read past it.
+                value.Kind = ValueKind::Binary;
+                value.Bytes = lexer_.ReadBinaryData(current_.Line);
+                Advance();
+                return value;
+            }
             if (current_.IsSymbol('['))
                 return ParseSet(std::move(value), depth);
             if (current_.IsSymbol('('))

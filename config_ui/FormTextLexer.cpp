@@ -168,8 +168,6 @@ Token FormTextLexer::Next()
         ReadHexNumber(token);
     else if (c == '\'' || c == '#')
         ReadString(token);
-    else if (c == '{')
-        ReadBinary(token);
     else {
         token.Kind = TokenKind::Symbol;
         token.Text.assign(1, static_cast<char>(c));
@@ -331,23 +329,22 @@ void FormTextLexer::ReadString(Token& token)
     flushHigh();
 }
 
-void FormTextLexer::ReadBinary(Token& token)
+std::vector<uint8_t> FormTextLexer::ReadBinaryData(int openLine)
 {
     // Hexadecimal bytes; blanks and line ends between bytes are ignored.
-    token.Kind = TokenKind::Binary;
-    ++pos_;
+    std::vector<uint8_t> bytes;
     const size_t close = text_.find('}', pos_);
     if (close != std::string_view::npos)
-        token.Bytes.reserve((close - pos_) / 2);
+        bytes.reserve((close - pos_) / 2);
     for (;;) {
         SkipBlanks();
         if (AtEnd())
-            throw FormTextError(line_,
-                "binary data opened on line " + std::to_string(token.Line) + " is not closed with '}'");
+            throw FormTextError(
+                line_, "binary data opened on line " + std::to_string(openLine) + " is not closed with '}'");
         const unsigned char c = Peek();
         if (c == '}') {
             ++pos_;
-            return;
+            return bytes;
         }
         const int high = HexDigit(c);
         if (high < 0)
@@ -368,7 +365,7 @@ void FormTextLexer::ReadBinary(Token& token)
             throw FormTextError(line_, "invalid character " + Quoted(c2) + " in binary data");
         }
         ++pos_;
-        token.Bytes.push_back(static_cast<uint8_t>((high << 4) | low));
+        bytes.push_back(static_cast<uint8_t>((high << 4) | low));
     }
 }
 

@@ -151,6 +151,8 @@ const ErrorCase kErrorCases[] = {
     { "object A: T\n  X = {0A B }\nend\n", 2, "odd number" },
     { "object A: T\n  X = { 0G }\nend\n", 2, "invalid character 'G'" },
     { "object A: T\n  X = { 00\n  11\n", 4, "binary data opened on line 2" },
+    // Binary data is read only as a value: elsewhere '{' is the fault itself.
+    { "object A: T\n  X = 1\n  {0A\n  xyz\nend\n", 3, "expected a property name, 'object' or 'end'" },
     { "object A: T\n  X = 1e\nend\n", 2, "invalid real number '1e'" },
     { "object A: T\n  X = - 5\nend\n", 2, "expected a value" },
     { "object A: T\n  X = -$10\nend\n", 2, "expected a value" },
