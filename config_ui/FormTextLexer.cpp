@@ -3,6 +3,7 @@
 #include "config_ui/FormText.h"
 #include "platform/core/Text.h"
 
+#include <array>
 #include <charconv>
 
 namespace qlc::form {
@@ -13,15 +14,20 @@ bool IsDigit(unsigned char c)
     return c >= '0' && c <= '9';
 }
 
+// The value of each byte as a hexadecimal digit, -1 for the others.
+constexpr std::array<int8_t, 256> kHexDigits = [] {
+    std::array<int8_t, 256> table {};
+    for (int c = 0; c < 256; ++c)
+        table[c] = c >= '0' && c <= '9' ? static_cast<int8_t>(c - '0')
+            : c >= 'a' && c <= 'f'      ? static_cast<int8_t>(c - 'a' + 10)
+            : c >= 'A' && c <= 'F'      ? static_cast<int8_t>(c - 'A' + 10)
+                                        : int8_t { -1 };
+    return table;
+}();
+
 int HexDigit(unsigned char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return kHexDigits[c];
 }
 
 // Names may hold letters of any script: every byte above 127 counts as a letter.
@@ -337,6 +343,19 @@ std::vector<uint8_t> FormTextLexer::ReadBinaryData(int openLine)
     if (close != std::string_view::npos)
         bytes.reserve((close - pos_) / 2);
     for (;;) {
+        // The common case first: a run of whole bytes up to the next blank.
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(text_.data()) + pos_;
+        const unsigned char* const end = reinterpret_cast<const unsigned char*>(text_.data()) + text_.size();
+        while (end - p >= 2) {
+            const int high = kHexDigits[p[0]];
+            const int low = kHexDigits[p[1]];
+            if ((high | low) < 0)
+                break;
+            bytes.push_back(static_cast<uint8_t>((high << 4) | low));
+            p += 2;
+        }
+        pos_ = static_cast<size_t>(p - reinterpret_cast<const unsigned char*>(text_.data()));
+
         SkipBlanks();
         if (AtEnd())
             throw FormTextError(
