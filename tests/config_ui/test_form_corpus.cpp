@@ -1,6 +1,7 @@
 // Reads every file of the form corpus (real form texts from many projects)
 // and compares the verdict, the object and property counts and the tree
-// fingerprint with form_corpus_verdicts.tsv.
+// fingerprint with form_corpus_verdicts.tsv, where each file is named by the
+// fingerprint of its path.
 //
 // The corpus folder is QLC_FORM_CORPUS from the environment, else the one
 // the build names (../shared/corpus/forms beside the repository); the test
@@ -83,11 +84,11 @@ fs::path CorpusFolder()
     return QLC_FORM_CORPUS;
 }
 
+// Every file of the corpus is a form text except its notes and source list.
 bool IsFormFile(const fs::path& path)
 {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext == ".dfm" || ext == ".lfm" || ext == ".fmx" || ext == ".xfm";
+    const std::string ext = path.extension().string();
+    return ext != ".md" && ext != ".tsv";
 }
 
 // The line'th line (from 1) of the text, line ends LF, CR LF or lone CR.
@@ -120,7 +121,7 @@ TEST(FormCorpus, AgreesWithTheVerdictList)
     std::sort(files.begin(), files.end());
 
     for (const std::string& file : files) {
-        const auto found = verdicts.find(file);
+        const auto found = verdicts.find(qlc::form::testing::Fingerprint(file));
         if (found == verdicts.end()) {
             ADD_FAILURE() << file << ": not in the verdict list";
             continue;
@@ -154,6 +155,6 @@ TEST(FormCorpus, AgreesWithTheVerdictList)
                 << file;
         }
     }
-    for (const auto& [file, verdict] : verdicts)
-        ADD_FAILURE() << file << ": in the verdict list but not in the corpus";
+    for (const auto& [key, verdict] : verdicts)
+        ADD_FAILURE() << "the file with path key " << key << " is in the verdict list but not in the corpus";
 }
