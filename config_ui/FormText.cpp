@@ -39,7 +39,8 @@ public:
         if (!IsObjectKeyword(current_))
             Fail("expected 'object'");
         return ParseObject(1);
-        // Whatever follows the root's "end" is not read.
+        // Past the root's "end" only the one token after it has been read
+        // (so a malformed one is still a fault); the rest is ignored.
     }
 
 private:

@@ -103,8 +103,10 @@ struct ParseLimits {
 // Parses one form text: the root object and everything in it. A leading
 // UTF-8 byte-order mark is skipped; line ends may be LF, CR LF or a lone CR.
 // Text after the root's final "end" is ignored, as the platform's reader
-// does. Throws FormTextError for any fault in the notation, and for a text
-// longer than limits.MaxTextBytes (line 1).
+// does, except that the one token right after it is read: a malformed one
+// there (an unterminated string) is a fault. Throws FormTextError for any
+// fault in the notation, and for a text longer than limits.MaxTextBytes
+// (line 1).
 Object ParseFormText(std::string_view text, const ParseLimits& limits = {});
 
 } // namespace qlc::form

@@ -175,6 +175,8 @@ const ErrorCase kErrorCases[] = {
     { "object A:\n  X = 1\nend\n", 2, "expected a property name, 'object' or 'end'" },
     { "object A: T [x]\nend\n", 1, "expected an integer position" },
     { "object A: T [1\nend\n", 2, "expected ']'" },
+    { "object A: T\nend\n  'unterminated\n", 3,
+        "unterminated string" }, // the token after the root's end is read
     { "", 1, "expected 'object'" },
     { "\n\nend\n", 3, "expected 'object'" },
     { "object A: T\n  C = <\n    item\n      X = 1\n  >\nend\n", 5, "expected 'end' after the item" },
