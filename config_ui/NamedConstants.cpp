@@ -183,12 +183,13 @@ Pixel ColorToRGB(int64_t color)
 
 CursorShape CursorShapeOf(int64_t cursor)
 {
-    static constexpr std::array<CursorShape, 23> kByNumber = { CursorShape::Default, CursorShape::None,
-        CursorShape::Arrow, CursorShape::Cross, CursorShape::IBeam, CursorShape::Default, CursorShape::SizeNESW,
-        CursorShape::SizeNS, CursorShape::SizeNWSE, CursorShape::SizeWE, CursorShape::UpArrow,
-        CursorShape::HourGlass, CursorShape::Drag, CursorShape::NoDrop, CursorShape::HSplit, CursorShape::VSplit,
-        CursorShape::MultiDrag, CursorShape::SQLWait, CursorShape::No, CursorShape::AppStart, CursorShape::Help,
-        CursorShape::HandPoint, CursorShape::SizeAll };
+    static constexpr std::array<CursorShape, 23> kByNumber
+        = { CursorShape::Default, CursorShape::None, CursorShape::Arrow, CursorShape::Cross,
+              CursorShape::IBeam, CursorShape::Default, CursorShape::SizeNESW, CursorShape::SizeNS,
+              CursorShape::SizeNWSE, CursorShape::SizeWE, CursorShape::UpArrow, CursorShape::HourGlass,
+              CursorShape::Drag, CursorShape::NoDrop, CursorShape::HSplit, CursorShape::VSplit,
+              CursorShape::MultiDrag, CursorShape::SQLWait, CursorShape::No, CursorShape::AppStart,
+              CursorShape::Help, CursorShape::HandPoint, CursorShape::SizeAll };
     if (cursor > 0 || cursor < -22)
         return CursorShape::Default;
     return kByNumber[static_cast<size_t>(-cursor)];

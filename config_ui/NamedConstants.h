@@ -47,8 +47,28 @@ Pixel ColorToRGB(int64_t color);
 
 // What a cursor number shows.
 enum class CursorShape {
-    Default, Arrow, Cross, IBeam, SizeNESW, SizeNS, SizeNWSE, SizeWE, UpArrow, HourGlass, Drag, NoDrop,
-    HSplit, VSplit, MultiDrag, SQLWait, No, AppStart, Help, HandPoint, SizeAll, None
+    Default,
+    Arrow,
+    Cross,
+    IBeam,
+    SizeNESW,
+    SizeNS,
+    SizeNWSE,
+    SizeWE,
+    UpArrow,
+    HourGlass,
+    Drag,
+    NoDrop,
+    HSplit,
+    VSplit,
+    MultiDrag,
+    SQLWait,
+    No,
+    AppStart,
+    Help,
+    HandPoint,
+    SizeAll,
+    None
 };
 // crNone (-1) hides the cursor; unknown numbers show the default cursor.
 CursorShape CursorShapeOf(int64_t cursor);

@@ -59,8 +59,8 @@ QColor ToQColor(Pixel rgb)
 QStringList FontFamiliesFor(const std::string& name)
 {
     const std::string key = LowerCase(Trim(name));
-    static const char* const kSans[] = { "ms sans serif", "microsoft sans serif", "tahoma", "arial", "verdana",
-        "ms shell dlg", "ms shell dlg 2", "segoe ui", "helvetica", "system", "" };
+    static const char* const kSans[] = { "ms sans serif", "microsoft sans serif", "tahoma", "arial",
+        "verdana", "ms shell dlg", "ms shell dlg 2", "segoe ui", "helvetica", "system", "" };
     for (const char* s : kSans)
         if (key == s)
             return { "Liberation Sans", "DejaVu Sans" };

@@ -68,7 +68,8 @@ Pixel GetSysColor(int index)
     if (!e.role || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return e.classic;
     const QColor c = QGuiApplication::palette().color(e.group, *e.role);
-    return RGB(static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue()));
+    return RGB(
+        static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue()));
 }
 
 } // namespace qlc
