@@ -1,5 +1,7 @@
 #include "config_ui/MyMemo.h"
 
+#include "platform/core/Text.h"
+
 #include <QPlainTextEdit>
 #include <QTextOption>
 
@@ -18,19 +20,7 @@ std::string TMyMemo::Text() const
 
 void TMyMemo::SetText(std::string_view text)
 {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
-            continue;
-        lines.emplace_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.emplace_back(text.substr(start));
-    SetLines(std::move(lines));
+    SetLines(SplitLines(text));
 }
 
 void TMyMemo::SetLines(std::vector<std::string> lines)

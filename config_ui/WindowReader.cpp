@@ -531,20 +531,6 @@ private:
     throw WindowReadError(line, fault);
 }
 
-std::string Shown(const form::Value& v)
-{
-    switch (v.Kind) {
-    case form::ValueKind::Integer:
-        return std::to_string(v.Integer);
-    case form::ValueKind::Identifier:
-        return v.Text;
-    case form::ValueKind::String:
-        return "'" + v.Text + "'";
-    default:
-        return "value";
-    }
-}
-
 int64_t IntegerOf(const form::Property& p)
 {
     const form::Value& v = p.GetValue();
@@ -954,7 +940,7 @@ const std::vector<PropertyDef>& Properties()
         { "clientwidth", kForms, H(SetClientSize(s, true, Int32Of(p))) },
         { "clientheight", kForms, H(SetClientSize(s, false, Int32Of(p))) },
         { "tag", kAll, H(if (s.component) s.component->Tag = Int32Of(p); else r.window.Tag = Int32Of(p)) },
-        { "align", kControls & ~kForms | kForm,
+        { "align", kControls,
             H(s.align = static_cast<AlignKind>(EnumOf(
                   p, { "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom" }))) },
         { "anchors", kControls, H(s.anchors = SetOf(p, { "akLeft", "akTop", "akRight", "akBottom" })) },
