@@ -170,12 +170,14 @@ private:
             value.Text = std::move(current_.Text);
             Advance();
             return value;
-        case TokenKind::Binary:
-            value.Kind = ValueKind::Binary;
-            value.Bytes = std::move(current_.Bytes);
-            Advance();
-            return value;
         case TokenKind::Symbol:
+            if (current_.IsSymbol('{')) {
+                // The lexer stands right after the '{': nothing has been read past it.
+                value.Kind = ValueKind::Binary;
+                value.Bytes = lexer_.ReadBinaryData(current_.Line);
+                Advance();
+                return value;
+            }
             if (current_.IsSymbol('['))
                 return ParseSet(std::move(value), depth);
             if (current_.IsSymbol('('))
@@ -199,7 +201,7 @@ private:
             return value;
         }
         for (;;) {
-            if (current_.Kind != TokenKind::Identifier && current_.Kind != TokenKind::Integer)
+            if (!IsPlainName(current_) && current_.Kind != TokenKind::Integer)
                 Fail("expected an identifier or integer in a set");
             value.SetMembers.push_back(std::move(current_.Text));
             Advance();

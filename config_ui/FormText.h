@@ -67,8 +67,12 @@ struct Value {
 
     // String: the text in UTF-8. Quoted bytes are taken as UTF-8 when the
     // whole form text is valid UTF-8, else as Windows-1252; a #n code is the
-    // character with code point n. Wide is true when a #n code above 127 occurs.
-    // Identifier: the identifier as written (dotted names joined by '.').
+    // character with code point n (a UTF-16 surrogate pair written as two
+    // codes is one character; a lone surrogate becomes U+FFFD). Wide is true
+    // when a #n code above 127 occurs.
+    // Identifier: the identifier as written (dotted names joined by '.'),
+    // in UTF-8 like strings. Names, classes and paths are UTF-8 as well:
+    // names may hold letters outside ASCII.
     std::string Text;
     bool Wide = false;
 
@@ -96,9 +100,11 @@ struct ParseLimits {
     int MaxDepth = 64; // objects, lists, collections and sets nested deeper are refused
 };
 
-// Parses one form text: the root object and everything in it. Text after
-// the root's final "end" is ignored, as the platform's reader does. Throws
-// FormTextError for any fault in the notation.
+// Parses one form text: the root object and everything in it. A leading
+// UTF-8 byte-order mark is skipped; line ends may be LF, CR LF or a lone CR.
+// Text after the root's final "end" is ignored, as the platform's reader
+// does. Throws FormTextError for any fault in the notation, and for a text
+// longer than limits.MaxTextBytes (line 1).
 Object ParseFormText(std::string_view text, const ParseLimits& limits = {});
 
 } // namespace qlc::form

@@ -3,6 +3,7 @@
 #include "config_ui/FormText.h"
 #include "platform/core/Text.h"
 
+#include <array>
 #include <charconv>
 
 namespace qlc::form {
@@ -13,15 +14,20 @@ bool IsDigit(unsigned char c)
     return c >= '0' && c <= '9';
 }
 
+// The value of each byte as a hexadecimal digit, -1 for the others.
+constexpr std::array<int8_t, 256> kHexDigits = [] {
+    std::array<int8_t, 256> table {};
+    for (int c = 0; c < 256; ++c)
+        table[c] = c >= '0' && c <= '9' ? static_cast<int8_t>(c - '0')
+            : c >= 'a' && c <= 'f'      ? static_cast<int8_t>(c - 'a' + 10)
+            : c >= 'A' && c <= 'F'      ? static_cast<int8_t>(c - 'A' + 10)
+                                        : int8_t { -1 };
+    return table;
+}();
+
 int HexDigit(unsigned char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return kHexDigits[c];
 }
 
 // Names may hold letters of any script: every byte above 127 counts as a letter.
@@ -168,8 +174,6 @@ Token FormTextLexer::Next()
         ReadHexNumber(token);
     else if (c == '\'' || c == '#')
         ReadString(token);
-    else if (c == '{')
-        ReadBinary(token);
     else {
         token.Kind = TokenKind::Symbol;
         token.Text.assign(1, static_cast<char>(c));
@@ -331,22 +335,35 @@ void FormTextLexer::ReadString(Token& token)
     flushHigh();
 }
 
-void FormTextLexer::ReadBinary(Token& token)
+std::vector<uint8_t> FormTextLexer::ReadBinaryData(int openLine)
 {
     // Hexadecimal bytes; blanks and line ends between bytes are ignored.
-    token.Kind = TokenKind::Binary;
-    ++pos_;
+    std::vector<uint8_t> bytes;
     const size_t close = text_.find('}', pos_);
     if (close != std::string_view::npos)
-        token.Bytes.reserve((close - pos_) / 2);
+        bytes.reserve((close - pos_) / 2);
     for (;;) {
+        // The common case first: a run of whole bytes up to the next blank.
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(text_.data()) + pos_;
+        const unsigned char* const end = reinterpret_cast<const unsigned char*>(text_.data()) + text_.size();
+        while (end - p >= 2) {
+            const int high = kHexDigits[p[0]];
+            const int low = kHexDigits[p[1]];
+            if ((high | low) < 0)
+                break;
+            bytes.push_back(static_cast<uint8_t>((high << 4) | low));
+            p += 2;
+        }
+        pos_ = static_cast<size_t>(p - reinterpret_cast<const unsigned char*>(text_.data()));
+
         SkipBlanks();
         if (AtEnd())
-            throw FormTextError(token.Line, "unterminated binary data");
+            throw FormTextError(
+                line_, "binary data opened on line " + std::to_string(openLine) + " is not closed with '}'");
         const unsigned char c = Peek();
         if (c == '}') {
             ++pos_;
-            return;
+            return bytes;
         }
         const int high = HexDigit(c);
         if (high < 0)
@@ -367,7 +384,7 @@ void FormTextLexer::ReadBinary(Token& token)
             throw FormTextError(line_, "invalid character " + Quoted(c2) + " in binary data");
         }
         ++pos_;
-        token.Bytes.push_back(static_cast<uint8_t>((high << 4) | low));
+        bytes.push_back(static_cast<uint8_t>((high << 4) | low));
     }
 }
 

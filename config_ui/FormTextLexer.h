@@ -1,10 +1,12 @@
 #pragma once
 // Splits a form text into tokens: identifiers (dotted ones kept whole),
-// integers, reals, strings, binary data and one-character symbols.
+// integers, reals, strings and one-character symbols.
 //
 // A string token is already one string: its quoted pieces and #codes are
-// joined (joins with '+' are the parser's business). A binary token is the
-// bytes of a "{ ... }" block. Line ends are LF, CR LF or a lone CR.
+// joined (joins with '+' are the parser's business). Binary data is read
+// only where the parser expects a value: after it has taken a '{' symbol
+// there, it asks for the bytes with ReadBinaryData. Line ends are LF, CR LF
+// or a lone CR.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,7 +19,6 @@ enum class TokenKind {
     Integer,
     Real,
     String,
-    Binary,
     Symbol,
     EndOfText,
 };
@@ -32,7 +33,6 @@ struct Token {
     long double Real = 0;
     char RealSuffix = '\0';
     bool Wide = false;
-    std::vector<uint8_t> Bytes;
 
     bool IsSymbol(char c) const { return Kind == TokenKind::Symbol && Text.size() == 1 && Text[0] == c; }
     // An identifier equal to the keyword, ignoring case.
@@ -51,6 +51,9 @@ public:
 
     // Reads the next token; throws FormTextError for a malformed one.
     Token Next();
+    // Reads the bytes of binary data up to and including the closing '}',
+    // right after Next() returned the opening '{' (on line openLine).
+    std::vector<uint8_t> ReadBinaryData(int openLine);
 
 private:
     bool AtEnd() const { return pos_ >= text_.size(); }
@@ -67,7 +70,6 @@ private:
     void ReadNumber(Token& token);
     void ReadHexNumber(Token& token);
     void ReadString(Token& token);
-    void ReadBinary(Token& token);
 
     std::string_view text_;
     size_t pos_ = 0;

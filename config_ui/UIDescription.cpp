@@ -83,6 +83,32 @@ std::string TQLForm::Text() const
     return JoinLines(Lines, 0, Lines.size());
 }
 
+std::string PrepareWindowText(const TQLForm& form)
+{
+    auto startsWithNoCase = [](const std::string& s, std::string_view prefix) {
+        return s.size() >= prefix.size() && SameText(std::string_view(s).substr(0, prefix.size()), prefix);
+    };
+    std::string text = "object " + form.Name + ": TfmQLConfigWindow";
+    bool visibleDropped = false;
+    for (size_t i = 1; i < form.Lines.size(); ++i) {
+        const std::string line = Trim(form.Lines[i]);
+        // Events are wired by the program; "Only = 1" is a property, "OnClick" an event.
+        if (line.starts_with("On") && !(line.size() > 2 && line[2] >= 'a' && line[2] <= 'z'))
+            continue;
+        if (startsWithNoCase(line, "BORDERICONS") || startsWithNoCase(line, "BORDERSTYLE")
+            || startsWithNoCase(line, "FORMSTYLE"))
+            continue;
+        // The window's own Visible = True would show it before it is shown modally.
+        if (!visibleDropped && startsWithNoCase(line, "VISIBLE")) {
+            visibleDropped = true;
+            continue;
+        }
+        text += "\r\n";
+        text += form.Lines[i];
+    }
+    return text;
+}
+
 void TQLForms::LoadFromFile(const std::string& path)
 {
     Clear();

@@ -1,6 +1,8 @@
 // Loading the UI description: window texts, action tables and reserved blocks.
 #include "config_ui/UIDescription.h"
 
+#include "config_ui/FormText.h"
+
 #include <gtest/gtest.h>
 
 using namespace qlc;
@@ -66,4 +68,71 @@ TEST(QLForms, BrokenDescriptionsThrowAndKeepEarlierWindows)
     EXPECT_EQ(forms.Forms.size(), 1u);
     EXPECT_THROW(forms.LoadFromFile("/nonexistent/QLGUI.qui"), UIDescriptionError);
     EXPECT_TRUE(forms.Forms.empty());
+}
+
+namespace {
+
+struct PrepareCase {
+    const char* Name;
+    std::vector<std::string> Lines;
+    std::vector<std::string> Expected;
+};
+
+const PrepareCase kPrepareCases[] = {
+    { "the first line names the configuration window class",
+        { "object MainWindow: TForm1", "  Caption = 'x'", "end" },
+        { "object MainWindow: TfmQLConfigWindow", "  Caption = 'x'", "end" } },
+    { "a blank in the name stays", { "object  Main : TForm1", "end" },
+        { "object  Main : TfmQLConfigWindow", "end" } },
+    { "only the first Visible line goes; later lines are still examined",
+        { "object W: TForm", "  Visible = True", "  object B: TButton", "    Visible = False",
+            "    OnClick = BClick", "  end", "end" },
+        { "object W: TfmQLConfigWindow", "  object B: TButton", "    Visible = False", "  end", "end" } },
+    { "Visible in any case and any word starting with it",
+        { "object W: T", "VISIBLEX = 1", "  visible = 2", "end" },
+        { "object W: TfmQLConfigWindow", "  visible = 2", "end" } },
+    { "event bindings go, properties starting with On stay",
+        { "object W: T", "  Only = 1", "  OnClick = Button1Click", "\tOnTimer = T", "  On_x = 1", "  On",
+            "  ONCLICK = x", "  onClick = x", "  Onx=1", "end" },
+        { "object W: TfmQLConfigWindow", "  Only = 1", "  ONCLICK = x", "  onClick = x", "  Onx=1", "end" } },
+    { "border and form style lines go in any case",
+        { "object W: T", "  borderstyle = bsNone", "  BorderIcons = [biSystemMenu]", "FormStyle = fsNormal",
+            "  BorderWidth = 2", "end" },
+        { "object W: TfmQLConfigWindow", "  BorderWidth = 2", "end" } },
+    { "an unnamed timer keeps its lines but not its event",
+        { "object W: T", "  object TTimer", "    Interval = 100", "    OnTimer = Timer1Timer", "  end",
+            "end" },
+        { "object W: TfmQLConfigWindow", "  object TTimer", "    Interval = 100", "  end", "end" } },
+    { "blank lines and trailing blanks stay as they are", { "object W: T", "", "  Tag = 1  ", "end" },
+        { "object W: TfmQLConfigWindow", "", "  Tag = 1  ", "end" } },
+};
+
+} // namespace
+
+TEST(QLForms, PrepareWindowText)
+{
+    for (const PrepareCase& c : kPrepareCases) {
+        TQLForm form;
+        std::string text;
+        for (size_t i = 0; i < c.Lines.size(); ++i)
+            text += (i ? "\r\n" : "") + c.Lines[i];
+        form.SetText(text);
+        std::string expected;
+        for (size_t i = 0; i < c.Expected.size(); ++i)
+            expected += (i ? "\r\n" : "") + c.Expected[i];
+        EXPECT_EQ(PrepareWindowText(form), expected) << c.Name;
+    }
+}
+
+TEST(QLForms, PreparedTextParses)
+{
+    TQLForms forms;
+    forms.LoadFromText("1\n7\nobject MainWindow: TfmForm\n  BorderStyle = bsNone\n  Visible = True\n"
+                       "  OnShow = FormShow\n  object TTimer\n  end\nend\n0\n0\n");
+    const form::Object root = form::ParseFormText(PrepareWindowText(forms.Find("MainWindow")));
+    EXPECT_EQ(root.Name, "MainWindow");
+    EXPECT_EQ(root.ClassName, "TfmQLConfigWindow");
+    EXPECT_TRUE(root.Properties.empty());
+    ASSERT_EQ(root.Children.size(), 1u);
+    EXPECT_EQ(root.Children[0].ClassName, "TTimer");
 }
