@@ -333,6 +333,11 @@ TEST_F(WindowReaderTest, PropertyValuesReachTheWidgets)
                 return w->palette().color(QPalette::Window) == QColor(255, 128, 0);
             } },
         { "TLabel", "Font.Size = 12", [](QWidget* w, TComponent&) { return w->font().pixelSize() == 16; } },
+        // A positive height is the whole cell: the characters are smaller.
+        { "TLabel", "Font.Height = 16",
+            [](QWidget* w, TComponent&) {
+                return w->font().pixelSize() > 10 && w->font().pixelSize() < 16;
+            } },
         { "TLabel", "Font.Style = [fsBold, fsStrikeOut]",
             [](QWidget* w, TComponent&) { return w->font().bold() && w->font().strikeOut(); } },
         { "TLabel", "Font.Name = 'Courier New'",
@@ -404,6 +409,9 @@ TEST_F(WindowReaderTest, ErrorsNameTheLine)
         { "  object B: TButton\r\n    Picture.Data = {00}\r\n  end\r\n",
             "line 3: property Picture.Data does not exist on TButton" },
         { "  Caption = 7\r\n", "line 2: String expected for Caption" },
+        // Further Booleans are accepted on the window only.
+        { "  object L: TLabel\r\n    ShowInTaskBarAlways = True\r\n  end\r\n",
+            "line 3: property ShowInTaskBarAlways does not exist on TLabel" },
         { "  Left = 1\r\n  ShowSomething = 3\r\n",
             "line 3: property ShowSomething does not exist on TfmQLCOnfigWindow" },
         { "  object L: TLabel\r\n    Left = = 1\r\n  end\r\n", "line 3:" },
