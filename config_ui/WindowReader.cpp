@@ -20,13 +20,17 @@
 #include <QCursor>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QStackedWidget>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
@@ -146,6 +150,7 @@ struct ControlState {
     int bevelWidth = 1, borderWidth = 0;
     int numGlyphs = 1;
     std::string activePage;
+    bool layingOut = false; // its layout runs (the page control's own resize comes back to it)
 };
 
 // The classic text-drawing flags of a label's or panel's caption.
@@ -311,6 +316,18 @@ private:
     const ControlState& m_s;
 };
 
+class PageControlWidget final : public QTabWidget {
+public:
+    using QTabWidget::QTabWidget;
+    // Where the pages go, in the control's own coordinates.
+    QRect PageArea() const
+    {
+        QStyleOptionTabWidgetFrame option;
+        initStyleOption(&option);
+        return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);
+    }
+};
+
 // A plain container: nested forms and tab sheets.
 class ContainerWidget final : public QWidget {
 public:
@@ -369,9 +386,21 @@ void LayoutChildren(ControlState& container)
     QWidget* w = container.widget;
     if (!w)
         return;
+    if (container.layingOut)
+        return;
+    container.layingOut = true;
     QRect area = w->contentsRect();
-    if (auto* tabs = qobject_cast<QTabWidget*>(w))
-        area = tabs->currentWidget() ? tabs->currentWidget()->rect() : QRect();
+    if (auto* tabs = dynamic_cast<PageControlWidget*>(w)) {
+        // A page control places its pages when it is shown; a window not
+        // shown yet gets them placed here, where the control will put them.
+        const QRect pages = tabs->PageArea();
+        if (auto* stack = tabs->findChild<QStackedWidget*>()) {
+            stack->setGeometry(pages);
+            for (int i = 0; i < stack->count(); ++i)
+                stack->widget(i)->setGeometry(QRect(QPoint(0, 0), pages.size()));
+        }
+        area = QRect(QPoint(0, 0), pages.size());
+    }
     for (AlignKind kind :
         { AlignKind::Top, AlignKind::Bottom, AlignKind::Left, AlignKind::Right, AlignKind::Client }) {
         for (ControlState* c : container.children) {
@@ -424,6 +453,7 @@ void LayoutChildren(ControlState& container)
         }
         c->widget->setGeometry(left, top, std::max(0, width), std::max(0, height));
     }
+    container.layingOut = false;
 }
 
 class LayoutFilter final : public QObject {
@@ -1302,12 +1332,14 @@ QWidget* CreateWidget(ControlState& s, TComponent& c, QWidget* parent)
         return CreateMyButtonWidget(*c.m_myButton, parent);
     case kPanel:
         s.color = clBtnFace;
+        s.alignment = 2; // centred
+
         return new PanelWidget(s, parent);
     case kMyBevel:
         c.m_bevel = std::make_unique<TMyBevel>();
         return CreateBevelWidget(*c.m_bevel, parent);
     case kPageControl:
-        return new QTabWidget(parent);
+        return new PageControlWidget(parent);
     case kImage:
         return new ImageWidget(s, parent);
     case kPreview:

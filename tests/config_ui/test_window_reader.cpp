@@ -277,6 +277,13 @@ TEST_F(WindowReaderTest, EveryClassBuildsWithItsProperties)
     EXPECT_EQ(tabs->tabPosition(), QTabWidget::South);
     EXPECT_EQ(w->FindComponent("CheckBox1")->Parent, w->FindComponent("TabSheet1"));
     EXPECT_TRUE(WidgetOf<QCheckBox>(*w, "CheckBox1")->isChecked());
+    // Controls on a page sit inside the page control, before the window is ever shown.
+    const Rect page = w->FindComponent("PageControl1")->WindowBounds();
+    const Rect check = w->FindComponent("CheckBox1")->WindowBounds();
+    EXPECT_GE(check.left, page.left + 4);
+    EXPECT_GE(check.top, page.top + 4);
+    EXPECT_LE(check.right, page.right);
+    EXPECT_LE(check.bottom, page.bottom);
 
     TMyButton* myButton = w->FindComponent("MyButton1")->MyButton();
     ASSERT_NE(myButton, nullptr);
