@@ -8,7 +8,6 @@
 #include "config_ui/DescribedWindow.h"
 #include "config_ui/UIDescription.h"
 #include "config_ui/WindowReader.h"
-#include "config_ui/WindowTextPreparation.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/Log.h"

@@ -10,7 +10,6 @@
 #include "config_ui/Thumbnail.h"
 #include "config_ui/UIDescription.h"
 #include "config_ui/WindowReader.h"
-#include "config_ui/WindowTextPreparation.h"
 #include "platform/gfx/Picture.h"
 
 #include <QApplication>
