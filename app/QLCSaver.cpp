@@ -26,6 +26,10 @@
 #include <unistd.h>
 
 namespace qlc {
+
+// Each window's controls and actions for --dump (app/ToolWindows.cpp).
+std::string DescribeWindows(const TQLForms& forms);
+
 namespace {
 
 constexpr uint32_t kPreviewWaitMs = 10000;
@@ -118,6 +122,7 @@ void PrintDump(const TQLCProject& project, const TQLForms& forms)
     line("Windows.Count", std::to_string(forms.Forms.size()));
     for (size_t i = 0; i < forms.Forms.size(); ++i)
         line("Windows." + std::to_string(i + 1), Cp1252ToUtf8(forms.Forms[i].first));
+    out += DescribeWindows(forms);
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
 }

@@ -12,6 +12,7 @@ int RunTransitionSheetTool(const std::vector<std::string>& args);
 int RunRecordTool(const std::vector<std::string>& args);
 int RunDumpContainerTool(const std::vector<std::string>& args);
 int RunRenderContainerTool(const std::vector<std::string>& args);
+int RunWindowTool(const std::vector<std::string>& args);
 
 const std::vector<ToolCommand>& ToolCommands()
 {
@@ -35,6 +36,12 @@ const std::vector<ToolCommand>& ToolCommands()
             "--render-container FILE [--size WxH] [--proportional] [--speed PCT] [--frames N] [--interval "
             "MS] [--seed S] --out DIR   render a container's animation as PNG frames",
             RunRenderContainerTool },
+        { "--render-window",
+            "--render-window NAME --out FILE.png   draw a described window of the UI description as a PNG "
+            "picture",
+            RunWindowTool },
+        { "--dump-window", "--dump-window NAME   print each control of a described window and its action",
+            RunWindowTool },
         { "--record",
             "--record DIR [--seconds S] [--size WxH] [--fps N]   record the slideshow as PNG pictures",
             RunRecordTool },

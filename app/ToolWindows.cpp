@@ -1,0 +1,248 @@
+// qlcsaver [--package FILE] --render-window NAME --out FILE.png
+// qlcsaver [--package FILE] --dump-window NAME
+// Builds a described window of a screensaver's UI description off screen:
+// --render-window writes its client area as a PNG picture, --dump-window
+// prints one line per control (class, name, geometry in window pixels,
+// visible, enabled, caption or text, and the action bound to it).
+#include "app/ToolCommands.h"
+#include "config_ui/DescribedWindow.h"
+#include "config_ui/UIDescription.h"
+#include "config_ui/WindowReader.h"
+#include "package/PackageReader.h"
+#include "package/ProjectSettings.h"
+#include "platform/core/Log.h"
+#include "platform/core/Text.h"
+#include "platform/gfx/Picture.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace qlc {
+
+namespace {
+
+struct WindowToolOptions {
+    std::string package;
+    std::string render; // window name for --render-window
+    std::string dump; // window name for --dump-window
+    std::string out;
+};
+
+WindowToolOptions ParseWindowToolOptions(const std::vector<std::string>& args)
+{
+    WindowToolOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* name) -> const std::string& {
+            if (i + 1 >= args.size())
+                throw std::invalid_argument(std::string(name) + " needs a value");
+            return args[++i];
+        };
+        if (a == "--package")
+            o.package = value("--package");
+        else if (a == "--render-window")
+            o.render = value("--render-window");
+        else if (a == "--dump-window")
+            o.dump = value("--dump-window");
+        else if (a == "--out")
+            o.out = value("--out");
+        else if (a == "--verbose")
+            SetVerbose(true);
+        else
+            throw std::invalid_argument("unexpected argument " + a);
+    }
+    if (!o.render.empty() && o.out.empty())
+        throw std::invalid_argument("--render-window needs --out FILE.png");
+    return o;
+}
+
+// A Qt application for building windows: off screen when there is no display.
+std::unique_ptr<QApplication> EnsureWidgetApplication()
+{
+    if (QCoreApplication::instance())
+        return nullptr;
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const char* display = std::getenv("DISPLAY");
+    if ((!platform || !*platform) && (!display || !*display) && !std::getenv("WAYLAND_DISPLAY"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int qtArgc = 1;
+    static char qtName[] = "qlcsaver";
+    static char* qtArgv[] = { qtName, nullptr };
+    return std::make_unique<QApplication>(qtArgc, qtArgv);
+}
+
+std::string OwnExecutable()
+{
+    std::error_code ec;
+    const auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : p.string();
+}
+
+} // namespace
+
+// A text as printed: quoted, with line ends, quotes, backslashes and every
+// other control character escaped so that none reaches the terminal raw.
+std::string EscapedText(const std::string& utf8)
+{
+    std::string out = "\"";
+    for (char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '"' || c == '\\')
+            out += std::string("\\") + ch;
+        else if (c < 0x20 || c == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        } else
+            out += ch;
+    }
+    return out + "\"";
+}
+
+const char* ActionKindName(int kind)
+{
+    switch (kind) {
+    case 0:
+        return "Open URL";
+    case 1:
+        return "Show window";
+    case 2:
+        return "Next picture";
+    case 3:
+        return "Previous picture";
+    case 4:
+        return "Preview selected file";
+    case 5:
+        return "Open setting";
+    case 6:
+        return "Close window";
+    case 9:
+        return "Set as a Wallpaper";
+    default:
+        return "no command";
+    }
+}
+
+// One line per component of the window, in creation order.
+std::string DescribeWindowControls(const TfmQLCOnfigWindow& window, const TActionList& actions)
+{
+    std::string out;
+    for (const auto& c : window.Components()) {
+        std::string line = c->ClassName() + " " + EscapedText(c->Name());
+        if (c->IsControl()) {
+            const Rect r = c->WindowBounds();
+            line += " at " + std::to_string(r.left) + "," + std::to_string(r.top) + " size "
+                + std::to_string(r.Width()) + "x" + std::to_string(r.Height());
+            line += c->Visible() ? " visible" : " hidden";
+        }
+        line += c->Enabled() ? " enabled" : " disabled";
+        line += " tag " + std::to_string(c->Tag);
+        if (c->HasCaption())
+            line += " text " + EscapedText(c->Caption());
+        if (c->Timer())
+            line += " interval " + std::to_string(c->Timer()->Interval);
+        if (const TAction* a = c->Name().empty() ? nullptr : actions.Find(c->Name()))
+            line += " action " + std::to_string(a->Kind) + " (" + ActionKindName(a->Kind) + ") "
+                + EscapedText(Cp1252ToUtf8(a->Param1)) + " " + EscapedText(Cp1252ToUtf8(a->Param2)) + " "
+                + EscapedText(Cp1252ToUtf8(a->Param3));
+        out += line + "\n";
+    }
+    return out;
+}
+
+// Every window of the description: its controls and its actions, for --dump.
+std::string DescribeWindows(const TQLForms& forms)
+{
+    auto app = EnsureWidgetApplication();
+    std::string out;
+    for (size_t i = 0; i < forms.Forms.size(); ++i) {
+        const TQLForm& form = *forms.Forms[i].second;
+        const std::string key = "Windows." + std::to_string(i + 1);
+        try {
+            const auto window = ReadWindow(PrepareWindowText(form));
+            out += key + ".Caption=" + EscapedText(window->Caption()) + "\n";
+            out += key + ".ClientSize=" + std::to_string(window->ClientWidth()) + "x"
+                + std::to_string(window->ClientHeight()) + "\n";
+            out += key + ".Controls=" + std::to_string(window->Components().size()) + "\n";
+            for (const std::string& line : SplitLines(DescribeWindowControls(*window, form.Actions)))
+                out += key + ".Control=" + line + "\n";
+        } catch (const std::exception& e) {
+            out += key + ".Error=" + EscapedText(e.what()) + "\n";
+        }
+        out += key + ".Actions=" + std::to_string(form.Actions.Items.size()) + "\n";
+        for (const auto& [name, a] : form.Actions.Items)
+            out += key + ".Action=" + EscapedText(Cp1252ToUtf8(name)) + " " + std::to_string(a->Kind) + " ("
+                + ActionKindName(a->Kind) + ") " + EscapedText(Cp1252ToUtf8(a->Param1)) + " "
+                + EscapedText(Cp1252ToUtf8(a->Param2)) + " " + EscapedText(Cp1252ToUtf8(a->Param3)) + "\n";
+    }
+    return out;
+}
+
+int RunWindowTool(const std::vector<std::string>& args)
+{
+    WindowToolOptions options;
+    try {
+        options = ParseWindowToolOptions(args);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        return 2;
+    }
+    std::string programFile = options.package.empty() ? OwnExecutable() : options.package;
+    const std::string longName = GetLongFileName(programFile);
+    if (longName.empty()) {
+        std::fprintf(stderr, "qlcsaver: no such file: %s\n", programFile.c_str());
+        return 2;
+    }
+    SetProgramFilePath(longName);
+    auto app = EnsureWidgetApplication();
+
+    TQLCProject project;
+    try {
+        LoadSaverPackage(project, longName);
+    } catch (const NoPackageError&) {
+        std::fprintf(stderr, "qlcsaver: no screensaver package in %s%s\n", longName.c_str(),
+            options.package.empty() ? " (use --package FILE)" : "");
+        RemovePackageFiles(project);
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        RemovePackageFiles(project);
+        return 1;
+    }
+
+    int rc = 0;
+    try {
+        TQLForms forms;
+        forms.LoadFromFile(project.UISetting.UIFile);
+        const std::string name = Trim(options.render.empty() ? options.dump : options.render);
+        const TQLForm& form = forms.Find(name);
+        const auto window = ReadWindow(PrepareWindowText(form));
+        if (!options.render.empty()) {
+            SavePng(window->RenderToImage(), options.out);
+            std::printf("qlcsaver: wrote %s (%d x %d)\n", options.out.c_str(), window->ClientWidth(),
+                window->ClientHeight());
+        } else {
+            const std::string text = DescribeWindowControls(*window, form.Actions);
+            std::fwrite(text.data(), 1, text.size(), stdout);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qlcsaver: %s\n", EscapedText(e.what()).c_str());
+        rc = 1;
+    }
+    RemovePackageFiles(project);
+    return rc;
+}
+
+} // namespace qlc

@@ -1,0 +1,29 @@
+#pragma once
+// TMyMemo: a multi-line edit whose whole content is one property, Text.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qlc {
+
+class TMyMemo {
+public:
+    // Reading joins every line with CR LF (none after the last).
+    std::string Text() const;
+    // Writing replaces every line, splitting at CR LF, CR or LF.
+    void SetText(std::string_view text);
+
+    const std::vector<std::string>& Lines() const { return m_lines; }
+    void SetLines(std::vector<std::string> lines);
+
+    bool WordWrap = true;
+    bool ReadOnly = false;
+
+    std::function<void()> OnChange; // the widget shows the new lines
+
+private:
+    std::vector<std::string> m_lines;
+};
+
+} // namespace qlc

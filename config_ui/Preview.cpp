@@ -1,0 +1,54 @@
+#include "config_ui/Preview.h"
+
+#include "platform/ui/ControlPainting.h"
+
+#include <QPainter>
+#include <QWidget>
+
+namespace qlc {
+
+void TQLPreview::SetPicture(Bitmap picture)
+{
+    m_picture = std::move(picture);
+    if (OnChange)
+        OnChange();
+}
+
+// The preview's widget: its picture, stretched over the control when
+// Stretch is on, else at the top-left corner or centred.
+class PreviewWidget final : public QWidget {
+public:
+    PreviewWidget(TQLPreview& preview, QWidget* parent)
+        : QWidget(parent)
+        , m_preview(preview)
+    {
+        m_preview.OnChange = [this] { update(); };
+    }
+    ~PreviewWidget() override { m_preview.OnChange = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Bitmap& picture = m_preview.Picture();
+        if (picture.Empty())
+            return;
+        QPainter p(this);
+        const QImage image = ToQImage(picture);
+        if (m_preview.Stretch)
+            p.drawImage(rect(), image);
+        else if (m_preview.Center)
+            p.drawImage((width() - image.width()) / 2, (height() - image.height()) / 2, image);
+        else
+            p.drawImage(0, 0, image);
+    }
+
+private:
+    TQLPreview& m_preview;
+};
+
+QWidget* CreatePreviewWidget(TQLPreview& preview, QWidget* parent)
+{
+    return new PreviewWidget(preview, parent);
+}
+
+} // namespace qlc

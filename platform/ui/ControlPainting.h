@@ -1,0 +1,40 @@
+#pragma once
+// Toolkit helpers for drawing controls: bitmaps as toolkit images, the
+// transparent colour of a picture, fonts by their classic names.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+
+#include <string>
+
+#include "platform/gfx/Bitmap.h"
+
+namespace qlc {
+
+// A copy of the bitmap as an opaque 32-bit image, and back.
+QImage ToQImage(const Bitmap& bitmap);
+Bitmap FromQImage(const QImage& image);
+// The picture with every pixel of its bottom-left pixel's colour left
+// out (transparent), as transparent bitmaps are drawn.
+QImage ToQImageTransparent(const Bitmap& bitmap);
+QColor ToQColor(Pixel rgb);
+
+// The family that stands in for a classic font name: the sans-serif faces
+// (MS Sans Serif, Tahoma, Arial, Verdana, ...) become Liberation Sans with
+// DejaVu Sans behind it, Times New Roman Liberation Serif, Courier New
+// Liberation Mono; other names are kept, with the sans-serif stand-ins
+// behind them.
+QStringList FontFamiliesFor(const std::string& name);
+
+struct FontStyle {
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+};
+// A font by a classic height: negative is the height of the characters in
+// pixels, positive the height of the whole character cell (characters and
+// the space above them); 0 is the default height.
+QFont MakeFont(const std::string& name, int height, FontStyle style);
+
+} // namespace qlc
