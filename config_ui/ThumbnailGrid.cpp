@@ -264,8 +264,7 @@ bool TQLThumbnail2::OverCheckBox(int x, int y) const
 
 GridCursor TQLThumbnail2::MouseMove(int x, int y)
 {
-    if (m_showCheckBox)
-        m_cursor = OverCheckBox(x, y) ? GridCursor::Hand : GridCursor::Arrow;
+    m_cursor = m_showCheckBox && OverCheckBox(x, y) ? GridCursor::Hand : GridCursor::Arrow;
     return m_cursor;
 }
 
@@ -323,8 +322,9 @@ void TQLThumbnail2::ShowLoadErrors()
 
 void TQLThumbnail2::Paint(Bitmap& target, int scrollX, int scrollY) const
 {
-    if (m_multiRows)
+    if (m_multiRows || scrollX < 0)
         scrollX = 0;
+    scrollY = std::max(0, scrollY);
     CellColours colours;
     colours.Color = ResolveColor(m_color);
     colours.FramePen = MixResolved(clBlack, m_color, 20);
@@ -336,9 +336,18 @@ void TQLThumbnail2::Paint(Bitmap& target, int scrollX, int scrollY) const
     colours.Highlight = ResolveColor(clHighlight);
     colours.HighlightText = ResolveColor(clHighlightText);
 
-    target.Fill(colours.Color);
-    if (target.Empty() || m_colWidth <= 0 || m_rowHeight <= 0)
+    if (target.Empty())
         return;
+    if (m_colWidth <= 0 || m_rowHeight <= 0) {
+        target.Fill(colours.Color);
+        return;
+    }
+    // Beyond the last column and row the grid shows its colour; every cell
+    // fills itself.
+    const int contentRight = ContentWidth() - scrollX;
+    const int contentBottom = ContentHeight() - scrollY;
+    target.FillRect(Rect { contentRight, 0, target.Width(), target.Height() }, colours.Color);
+    target.FillRect(Rect { 0, contentBottom, target.Width(), target.Height() }, colours.Color);
     const int firstCol = std::max(0, scrollX / m_colWidth);
     const int lastCol = std::min(m_colCount - 1, (scrollX + target.Width() - 1) / m_colWidth);
     const int firstRow = std::max(0, scrollY / m_rowHeight);

@@ -129,7 +129,8 @@ public:
     bool HoldsPicture(GridCell cell) const { return IndexOf(cell) < ItemCount(); }
 
     // Paints the visible area, whose top-left corner is (scrollX, scrollY) in
-    // content pixels, into target (the visible area's size).
+    // content pixels, into target (the visible area's size). Negative offsets
+    // count as 0, and so does scrollX while MultiRows is on.
     void Paint(Bitmap& target, int scrollX, int scrollY) const;
 
     // The cursor for the mouse at a content position.

@@ -277,7 +277,6 @@ TEST(Thumbnail, HandOnlyOverAPictureCellsBox)
     for (const Case& c : cases)
         EXPECT_EQ(grid->MouseMove(c.x, c.y), c.cursor) << c.x << "," << c.y;
     grid->SetShowCheckBox(false);
-    grid->MouseMove(0, 0);
     EXPECT_EQ(grid->MouseMove(18, PH + 10), GridCursor::Arrow);
 }
 
