@@ -1,7 +1,8 @@
 #pragma once
-// Shared pieces of the thumbnail grid and preview tests: a temporary folder,
-// small picture files and containers written into it, and a GUI application
-// on the off-screen platform for the tests that draw text.
+// Shared pieces of the thumbnail grid and preview tests: small picture files
+// and containers written into a temporary folder, and a GUI application on
+// the off-screen platform for the tests that draw text.
+#include "display/test_slideshow_support.h"
 #include "package/ContainerWriter.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"
@@ -9,10 +10,7 @@
 #include <QApplication>
 
 #include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 namespace qlc::picturetest {
 
@@ -29,31 +27,7 @@ inline void EnsureQtApplication()
     new QApplication(argc, argv);
 }
 
-class TempFolder {
-public:
-    explicit TempFolder(const std::string& tag)
-    {
-        std::string templ
-            = (std::filesystem::temp_directory_path() / ("qlcgrid-" + tag + "-XXXXXX")).string();
-        if (!mkdtemp(templ.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = templ;
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string File(const std::string& name) const
-    {
-        return (std::filesystem::path(m_path) / name).string();
-    }
-
-private:
-    std::string m_path;
-};
+using slideshowtest::TempFolder;
 
 // A picture whose left half is `left` and right half `right`.
 inline Bitmap TwoHalves(int width, int height, Pixel left, Pixel right)
