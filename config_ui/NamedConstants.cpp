@@ -177,7 +177,7 @@ Pixel ColorToRGB(int64_t color)
     if (color == clDefault)
         return RGB(0, 0, 0);
     if (const auto index = SystemColorIndex(color))
-        return GetSysColor(*index);
+        return SystemColor(*index);
     return FixedColorToRGB(color);
 }
 

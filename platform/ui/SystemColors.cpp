@@ -1,75 +1,115 @@
 #include "platform/ui/SystemColors.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QPalette>
 
-#include <array>
-#include <optional>
+#include <iterator>
 
 namespace qlc {
 
 namespace {
 
-struct SystemColorEntry {
-    std::optional<QPalette::ColorRole> role;
-    QPalette::ColorGroup group;
-    Pixel classic; // without a palette, or without a matching role
+constexpr Pixel kDefaults[] = {
+    0xC8C8C8, // scroll bar
+    0x000000, // desktop
+    0x99B4D1, // active caption
+    0xBFCDDB, // inactive caption
+    0xF0F0F0, // menu
+    0xFFFFFF, // window
+    0x646464, // window frame
+    0x000000, // menu text
+    0x000000, // window text
+    0x000000, // caption text
+    0xB4B4B4, // active border
+    0xF4F7FC, // inactive border
+    0xABABAB, // application workspace
+    0x0078D7, // highlight
+    0xFFFFFF, // highlight text
+    0xF0F0F0, // button face
+    0xA0A0A0, // button shadow
+    0x6D6D6D, // grey text
+    0x000000, // button text
+    0x434E54, // inactive caption text
+    0xFFFFFF, // button highlight
+    0x696969, // 3-D dark shadow
+    0xE3E3E3, // 3-D light
+    0x000000, // tooltip text
+    0xFFFFE1, // tooltip background
+    0x000000, // (unused)
+    0x0066CC, // hot light
+    0xB9D1EA, // gradient active caption
+    0xD7E4F2, // gradient inactive caption
+    0x0078D7, // menu highlight
+    0xF0F0F0, // menu bar
 };
 
-constexpr auto kNoRole = std::nullopt;
-
-const std::array<SystemColorEntry, 31>& Table()
+// The palette role that plays the part of an index; false when none does.
+bool PaletteRole(int index, QPalette::ColorRole& role)
 {
-    static const std::array<SystemColorEntry, 31> table = { {
-        { kNoRole, QPalette::Active, RGB(200, 200, 200) }, // scroll bar
-        { kNoRole, QPalette::Active, RGB(0, 0, 0) }, // desktop background
-        { QPalette::Highlight, QPalette::Active, RGB(0, 84, 227) }, // active caption
-        { kNoRole, QPalette::Active, RGB(122, 150, 223) }, // inactive caption
-        { QPalette::Window, QPalette::Active, RGB(240, 240, 240) }, // menu
-        { QPalette::Base, QPalette::Active, RGB(255, 255, 255) }, // window
-        { kNoRole, QPalette::Active, RGB(0, 0, 0) }, // window frame
-        { QPalette::WindowText, QPalette::Active, RGB(0, 0, 0) }, // menu text
-        { QPalette::Text, QPalette::Active, RGB(0, 0, 0) }, // window text
-        { QPalette::HighlightedText, QPalette::Active, RGB(255, 255, 255) }, // caption text
-        { kNoRole, QPalette::Active, RGB(212, 208, 200) }, // active border
-        { kNoRole, QPalette::Active, RGB(212, 208, 200) }, // inactive border
-        { QPalette::Dark, QPalette::Active, RGB(128, 128, 128) }, // application work space
-        { QPalette::Highlight, QPalette::Active, RGB(49, 106, 197) }, // highlight
-        { QPalette::HighlightedText, QPalette::Active, RGB(255, 255, 255) }, // highlight text
-        { QPalette::Button, QPalette::Active, RGB(240, 240, 240) }, // button face
-        { QPalette::Dark, QPalette::Active, RGB(160, 160, 160) }, // button shadow
-        { QPalette::Text, QPalette::Disabled, RGB(109, 109, 109) }, // grey text
-        { QPalette::ButtonText, QPalette::Active, RGB(0, 0, 0) }, // button text
-        { kNoRole, QPalette::Active, RGB(216, 228, 248) }, // inactive caption text
-        { QPalette::Light, QPalette::Active, RGB(255, 255, 255) }, // button highlight
-        { QPalette::Shadow, QPalette::Active, RGB(105, 105, 105) }, // 3D dark shadow
-        { QPalette::Midlight, QPalette::Active, RGB(227, 227, 227) }, // 3D light
-        { QPalette::ToolTipText, QPalette::Active, RGB(0, 0, 0) }, // tooltip text
-        { QPalette::ToolTipBase, QPalette::Active, RGB(255, 255, 225) }, // tooltip background
-        { kNoRole, QPalette::Active, RGB(0, 0, 0) }, // (unused index 25)
-        { QPalette::Link, QPalette::Active, RGB(0, 102, 204) }, // hot light
-        { kNoRole, QPalette::Active, RGB(185, 209, 234) }, // gradient active caption
-        { kNoRole, QPalette::Active, RGB(215, 228, 242) }, // gradient inactive caption
-        { QPalette::Highlight, QPalette::Active, RGB(51, 153, 255) }, // menu highlight
-        { QPalette::Window, QPalette::Active, RGB(240, 240, 240) }, // menu bar
-    } };
-    return table;
+    switch (index) {
+    case 4:
+    case 30:
+        role = QPalette::Window;
+        return true;
+    case 5:
+        role = QPalette::Base;
+        return true;
+    case 7:
+    case 8:
+        role = QPalette::Text;
+        return true;
+    case 13:
+    case 29:
+        role = QPalette::Highlight;
+        return true;
+    case 14:
+        role = QPalette::HighlightedText;
+        return true;
+    case 15:
+        role = QPalette::Button;
+        return true;
+    case 16:
+        role = QPalette::Dark;
+        return true;
+    case 18:
+        role = QPalette::ButtonText;
+        return true;
+    case 20:
+        role = QPalette::Light;
+        return true;
+    case 21:
+        role = QPalette::Shadow;
+        return true;
+    case 22:
+        role = QPalette::Midlight;
+        return true;
+    case 23:
+        role = QPalette::ToolTipText;
+        return true;
+    case 24:
+        role = QPalette::ToolTipBase;
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
 
-Pixel GetSysColor(int index)
+Pixel DefaultSystemColor(int index)
 {
-    const auto& table = Table();
-    if (index < 0 || index >= static_cast<int>(table.size()))
+    if (index < 0 || index >= static_cast<int>(std::size(kDefaults)))
         return 0;
-    const SystemColorEntry& e = table[static_cast<size_t>(index)];
-    if (!e.role || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return e.classic;
-    const QColor c = QGuiApplication::palette().color(e.group, *e.role);
-    return RGB(
-        static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue()));
+    return kDefaults[index];
+}
+
+Pixel SystemColor(int index)
+{
+    QPalette::ColorRole role;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && PaletteRole(index, role))
+        return static_cast<Pixel>(QGuiApplication::palette().color(QPalette::Active, role).rgb())
+            & 0x00FFFFFFu;
+    return DefaultSystemColor(index);
 }
 
 } // namespace qlc
