@@ -4,8 +4,8 @@
 #include "config_ui/MyButton.h"
 #include "config_ui/MyMemo.h"
 #include "config_ui/MyShape.h"
-#include "config_ui/Preview.h"
-#include "config_ui/Thumbnail.h"
+#include "config_ui/PicturePreview.h"
+#include "config_ui/ThumbnailGrid.h"
 #include "platform/core/Text.h"
 
 namespace qlc {

@@ -24,6 +24,7 @@ void TQLPreview::SetSize(int width, int height)
 void TQLPreview::ShowFile(const std::string& path)
 {
     FileName = path;
+    Stretch = true;
     const std::string ext = UpperCase(ExtractFileExt(path));
     Bitmap loaded;
     if (ext == ".QLP") {
@@ -37,6 +38,15 @@ void TQLPreview::ShowFile(const std::string& path)
     if (!loaded.Empty() && !result.Empty())
         SmoothResize(loaded, result);
     m_picture.Swap(result);
+    if (OnChange)
+        OnChange();
+}
+
+void TQLPreview::SetPicture(Bitmap picture)
+{
+    m_picture = std::move(picture);
+    if (OnChange)
+        OnChange();
 }
 
 bool TQLPreview::Paint(Bitmap& target) const

@@ -2,6 +2,7 @@
 // TQLPreview: a configuration window's preview of one picture, without any
 // toolkit. ShowFile resamples the picture once to the control's size; the
 // control paints that bitmap, stretched when it has been resized since.
+#include <functional>
 #include <string>
 
 #include "platform/gfx/Bitmap.h"
@@ -12,6 +13,13 @@ class TQLPreview {
 public:
     // The path last shown.
     std::string FileName;
+    // How the image control draws a picture of another size: stretched over
+    // the control, else centred, else at the top-left corner. ShowFile
+    // switches stretching on.
+    bool Stretch = false;
+    bool Center = false;
+    // Called after the picture changed (the control repaints).
+    std::function<void()> OnChange;
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
@@ -28,6 +36,8 @@ public:
 
     // Width x Height as of the last ShowFile; empty before the first.
     const Bitmap& Picture() const { return m_picture; }
+    // A picture given by the window's description (its image data).
+    void SetPicture(Bitmap picture);
     // Draws Picture stretched over the whole target (nearest pixels); false,
     // drawing nothing, when there is no picture yet.
     bool Paint(Bitmap& target) const;

@@ -1,5 +1,7 @@
-#include "config_ui/Preview.h"
-
+// The preview's widget: a thin shell over TQLPreview. It keeps the model's
+// size equal to its own and paints the model's picture: stretched over the
+// control when Stretch is on, else centred or at the top-left corner.
+#include "config_ui/PicturePreview.h"
 #include "platform/ui/ControlPainting.h"
 
 #include <QPainter>
@@ -7,15 +9,8 @@
 
 namespace qlc {
 
-void TQLPreview::SetPicture(Bitmap picture)
-{
-    m_picture = std::move(picture);
-    if (OnChange)
-        OnChange();
-}
+namespace {
 
-// The preview's widget: its picture, stretched over the control when
-// Stretch is on, else at the top-left corner or centred.
 class PreviewWidget final : public QWidget {
 public:
     PreviewWidget(TQLPreview& preview, QWidget* parent)
@@ -27,6 +22,8 @@ public:
     ~PreviewWidget() override { m_preview.OnChange = nullptr; }
 
 protected:
+    void resizeEvent(QResizeEvent*) override { m_preview.SetSize(width(), height()); }
+
     void paintEvent(QPaintEvent*) override
     {
         const Bitmap& picture = m_preview.Picture();
@@ -45,6 +42,8 @@ protected:
 private:
     TQLPreview& m_preview;
 };
+
+} // namespace
 
 QWidget* CreatePreviewWidget(TQLPreview& preview, QWidget* parent)
 {

@@ -8,6 +8,8 @@
 
 namespace qlc {
 
+using namespace grid_colours;
+
 namespace {
 
 Pixel BgrToPixel(TColor c)

@@ -36,11 +36,14 @@ class TQLThumbnail2;
 using TQLThumbnailSelectItemEvent = std::function<void(TQLThumbnail2* sender, int index)>;
 
 // System colours as colour values: 0xFF000000 plus the index.
+// The colours the grid starts with and draws its selection in.
+namespace grid_colours {
 inline constexpr TColor clWindow = static_cast<TColor>(0xFF000005u);
 inline constexpr TColor clWindowText = static_cast<TColor>(0xFF000008u);
 inline constexpr TColor clHighlight = static_cast<TColor>(0xFF00000Du);
 inline constexpr TColor clHighlightText = static_cast<TColor>(0xFF00000Eu);
 inline constexpr TColor clBlack = 0;
+} // namespace grid_colours
 
 // A colour value (0x00BBGGRR, or a system colour) as a pixel (0x00RRGGBB),
 // system colours taken from the desktop.
@@ -88,6 +91,10 @@ public:
     void SetShowCheckBox(bool value); // lays out, repaints
     void SetShowTitle(bool value); // lays out, repaints
     void SetMultiRows(bool value); // scroll bars, lays out, repaints
+
+    // Drawing of the control's border (published; the shell draws them).
+    bool Ctl3D = true;
+    bool BorderSingle = true;
 
     TColor Color() const { return m_color; }
     void SetColor(TColor value);
@@ -179,9 +186,9 @@ private:
     bool m_showCheckBox = false;
     bool m_showTitle = false;
     bool m_multiRows = true;
-    TColor m_color = clWindow;
+    TColor m_color = grid_colours::clWindow;
     TextFont m_font;
-    TColor m_fontColor = clWindowText;
+    TColor m_fontColor = grid_colours::clWindowText;
     int m_width = 350;
     int m_height = 250;
     int m_colCount = 5;

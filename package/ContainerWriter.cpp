@@ -6,8 +6,8 @@
 #include "package/Container.h"
 #include "package/ContainerReader.h"
 #include "platform/core/ByteOrder.h"
-#include "platform/core/IniFile.h"
 #include "platform/core/Files.h"
+#include "platform/core/IniFile.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/Scale.h"
 

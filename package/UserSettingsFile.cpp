@@ -1,4 +1,6 @@
 #include "package/UserSettingsFile.h"
+#include "package/SpeedTable.h"
+#include "platform/core/Files.h"
 
 #include "package/ContainerRecords.h"
 #include "package/PackageReader.h"
@@ -13,12 +15,6 @@ namespace qlc {
 namespace {
 
 constexpr const char* kSetting = "Setting";
-
-bool IsRegularFile(const std::string& path)
-{
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
 
 } // namespace
 

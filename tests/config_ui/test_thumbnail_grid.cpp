@@ -12,6 +12,7 @@
 
 using namespace qlc;
 using namespace qlc::picturetest;
+using namespace qlc::grid_colours;
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "package/ContainerRecords.h"
 #include "platform/audio/WaveFile.h"
 #include "platform/core/ByteOrder.h"
-#include "platform/core/IniFile.h"
 #include "platform/core/Files.h"
+#include "platform/core/IniFile.h"
 #include "platform/core/Text.h"
 
 #include <algorithm>
