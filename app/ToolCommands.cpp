@@ -43,7 +43,8 @@ const std::vector<ToolCommand>& ToolCommands()
         { "--dump-window", "--dump-window NAME   print each control of a described window and its action",
             RunWindowTool },
         { "--record",
-            "--record DIR [--seconds S] [--size WxH] [--fps N]   record the slideshow as PNG pictures",
+            "--record DIR [--seconds S] [--size WxH] [--fps N] [--seed S]   record the slideshow as PNG "
+            "pictures",
             RunRecordTool },
     };
     return tools;

@@ -1,8 +1,10 @@
-// qlcsaver [--package FILE] --record DIR [--seconds S] [--size WxH] [--fps N]
+// qlcsaver [--package FILE] --record DIR [--seconds S] [--size WxH] [--fps N] [--seed S]
 // Runs the real slideshow of a screensaver (playlist, timing, transitions,
 // animation, user settings) against an off-screen screen on a simulated
 // clock and writes what the screen shows as PNG pictures, N per second of
-// slideshow time. Needs no display.
+// slideshow time. Sprites move with the simulated clock too, and every
+// reseeding of the shared generator takes the seed (--seed S), so a
+// recording is the same every time. Needs no display.
 #include "app/Signals.h"
 #include "app/ToolCommands.h"
 #include "display/SlideshowWindow.h"
@@ -35,6 +37,7 @@ struct RecordOptions {
     int width = 1024;
     int height = 768;
     int fps = 10;
+    uint32_t seed = 20261215; // every reseeding of the shared generator takes it
 };
 
 int ParsePositive(const std::string& text, const char* what, int max)
@@ -76,6 +79,18 @@ RecordOptions ParseRecordOptions(const std::vector<std::string>& args)
                 throw std::invalid_argument("bad --size (WxH): " + s);
             o.width = ParsePositive(s.substr(0, x), "--size width", 16384);
             o.height = ParsePositive(s.substr(x + 1), "--size height", 16384);
+        } else if (a == "--seed") {
+            const std::string& text = value("--seed");
+            size_t used = 0;
+            unsigned long long v = 0;
+            try {
+                v = std::stoull(text, &used);
+            } catch (...) {
+                used = 0;
+            }
+            if (text.empty() || text[0] == '-' || used != text.size() || v > 0xFFFFFFFFull)
+                throw std::invalid_argument("bad --seed: " + text);
+            o.seed = static_cast<uint32_t>(v);
         } else if (a == "--verbose") {
             // accepted, as everywhere
         } else {
@@ -252,11 +267,12 @@ int RunRecordTool(const std::vector<std::string>& args)
             ApplyUserSettingsFile(project, UserSettingsFileName(longName));
             project.Setting.Music = false;
 
-            ManualClock clock(1000, 20261215);
+            ManualClock clock(1000, options.seed);
             TRecordTarget target(options, clock);
             const uint32_t end = clock.TickCount() + static_cast<uint32_t>(options.seconds) * 1000u;
             {
                 TQLfmScrSvr form(project, target, clock);
+                form.DriveSpritesByClock(true);
                 form.FormShow();
                 while (form.IdleInstalled() && static_cast<int32_t>(clock.TickCount() - end) < 0
                     && !TerminationSignal() && !target.Failed()) {

@@ -175,6 +175,10 @@ void TQLfmScrSvr::PrepareContainer(const std::string& path)
     // sprites run on until the new picture is up.
     std::unique_ptr<TAnimObjects> previousSprites = m_engine->SetProject(next);
     m_engineBound = false;
+    if (m_drivenSprites) {
+        SetSpritesDriven(m_engine->GetSprites(), true);
+        m_spritesAdvancedAt = Now();
+    }
 
     // Sprite pictures that are not where the container says are looked for
     // among the package's files.
@@ -324,7 +328,7 @@ void TQLfmScrSvr::IdleStep()
         }
 
         if (!m_isPlain && m_engineBound)
-            m_engine->Step();
+            StepEngine();
         DrawFrameContents();
     } catch (...) {
         // The slideshow goes on; this frame is skipped.
@@ -451,10 +455,10 @@ void TQLfmScrSvr::RunTransition()
     if (m_isPlain) {
         CopyInto(m_newPicture, m_plainPicture, x, y);
     } else if (m_engineBound) {
-        m_engine->Step();
+        StepEngine();
         callbacks.drawIncoming
             = [this, x, y](Bitmap& incoming) { CopyInto(incoming, m_engine->GetOutput(), x, y); };
-        callbacks.stepIncoming = [this] { m_engine->Step(); };
+        callbacks.stepIncoming = [this] { StepEngine(); };
     }
     const uint32_t started = Now();
     int id = ChooseEffect(m_transitionIds);
@@ -468,6 +472,16 @@ void TQLfmScrSvr::RunTransition()
     if (Verbose())
         std::fprintf(stderr, "qlcsaver: transition %d: %d frames of %dx%d in %u ms\n", id, result.frames,
             m_workPicture.Width(), m_workPicture.Height(), static_cast<unsigned>(Now() - started));
+}
+
+void TQLfmScrSvr::StepEngine()
+{
+    if (m_drivenSprites) {
+        const uint32_t now = Now();
+        AdvanceSprites(m_engine->GetSprites(), now - m_spritesAdvancedAt);
+        m_spritesAdvancedAt = now;
+    }
+    m_engine->Step();
 }
 
 void TQLfmScrSvr::ScreenResized()

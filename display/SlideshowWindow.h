@@ -73,6 +73,11 @@ public:
     TQLfmScrSvr& operator=(const TQLfmScrSvr&) = delete;
 
     // The window's set-up (before it is first shown) and its idle handler.
+    // Sprites move with the window's clock, stepped with every frame, instead
+    // of on their own worker threads: a recording on a simulated clock is
+    // then the same every time. Set before FormShow.
+    void DriveSpritesByClock(bool on) { m_drivenSprites = on; }
+
     void FormShow();
     void IdleStep();
     // FormShow installed the idle handler: the slideshow has pictures to show.
@@ -131,6 +136,8 @@ private:
     const Bitmap* CurrentFrame();
     void FrameOffset(int frameWidth, int frameHeight, int& x, int& y) const;
     uint32_t Now() { return m_clock.TickCount(); }
+    // Steps the engine; driven sprites first move by the time since the last step.
+    void StepEngine();
 
     TQLCProject& m_project;
     TSlideshowTarget& m_target;
@@ -141,6 +148,8 @@ private:
     std::unique_ptr<TProject> m_container;
     std::unique_ptr<TProject> m_spare;
     bool m_engineBound = false;
+    bool m_drivenSprites = false;
+    uint32_t m_spritesAdvancedAt = 0;
     std::unique_ptr<TAnimEngine> m_engine;
     std::vector<std::string> m_playlist;
     std::vector<int> m_transitionIds;
