@@ -1,5 +1,6 @@
 #include "app/QLCSaver.h"
 
+#include "app/PackageStart.h"
 #include "app/Preview.h"
 #include "app/Signals.h"
 #include "app/SlideshowMode.h"
@@ -394,21 +395,8 @@ int QLCSaverMain(int argc, char** argv)
     }
 
     // The common start.
-    try {
-        LoadSaverPackage(project, programFile);
-    } catch (const NoPackageError&) {
-        if (packageGiven)
-            std::fprintf(stderr, "qlcsaver: no screensaver package in %s\n", programFile.c_str());
-        else
-            std::fprintf(
-                stderr, "qlcsaver: no screensaver package in %s (use --package FILE)\n", programFile.c_str());
-        RemovePackageFiles(project);
-        return 2;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
-        RemovePackageFiles(project);
-        return 1;
-    }
+    if (const auto failed = StartFromPackage(project, programFile, packageGiven))
+        return *failed;
     PackageFilesGuard guard(project);
     try {
         forms.LoadFromFile(project.UISetting.UIFile);

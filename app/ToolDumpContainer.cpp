@@ -49,23 +49,7 @@ const char* SoundModeName(int32_t mode)
 // A stored 8-bit text, quoted, with control characters escaped.
 std::string Quoted(const std::string& bytes)
 {
-    std::string out = "\"";
-    for (char ch : Cp1252ToUtf8(bytes)) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '"' || c == '\\')
-            out += std::string("\\") + ch;
-        else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", c);
-            out += buf;
-        } else
-            out += ch;
-    }
-    return out + "\"";
+    return QuotedForTerminal(Cp1252ToUtf8(bytes));
 }
 
 void PrintBlock(const std::string& bytes)

@@ -5,6 +5,7 @@
 // slideshow time. Sprites move with the simulated clock too, and every
 // reseeding of the shared generator takes the seed (--seed S), so a
 // recording is the same every time. Needs no display.
+#include "app/PackageStart.h"
 #include "app/Signals.h"
 #include "app/ToolCommands.h"
 #include "display/SlideshowWindow.h"
@@ -244,18 +245,8 @@ int RunRecordTool(const std::vector<std::string>& args)
     SetProgramFilePath(longName);
 
     TQLCProject project;
-    try {
-        LoadSaverPackage(project, longName);
-    } catch (const NoPackageError&) {
-        std::fprintf(stderr, "qlcsaver: no screensaver package in %s%s\n", longName.c_str(),
-            options.package.empty() ? " (use --package FILE)" : "");
-        RemovePackageFiles(project);
-        return 2;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
-        RemovePackageFiles(project);
-        return 1;
-    }
+    if (const auto failed = StartFromPackage(project, longName, !options.package.empty()))
+        return *failed;
 
     int rc = 0;
     try {

@@ -4,6 +4,7 @@
 // --render-window writes its client area as a PNG picture, --dump-window
 // prints one line per control (class, name, geometry in window pixels,
 // visible, enabled, caption or text, and the action bound to it).
+#include "app/PackageStart.h"
 #include "app/ToolCommands.h"
 #include "config_ui/DescribedWindow.h"
 #include "config_ui/UIDescription.h"
@@ -86,31 +87,6 @@ std::string OwnExecutable()
 
 } // namespace
 
-// A text as printed: quoted, with line ends, quotes, backslashes and every
-// other control character escaped so that none reaches the terminal raw.
-std::string EscapedText(const std::string& utf8)
-{
-    std::string out = "\"";
-    for (char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '"' || c == '\\')
-            out += std::string("\\") + ch;
-        else if (c < 0x20 || c == 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", c);
-            out += buf;
-        } else
-            out += ch;
-    }
-    return out + "\"";
-}
-
 const char* ActionKindName(int kind)
 {
     switch (kind) {
@@ -140,7 +116,7 @@ std::string DescribeWindowControls(const TfmQLCOnfigWindow& window, const TActio
 {
     std::string out;
     for (const auto& c : window.Components()) {
-        std::string line = c->ClassName() + " " + EscapedText(c->Name());
+        std::string line = c->ClassName() + " " + QuotedForTerminal(c->Name());
         if (c->IsControl()) {
             const Rect r = c->WindowBounds();
             line += " at " + std::to_string(r.left) + "," + std::to_string(r.top) + " size "
@@ -150,13 +126,14 @@ std::string DescribeWindowControls(const TfmQLCOnfigWindow& window, const TActio
         line += c->Enabled() ? " enabled" : " disabled";
         line += " tag " + std::to_string(c->Tag);
         if (c->HasCaption())
-            line += " text " + EscapedText(c->Caption());
+            line += " text " + QuotedForTerminal(c->Caption());
         if (c->Timer())
             line += " interval " + std::to_string(c->Timer()->Interval);
         if (const TAction* a = c->Name().empty() ? nullptr : actions.Find(c->Name()))
             line += " action " + std::to_string(a->Kind) + " (" + ActionKindName(a->Kind) + ") "
-                + EscapedText(Cp1252ToUtf8(a->Param1)) + " " + EscapedText(Cp1252ToUtf8(a->Param2)) + " "
-                + EscapedText(Cp1252ToUtf8(a->Param3));
+                + QuotedForTerminal(Cp1252ToUtf8(a->Param1)) + " "
+                + QuotedForTerminal(Cp1252ToUtf8(a->Param2)) + " "
+                + QuotedForTerminal(Cp1252ToUtf8(a->Param3));
         out += line + "\n";
     }
     return out;
@@ -172,20 +149,21 @@ std::string DescribeWindows(const TQLForms& forms)
         const std::string key = "Windows." + std::to_string(i + 1);
         try {
             const auto window = ReadWindow(PrepareWindowText(form));
-            out += key + ".Caption=" + EscapedText(window->Caption()) + "\n";
+            out += key + ".Caption=" + QuotedForTerminal(window->Caption()) + "\n";
             out += key + ".ClientSize=" + std::to_string(window->ClientWidth()) + "x"
                 + std::to_string(window->ClientHeight()) + "\n";
             out += key + ".Controls=" + std::to_string(window->Components().size()) + "\n";
             for (const std::string& line : SplitLines(DescribeWindowControls(*window, form.Actions)))
                 out += key + ".Control=" + line + "\n";
         } catch (const std::exception& e) {
-            out += key + ".Error=" + EscapedText(e.what()) + "\n";
+            out += key + ".Error=" + QuotedForTerminal(e.what()) + "\n";
         }
         out += key + ".Actions=" + std::to_string(form.Actions.Items.size()) + "\n";
         for (const auto& [name, a] : form.Actions.Items)
-            out += key + ".Action=" + EscapedText(Cp1252ToUtf8(name)) + " " + std::to_string(a->Kind) + " ("
-                + ActionKindName(a->Kind) + ") " + EscapedText(Cp1252ToUtf8(a->Param1)) + " "
-                + EscapedText(Cp1252ToUtf8(a->Param2)) + " " + EscapedText(Cp1252ToUtf8(a->Param3)) + "\n";
+            out += key + ".Action=" + QuotedForTerminal(Cp1252ToUtf8(name)) + " " + std::to_string(a->Kind)
+                + " (" + ActionKindName(a->Kind) + ") " + QuotedForTerminal(Cp1252ToUtf8(a->Param1)) + " "
+                + QuotedForTerminal(Cp1252ToUtf8(a->Param2)) + " "
+                + QuotedForTerminal(Cp1252ToUtf8(a->Param3)) + "\n";
     }
     return out;
 }
@@ -209,18 +187,8 @@ int RunWindowTool(const std::vector<std::string>& args)
     auto app = EnsureWidgetApplication();
 
     TQLCProject project;
-    try {
-        LoadSaverPackage(project, longName);
-    } catch (const NoPackageError&) {
-        std::fprintf(stderr, "qlcsaver: no screensaver package in %s%s\n", longName.c_str(),
-            options.package.empty() ? " (use --package FILE)" : "");
-        RemovePackageFiles(project);
-        return 2;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
-        RemovePackageFiles(project);
-        return 1;
-    }
+    if (const auto failed = StartFromPackage(project, longName, !options.package.empty()))
+        return *failed;
 
     int rc = 0;
     try {
@@ -238,7 +206,7 @@ int RunWindowTool(const std::vector<std::string>& args)
             std::fwrite(text.data(), 1, text.size(), stdout);
         }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "qlcsaver: %s\n", EscapedText(e.what()).c_str());
+        std::fprintf(stderr, "qlcsaver: %s\n", QuotedForTerminal(e.what()).c_str());
         rc = 1;
     }
     RemovePackageFiles(project);

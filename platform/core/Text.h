@@ -3,6 +3,7 @@
 // they stay bytes until they become a file name or are shown, where
 // Cp1252ToUtf8 converts them. Path helpers treat both '\' and '/' as
 // separators, since packaged names come from another platform.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,5 +38,13 @@ std::string IncludeTrailingPathDelimiter(std::string_view path);
 std::vector<std::string> SplitLines(std::string_view text);
 // Splits at every occurrence of sep; keeps empty fields.
 std::vector<std::string> Split(std::string_view text, char sep);
+
+// Appends code point cp encoded as UTF-8.
+void AppendUtf8(std::string& out, uint32_t cp);
+
+// A text as printed to a terminal: quoted, with line ends, tabs, quotes,
+// backslashes and every other control character escaped, so that no escape
+// sequence in a file reaches the terminal raw.
+std::string QuotedForTerminal(const std::string& utf8);
 
 } // namespace qlc
