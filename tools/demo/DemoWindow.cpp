@@ -148,13 +148,13 @@ const Color kStrip { 255, 255, 255 };
 // and the window text are laid out from the same numbers.
 constexpr int kMainWidth = 400, kMainHeight = 319;
 constexpr int kHeaderHeight = 36;
-constexpr Rect kGridPanel { 8, 44, 252, 268 };
-constexpr Rect kSidePanel { 258, 44, 392, 268 };
-constexpr Rect kMemoPanel { 8, 274, 306, 313 };
+constexpr Rect kGridPanel { 8, 44, 252, 264 };
+constexpr Rect kSidePanel { 258, 44, 392, 264 };
+constexpr Rect kMemoPanel { 8, 268, 306, 316 };
 constexpr int kSideLeft = 264, kSideWidth = 122;
 constexpr int kStripHeight = 19;
-constexpr int kPrevNextTop = 150, kShowTop = 174, kWallpaperTop = 198, kWebTop = 222, kSettingsTop = 246;
-constexpr int kButtonLeft = 314, kButtonTop = 280, kButtonWidth = 78, kButtonHeight = 28;
+constexpr int kPrevNextTop = 148, kShowTop = 171, kWallpaperTop = 194, kWebTop = 217, kSettingsTop = 240;
+constexpr int kButtonLeft = 314, kButtonTop = 278, kButtonWidth = 78, kButtonHeight = 28;
 
 constexpr int kAboutWidth = 300, kAboutHeight = 180;
 constexpr Rect kAboutPanel { 14, 14, 286, 166 };
@@ -238,13 +238,14 @@ std::string Quoted(const std::string& text)
 // length byte, then the file bytes behind a 32-bit little-endian count.
 std::vector<uint8_t> PictureData(const std::string& graphicClass, const std::vector<uint8_t>& file)
 {
-    std::vector<uint8_t> data;
-    data.push_back(static_cast<uint8_t>(graphicClass.size()));
-    data.insert(data.end(), graphicClass.begin(), graphicClass.end());
+    std::vector<uint8_t> data(1 + graphicClass.size() + 4 + file.size());
+    auto at = data.begin();
+    *at++ = static_cast<uint8_t>(graphicClass.size());
+    at = std::copy(graphicClass.begin(), graphicClass.end(), at);
     const auto n = static_cast<uint32_t>(file.size());
     for (int shift = 0; shift < 32; shift += 8)
-        data.push_back(static_cast<uint8_t>(n >> shift));
-    data.insert(data.end(), file.begin(), file.end());
+        *at++ = static_cast<uint8_t>(n >> shift);
+    std::copy(file.begin(), file.end(), at);
     return data;
 }
 
@@ -492,7 +493,7 @@ std::string MainWindowBlock()
     w.End();
 
     w.Object("Memo", "TMyMemo");
-    w.Geometry(kMemoPanel.left + 6, kMemoPanel.top + 4, kMemoPanel.Width() - 12, kMemoPanel.Height() - 8);
+    w.Geometry(kMemoPanel.left + 6, kMemoPanel.top + 2, kMemoPanel.Width() - 12, kMemoPanel.Height() - 4);
     w.Set("TabStop", "False");
     w.Set("BorderStyle", "bsNone");
     w.Set("Color", "$00301E10");
@@ -504,8 +505,7 @@ std::string MainWindowBlock()
     w.Set("TabOrder", 1);
     w.SetBool("WordWrap", true);
     w.SetLongText("Text",
-        { "<ScreensaverName> by <CompanyName>: quiet landscapes at dawn, noon and dusk. ",
-            "Tick the pictures you like and pick how they change under Settings." });
+        { "<ScreensaverName> by <CompanyName>.\r\n", "Tick your favourite pictures and press Settings." });
     w.Set("Tag", 7);
     w.End();
 
