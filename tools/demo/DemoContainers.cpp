@@ -14,30 +14,10 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"
 #include "tools/demo/Demo.h"
+#include "tools/demo/DemoColor.h"
 
 namespace qlc::demo {
 namespace {
-
-struct Color {
-    int r, g, b;
-};
-
-Color Mix(Color a, Color b, int t, int range)
-{
-    t = std::clamp(t, 0, range);
-    return { a.r + (b.r - a.r) * t / range, a.g + (b.g - a.g) * t / range, a.b + (b.b - a.b) * t / range };
-}
-
-Pixel ToPixel(Color c)
-{
-    return RGB(static_cast<uint8_t>(std::clamp(c.r, 0, 255)), static_cast<uint8_t>(std::clamp(c.g, 0, 255)),
-        static_cast<uint8_t>(std::clamp(c.b, 0, 255)));
-}
-
-Color FromPixel(Pixel p)
-{
-    return { RedOf(p), GreenOf(p), BlueOf(p) };
-}
 
 struct Ridge {
     Color color;

@@ -27,8 +27,8 @@ void WriteDemoProjectIni(const DemoProject& project)
 {
     IniFile ini(project.folder + "project.ini");
     ini.WriteString("General", "ProductName", "Demo Landscapes");
-    ini.WriteString("General", "Publisher", "qlcsaver demo");
-    ini.WriteString("General", "Website", "");
+    ini.WriteString("General", "Publisher", "the qlcsaver team");
+    ini.WriteString("General", "Website", "https://www.example.com/landscapes/");
     ini.WriteInteger("Default", "Duration", 8);
     ini.WriteInteger("Default", "TransitionTime", 1500);
     ini.WriteBool("Default", "Stretch", true);
