@@ -222,6 +222,32 @@ TEST(GifSpriteUnmarkedFile, TransparentUsesTheIndexStoredInTheExtension)
     }
 }
 
+TEST(GifSpriteRefresh, OnlyFramesWithAControlExtensionRestoreTheBackground)
+{
+    TempDir dir;
+    const std::string file = dir.File("mixed.gif");
+    GifWriteSpec spec = TwoFrames(500);
+    spec.frames[1].control = false; // frame 1 has no extension: no disposal of its own
+    SaveAnimatedGif(spec, file);
+    const struct {
+        bool refresh;
+        int disposal0, disposal1;
+    } cases[] = {
+        { true, GifDisposeBackground, GifDisposeUnspecified },
+        { false, GifDisposeKeep, GifDisposeUnspecified },
+    };
+    for (const auto& c : cases) {
+        TGifObject s;
+        s.RefreshFrame = c.refresh;
+        Place(s, file);
+        ASSERT_EQ(s.GifImage->Frames.size(), 2u);
+        EXPECT_TRUE(s.GifImage->Frames[0].control.present);
+        EXPECT_FALSE(s.GifImage->Frames[1].control.present);
+        EXPECT_EQ(s.GifImage->Frames[0].control.disposal, c.disposal0) << c.refresh;
+        EXPECT_EQ(s.GifImage->Frames[1].control.disposal, c.disposal1) << c.refresh;
+    }
+}
+
 TEST_F(GifSpriteFile, MirroredGifLeavesTheFillOut)
 {
     for (int opacity : { 10, 4 }) {
