@@ -516,6 +516,9 @@ void LoadFromText(TAnimObjects& list, std::string_view text)
     const size_t sections = ini.ReadSections().size();
     for (size_t n = 0; n < sections; ++n) {
         const std::string section = "Obj" + std::to_string(n);
+        // The type words are "GIF" and "IMG"; other letter cases and
+        // surrounding blanks are accepted on purpose, so a hand-edited
+        // description still shows its sprites.
         const std::string type = UpperCase(Trim(ini.ReadString(section, "ObjType", "")));
         std::shared_ptr<TAnimObject> sprite;
         if (type == "GIF")
