@@ -46,11 +46,11 @@ void TGifObject::ApplyFrameSettings(GifAnimation& gif) const
                 else
                     control.transparentIndex = idx;
             }
+            // Only frames with an extension of their own restore the
+            // background; the others keep their disposal.
+            if (RefreshFrame)
+                control.disposal = GifDisposeBackground;
         }
-        // Every frame restores the background, also one without a control
-        // extension of its own.
-        if (RefreshFrame)
-            control.disposal = GifDisposeBackground;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/Arith.h"
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
+#include "platform/core/WrappingArith.h"
 #include "platform/gfx/Picture.h"
 
 namespace qlc {
@@ -266,8 +267,11 @@ Rect SpriteRect(const TAnimObject& sprite)
 {
     const int32_t left = sprite.GetLeft();
     const int32_t top = sprite.GetTop();
-    const int32_t right = Round(left + sprite.FrameWidth * sprite.ScaleX * sprite.WidthSize / 100);
-    const int32_t bottom = Round(top + sprite.FrameHeight * sprite.ScaleY * sprite.HeightSize / 100);
+    constexpr int32_t far = TAnimObject::FarOff;
+    const int32_t right
+        = RoundWithin(left + sprite.FrameWidth * sprite.ScaleX * sprite.WidthSize / 100, -far, far);
+    const int32_t bottom
+        = RoundWithin(top + sprite.FrameHeight * sprite.ScaleY * sprite.HeightSize / 100, -far, far);
     return Rect { left, top, right, bottom };
 }
 
@@ -314,7 +318,7 @@ inline void DraftSpan(int c, int s, int d, int& lo, int& hi)
 // The source cell whose centre is nearest to grid cell c.
 inline int NearestCell(int c, int s, int d)
 {
-    return static_cast<int>((static_cast<int64_t>(2 * c + 1) * s) / (2 * static_cast<int64_t>(d)));
+    return static_cast<int>(((2 * static_cast<int64_t>(c) + 1) * s) / (2 * static_cast<int64_t>(d)));
 }
 
 // Resamples the sprite picture (sw x sh) onto the cells [cx0, cx1) x

@@ -1,5 +1,6 @@
 #include "animation/Sprite.h"
 
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -8,6 +9,7 @@
 #include "platform/core/Arith.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
+#include "platform/core/WrappingArith.h"
 
 namespace qlc {
 
@@ -93,9 +95,16 @@ uint64_t TObjectThread::TicksRun() const
 
 namespace {
 
+// An inverted range (hi < lo) draws with a negative argument, and ranges
+// wider than 2^31 wrap: the result may land anywhere, far off the picture.
 int32_t RandomRange(int32_t lo, int32_t hi)
 {
-    return lo + Random(hi - lo);
+    return WrapAdd(lo, Random(WrapSub(hi, lo)));
+}
+
+int32_t Middle(int32_t lo, int32_t hi)
+{
+    return WrapAdd(lo, WrapSub(hi, lo) / 2);
 }
 
 int32_t RandomSign()
@@ -115,15 +124,15 @@ int32_t StartCoordinate(uint8_t type, int32_t lo, int32_t hi, int32_t keep)
     case 2:
         return hi;
     case 3:
-        return lo + (hi - lo) / 2;
+        return Middle(lo, hi);
     case 4:
         return RandomRange(lo, hi);
     case 5: {
         // Starts outside the area, beyond the edge nearer to the draw.
         const int32_t v = RandomRange(lo, hi);
-        if (v < lo + (hi - lo) / 2)
-            return lo - v;
-        return 2 * hi - v;
+        if (v < Middle(lo, hi))
+            return WrapSub(lo, v);
+        return WrapSub(WrapAdd(hi, hi), v);
     }
     default:
         return keep;
@@ -217,12 +226,14 @@ void TAnimObject::Reset()
     const int32_t hw = FrameWidth / 2;
     const int32_t hh = FrameHeight / 2;
     Rect base = MotionAreaType == 0 ? Rect { 0, 0, DesignWidth, DesignHeight } : MoveAreaRect;
-    const int32_t sw = Round(hw * static_cast<double>(WidthSize) / 100);
-    const int32_t sh = Round(hh * static_cast<double>(HeightSize) / 100);
+    const int32_t sw = RoundWithin(hw * static_cast<double>(WidthSize) / 100, INT32_MIN, INT32_MAX);
+    const int32_t sh = RoundWithin(hh * static_cast<double>(HeightSize) / 100, INT32_MIN, INT32_MAX);
     if (RestrictArea)
-        Area = Rect { base.left + hw, base.top + hh, base.right - sw, base.bottom - sh };
+        Area = Rect { WrapAdd(base.left, hw), WrapAdd(base.top, hh), WrapSub(base.right, sw),
+            WrapSub(base.bottom, sh) };
     else
-        Area = Rect { base.left - hw, base.top - hh, base.right + sw, base.bottom + sh };
+        Area = Rect { WrapSub(base.left, hw), WrapSub(base.top, hh), WrapAdd(base.right, sw),
+            WrapAdd(base.bottom, sh) };
 
     PosLeft = StartCoordinate(PosLeftType, Area.left, Area.right, PosLeft);
     PosTop = StartCoordinate(PosTopType, Area.top, Area.bottom, PosTop);
@@ -273,7 +284,7 @@ void TAnimObject::Reset()
 
     X = DriftX = RoamX = PosLeft;
     Y = DriftY = RoamY = PosTop;
-    MotionRate = 10 * MotionSpeed;
+    MotionRate = WrapMul(10, MotionSpeed);
 }
 
 void TAnimObject::Tick()
@@ -301,8 +312,8 @@ void TAnimObject::Tick()
     Wander();
 
     const int32_t old = GetLeft();
-    const double cx = Area.left + (Area.right - Area.left) / 2;
-    const double cy = Area.top + (Area.bottom - Area.top) / 2;
+    const double cx = Middle(Area.left, Area.right);
+    const double cy = Middle(Area.top, Area.bottom);
     switch (Motion) {
     case 1:
         X = RoamX;
@@ -319,7 +330,7 @@ void TAnimObject::Tick()
         Y = DriftY;
         break;
     case 5: {
-        const double m = Area.left + Area.right - DriftX;
+        const double m = WrapAdd(Area.left, Area.right) - DriftX;
         if (WrapDirX < 0)
             X = DriftDirX > 0 ? m : DriftX;
         else
@@ -327,7 +338,7 @@ void TAnimObject::Tick()
         break;
     }
     case 6: {
-        const double m = Area.top + Area.bottom - DriftY;
+        const double m = WrapAdd(Area.top, Area.bottom) - DriftY;
         if (WrapDirY < 0)
             Y = DriftDirY > 0 ? m : DriftY;
         else
@@ -335,9 +346,9 @@ void TAnimObject::Tick()
         break;
     }
     case 7: {
-        const double a = -TickCount * std::numbers::pi / 180 * MotionRate / 1000;
-        X = std::sin(a) * ((Area.right - Area.left) / 2 - FrameWidth / 2) + cx;
-        Y = std::cos(a) * ((Area.bottom - Area.top) / 2 - FrameHeight / 2) + cy;
+        const double a = -static_cast<double>(TickCount) * std::numbers::pi / 180 * MotionRate / 1000;
+        X = std::sin(a) * WrapSub(WrapSub(Area.right, Area.left) / 2, FrameWidth / 2) + cx;
+        Y = std::cos(a) * WrapSub(WrapSub(Area.bottom, Area.top) / 2, FrameHeight / 2) + cy;
         break;
     }
     case 9:
@@ -394,17 +405,17 @@ void TAnimObject::Wander()
         RoamRangeY = Random(1000);
         RoamStep = 0;
     }
-    TickCount += 1;
+    TickCount = WrapAdd(TickCount, 1);
 }
 
 int32_t TAnimObject::GetLeft() const
 {
-    return Round((X - FrameWidth / 2.0) * ScaleX);
+    return RoundWithin((X - FrameWidth / 2.0) * ScaleX, -FarOff, FarOff);
 }
 
 int32_t TAnimObject::GetTop() const
 {
-    return Round((Y - FrameHeight / 2.0) * ScaleY);
+    return RoundWithin((Y - FrameHeight / 2.0) * ScaleY, -FarOff, FarOff);
 }
 
 // ---------------------------------------------------------------- settings
@@ -505,6 +516,9 @@ void LoadFromText(TAnimObjects& list, std::string_view text)
     const size_t sections = ini.ReadSections().size();
     for (size_t n = 0; n < sections; ++n) {
         const std::string section = "Obj" + std::to_string(n);
+        // The type words are "GIF" and "IMG"; other letter cases and
+        // surrounding blanks are accepted on purpose, so a hand-edited
+        // description still shows its sprites.
         const std::string type = UpperCase(Trim(ini.ReadString(section, "ObjType", "")));
         std::shared_ptr<TAnimObject> sprite;
         if (type == "GIF")

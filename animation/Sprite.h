@@ -103,7 +103,10 @@ public:
     void Tick();
     // Moves the drifting and roaming points (inside Tick).
     void Wander();
-    // The drawn left and top edge in pixels of the fitted picture.
+    // The drawn left and top edge in pixels of the fitted picture, kept
+    // within +-FarOff: a sprite that far out is off any picture, and the
+    // edges' differences stay within 32 bits.
+    static constexpr int32_t FarOff = 1 << 29;
     int32_t GetLeft() const;
     int32_t GetTop() const;
 

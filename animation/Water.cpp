@@ -232,7 +232,9 @@ RowWaves::RowWaves(const TAnimEngine& e, const std::array<TWaveParam, WaveRecord
     for (size_t r = 0; r < 4; ++r) {
         const TWaveParam& wave = waves[r];
         m_A[r] = wave.Amplitude;
-        m_F[r] = static_cast<double>(wave.WaveCount) * wave.Period / 360.0;
+        // Waves per picture height: the count over the degrees one period covers,
+        // divided in this order (the rounded angle depends on it).
+        m_F[r] = static_cast<double>(wave.WaveCount) / (360.0 / wave.Period);
         m_vertical[r] = wave.Vertical != 0;
         m_horizontal[r] = wave.Horizontal != 0;
         m_perspective[r] = wave.Perspective != 0;

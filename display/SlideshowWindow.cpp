@@ -15,6 +15,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/Picture.h"
+#include "platform/gfx/PictureOnBlack.h"
 #include "platform/system/SystemSettings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
@@ -106,8 +107,9 @@ void TQLfmScrSvr::PrepareImageAt(const std::string& path)
 
 void TQLfmScrSvr::PreparePlain(const std::string& path)
 {
-    // Decoded into a temporary first: a picture that fails leaves the current one.
-    const Bitmap picture = LoadPicture(path);
+    // Decoded into a temporary first: a picture that fails leaves the current
+    // one. A GIF is drawn onto black, not over its background colour.
+    const Bitmap picture = LoadPictureOnBlack(path);
     const int w = picture.Width();
     const int h = picture.Height();
     const int screenW = m_target.ScreenWidth();

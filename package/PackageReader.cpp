@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,6 +157,16 @@ std::vector<std::string> ReadLines(const std::string& path, size_t maxLines)
     return lines;
 }
 
+// Removes a file before a record takes its name: any entry when replacing
+// is asked for (a link goes, its target stays), otherwise only a regular
+// file (the earlier record's, created by us with O_EXCL).
+void RemoveOwnFile(const std::string& name, bool anyEntry)
+{
+    struct stat st { };
+    if (anyEntry || (::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)))
+        ::unlink(name.c_str());
+}
+
 } // namespace
 
 const std::array<uint8_t, 13>& PackageMarker()
@@ -232,6 +243,9 @@ int ExtractRecords(const std::string& path, const std::vector<std::string>& name
         return 0;
 
     int written = 0;
+    // Files this call created: a later record of the same name replaces its
+    // earlier one, while a file that was there before is never touched.
+    std::set<std::string> created;
     const size_t records = std::min<size_t>(static_cast<size_t>(n), names.size());
     char buf[kPieceSize];
     for (size_t i = 0; i < records; ++i) {
@@ -244,9 +258,11 @@ int ExtractRecords(const std::string& path, const std::vector<std::string>& name
 
         UniqueFd out;
         if (!name.empty()) {
-            if (options.overwrite)
-                ::unlink(name.c_str());
+            if (options.overwrite || created.count(name) != 0)
+                RemoveOwnFile(name, options.overwrite);
             out = CreateNewFile(name, options.fileMode);
+            if (out.Valid())
+                created.insert(name);
         }
         if (!out.Valid()) {
             // Skip the record's bytes.

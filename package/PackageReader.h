@@ -73,7 +73,8 @@ struct ExtractOptions {
 // records as names. An empty name skips its record. Files are created
 // exclusively with mode 0600 and never through a symbolic link; records are
 // copied in pieces of at most 1001 bytes. A negative count, a negative
-// length or a record past the end of the file ends the extraction.
+// length or a record past the end of the file ends the extraction. When two
+// names are the same, the later record replaces the file of the earlier one.
 // Returns the number of files written.
 int ExtractRecords(
     const std::string& path, const std::vector<std::string>& names, ExtractOptions options = {});

@@ -37,10 +37,11 @@ int32_t Random(int32_t n)
 {
     std::lock_guard lock(RandomMutex());
     const uint32_t s = Advance();
-    // Signed product keeps the platform's result for negative n as well:
-    // for n >= 0 it equals the unsigned product.
-    const int64_t product = static_cast<int64_t>(s) * static_cast<int64_t>(n);
-    return static_cast<int32_t>(product >> 32);
+    // Unsigned product with n's bits taken as unsigned; the high word is
+    // read back as signed. For n >= 0 that is 0 <= result < n; a negative n
+    // gives a large value of either sign.
+    const uint64_t product = static_cast<uint64_t>(s) * static_cast<uint64_t>(static_cast<uint32_t>(n));
+    return static_cast<int32_t>(static_cast<uint32_t>(product >> 32));
 }
 
 double RandomReal()

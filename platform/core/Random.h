@@ -4,7 +4,8 @@
 //
 // One 32-bit state; every draw first advances it:
 //   state := state * 134775813 + 1  (mod 2^32)
-// and Random(n) is the high 32 bits of the 64-bit product state * n, so
+// and Random(n) is the high 32 bits of the unsigned 64-bit product state * n
+// (n's bits taken as unsigned, the result's read back as signed), so
 // 0 <= Random(n) < n for n > 0, and Random(0) == 0 still advances the state.
 //
 // Every draw and every reseed is one indivisible step. A ScopedRandSeed
@@ -18,7 +19,7 @@ namespace qlc {
 uint32_t GetRandSeed();
 void SetRandSeed(uint32_t seed);
 
-// Advances the state and returns the high 32 bits of state * n.
+// Advances the state and returns the high 32 bits of state * (uint32_t)n.
 int32_t Random(int32_t n);
 // Advances the state and returns state / 2^32, in [0, 1).
 double RandomReal();

@@ -140,8 +140,9 @@ GifAnimation GifAnimation::LoadFromMemory(std::span<const uint8_t> data, std::st
                 if (DGifExtensionToGCB(ext[0], ext + 1, &gcb) == GIF_OK) {
                     pending.present = true;
                     pending.transparent = gcb.TransparentColor != NO_TRANSPARENT_COLOR;
-                    pending.transparentIndex
-                        = gcb.TransparentColor != NO_TRANSPARENT_COLOR ? gcb.TransparentColor : 0;
+                    // The stored index counts also when the flag is clear:
+                    // whoever turns transparency on later uses it.
+                    pending.transparentIndex = ext[4];
                     pending.disposal = gcb.DisposalMode;
                     pending.delayCs = gcb.DelayTime;
                 }

@@ -1,6 +1,7 @@
 #include "platform/gfx/Picture.h"
 
 #include "platform/gfx/GifMemory.h"
+#include "platform/gfx/PictureOnBlack.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -539,7 +540,11 @@ Bitmap DecodePng(ByteSpan data, std::string_view name)
     return DecodeWithQt(data, "png", "PNG", name);
 }
 
-Bitmap DecodeGif(ByteSpan data, std::string_view name)
+namespace {
+
+// The first frame of a GIF over its logical screen, which starts filled with
+// the background colour (onBackground) or with zero words.
+Bitmap DecodeGifFirstFrame(ByteSpan data, std::string_view name, bool onBackground)
 {
     if (data.empty())
         throw PictureError(std::string(name), "the GIF data is empty");
@@ -601,7 +606,7 @@ Bitmap DecodeGif(ByteSpan data, std::string_view name)
                 palette[static_cast<size_t>(i)]
                     = RGB(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue);
         Pixel background = 0;
-        if (gif->SColorMap && gif->SColorMap->Colors && gif->SBackGroundColor >= 0
+        if (onBackground && gif->SColorMap && gif->SColorMap->Colors && gif->SBackGroundColor >= 0
             && gif->SBackGroundColor < gif->SColorMap->ColorCount) {
             const GifColorType& c = gif->SColorMap->Colors[gif->SBackGroundColor];
             background = RGB(c.Red, c.Green, c.Blue);
@@ -647,6 +652,18 @@ Bitmap DecodeGif(ByteSpan data, std::string_view name)
         }
         return out;
     }
+}
+
+} // namespace
+
+Bitmap DecodeGif(ByteSpan data, std::string_view name)
+{
+    return DecodeGifFirstFrame(data, name, true);
+}
+
+Bitmap DecodeGifOnBlack(ByteSpan data, std::string_view name)
+{
+    return DecodeGifFirstFrame(data, name, false);
 }
 
 Bitmap DecodePicture(ByteSpan data, PictureFormat format, std::string_view name)
@@ -704,6 +721,15 @@ Bitmap LoadPictureWithJpeg(const std::string& path, DecodeJpegFile decodeJpeg)
 }
 
 } // namespace
+
+Bitmap LoadPictureOnBlack(const std::string& path)
+{
+    const PictureFormat format = PictureFormatFromExtension(path);
+    if (format != PictureFormat::Gif)
+        return LoadPicture(path, format);
+    const std::vector<uint8_t> data = ReadPictureFile(path);
+    return DecodeGifOnBlack(data, path);
+}
 
 Bitmap LoadPictureForTarget(const std::string& path, int targetWidth, int targetHeight)
 {

@@ -3,6 +3,7 @@
 // once, background painting under the sprite's lock, and mirrored drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -173,6 +174,78 @@ TEST_F(GifSpriteFile, RefreshFrameRestoresTheBackgroundAfterEveryFrame)
     Place(t, file);
     for (const auto& f : t.GifImage->Frames)
         EXPECT_EQ(f.control.disposal, GifDisposeKeep);
+}
+
+// A 4 x 2 GIF of one frame whose control extension leaves the transparency
+// flag clear but stores index 3 (white): red, black, white, green over both rows.
+std::vector<uint8_t> UnmarkedTransparencyGif()
+{
+    GifWriteSpec spec;
+    spec.width = 4;
+    spec.height = 2;
+    spec.globalColours = Palette;
+    GifWriteFrame f;
+    f.bounds = Rect { 0, 0, 4, 2 };
+    f.indices = { 1, 0, 3, 2, 1, 0, 3, 2 };
+    f.delayCs = 500;
+    spec.frames = { f };
+    std::vector<uint8_t> data = EncodeAnimatedGif(spec);
+    const uint8_t leader[] = { 0x21, 0xF9, 0x04 };
+    auto at = std::search(data.begin(), data.end(), std::begin(leader), std::end(leader));
+    EXPECT_NE(at, data.end());
+    EXPECT_EQ(at[3] & 1, 0); // flag clear
+    at[6] = 3;
+    return data;
+}
+
+TEST(GifSpriteUnmarkedFile, TransparentUsesTheIndexStoredInTheExtension)
+{
+    TempDir dir;
+    const std::string file = dir.File("unmarked.gif");
+    const std::vector<uint8_t> data = UnmarkedTransparencyGif();
+    WriteFileAtomically(file, std::string(data.begin(), data.end()));
+    const struct {
+        bool transparent;
+        std::vector<Color32> drawn;
+    } cases[] = {
+        { true, { R, K, Blue, G, R, K, Blue, G } },
+        { false, { R, K, W, G, R, K, W, G } },
+    };
+    for (const auto& c : cases) {
+        TGifObject s;
+        s.Transparent = c.transparent;
+        Place(s, file);
+        ASSERT_EQ(s.FrameWidth, 4);
+        EXPECT_EQ(s.GifImage->Frames[0].control.transparentIndex, 3);
+        EXPECT_EQ(s.GifImage->Frames[0].control.transparent, c.transparent);
+        EXPECT_EQ(Drawn(s), c.drawn) << c.transparent;
+    }
+}
+
+TEST(GifSpriteRefresh, OnlyFramesWithAControlExtensionRestoreTheBackground)
+{
+    TempDir dir;
+    const std::string file = dir.File("mixed.gif");
+    GifWriteSpec spec = TwoFrames(500);
+    spec.frames[1].control = false; // frame 1 has no extension: no disposal of its own
+    SaveAnimatedGif(spec, file);
+    const struct {
+        bool refresh;
+        int disposal0, disposal1;
+    } cases[] = {
+        { true, GifDisposeBackground, GifDisposeUnspecified },
+        { false, GifDisposeKeep, GifDisposeUnspecified },
+    };
+    for (const auto& c : cases) {
+        TGifObject s;
+        s.RefreshFrame = c.refresh;
+        Place(s, file);
+        ASSERT_EQ(s.GifImage->Frames.size(), 2u);
+        EXPECT_TRUE(s.GifImage->Frames[0].control.present);
+        EXPECT_FALSE(s.GifImage->Frames[1].control.present);
+        EXPECT_EQ(s.GifImage->Frames[0].control.disposal, c.disposal0) << c.refresh;
+        EXPECT_EQ(s.GifImage->Frames[1].control.disposal, c.disposal1) << c.refresh;
+    }
 }
 
 TEST_F(GifSpriteFile, MirroredGifLeavesTheFillOut)

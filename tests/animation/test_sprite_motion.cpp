@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <thread>
 
@@ -105,6 +106,29 @@ TEST(SpriteStart, PositionTypesChooseFromTheAreaEdges)
         EXPECT_GE(v, 100);
         EXPECT_LT(v, 200);
     }
+}
+
+TEST(SpriteStart, InvertedRangesDrawWithANegativeArgumentAndWrap)
+{
+    // Random values from the generator's definition (see the Random tests):
+    // seed 12345, n = -100 gives 1655067895; seed 0xFFFFFFFF, n = -1 gives
+    // -134775813.
+    const struct {
+        uint32_t seed;
+        int32_t lo, hi;
+        int32_t value;
+    } cases[] = {
+        { 12345u, 100, 0, 100 + 1655067895 },
+        // hi - lo wraps to -1, lo + the draw wraps to 2^31 - 134775813.
+        { 0xFFFFFFFFu, INT32_MIN, INT32_MAX, 2012707835 },
+    };
+    for (const auto& c : cases) {
+        ScopedRandSeed seed(c.seed);
+        EXPECT_EQ(StartCoordinate(4, c.lo, c.hi, 0), c.value) << c.lo << " " << c.hi;
+    }
+    // The midpoint of a range wider than 2^31 wraps as well.
+    EXPECT_EQ(StartCoordinate(3, INT32_MIN, INT32_MAX, 0), INT32_MIN); // hi - lo wraps to -1
+    EXPECT_EQ(StartCoordinate(3, -2000000000, 2000000000, 0), -2000000000 + (4000000000 - (1LL << 32)) / 2);
 }
 
 // The seed for which the fourth draw of Reset (the one for the starting

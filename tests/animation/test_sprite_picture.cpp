@@ -3,6 +3,7 @@
 // optimised path against the plain one).
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <random>
 
@@ -319,6 +320,60 @@ TEST(SpriteDrawing, OptimisedDrawingEqualsThePlainOne)
         EXPECT_EQ(fast, plain) << "case " << i;
         if (c.opacity > 0 && c.posLeft > 0 && c.posLeft < 150) {
             EXPECT_NE(fast, back) << "case " << i;
+        }
+    }
+}
+
+TEST(SpriteDrawing, InvertedOrHugeMotionAreasStepAndDrawWithoutOverflow)
+{
+    TempDir dir;
+    const std::string file = dir.File("noise.bmp");
+    SaveBmp(NoisyPicture(9, 5, 7, RGB(255, 255, 255)), file);
+    const struct {
+        Rect area;
+        uint8_t posType;
+        bool restrict;
+        int32_t motionSpeed;
+        int32_t size;
+    } cases[] = {
+        { Rect { 500, 400, 100, 50 }, 4, true, 10, 100 }, // inverted: random start with a negative range
+        { Rect { 500, 400, 100, 50 }, 5, true, 10, 100 },
+        { Rect { INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN }, 4, true, 10, 100 },
+        { Rect { INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX }, 3, false, 10, 100 }, // margins wrap
+        { Rect { INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX }, 5, false, INT32_MAX, INT32_MAX },
+        { Rect { -2000000000, 0, 2000000000, 100 }, 2, false, INT32_MIN, 100 },
+    };
+    ManualClock clock { 1000, 12345 };
+    SpriteScratch scratch;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        for (uint8_t motion = 0; motion <= 9; ++motion) {
+            TImgObject s;
+            s.SetClock(clock);
+            s.Filename = file;
+            s.DesignWidth = 100;
+            s.DesignHeight = 100;
+            s.DisplayRect = Rect { 0, 0, 100, 100 };
+            s.MotionAreaType = 1;
+            s.MoveAreaRect = c.area;
+            s.PosLeftType = s.PosTopType = c.posType;
+            s.RestrictArea = c.restrict;
+            s.MotionSpeed = c.motionSpeed;
+            s.WidthSize = s.HeightSize = c.size;
+            s.Motion = motion;
+            s.Reset();
+            ASSERT_EQ(s.FrameWidth, 9);
+            const TBitmap32 back(100, 100, 0xFF336699);
+            for (int step = 0; step < 40; ++step) {
+                s.Tick();
+                TBitmap32 fast = back, plain = back;
+                DrawSprite(s, fast, scratch);
+                reference::DrawSprite(s, plain);
+                ASSERT_EQ(fast, plain) << "case " << i << " motion " << int(motion) << " step " << step;
+                const Rect d = SpriteRect(s);
+                if (d.right <= 0 || d.left >= 100 || d.bottom <= 0 || d.top >= 100)
+                    ASSERT_EQ(fast, back) << "case " << i << " motion " << int(motion);
+            }
         }
     }
 }

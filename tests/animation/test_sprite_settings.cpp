@@ -59,6 +59,25 @@ TEST(SpriteSettings, SectionsAreFoundByNumberOnly)
     EXPECT_NE(dynamic_cast<TImgObject*>(list.Items[1].get()), nullptr);
 }
 
+TEST(SpriteSettings, TypeWordsChooseTheClassInAnyLetterCase)
+{
+    enum Kind { None, Gif, Img };
+    const std::pair<const char*, Kind> cases[]
+        = { { "GIF", Gif }, { "IMG", Img }, { "gif", Gif }, { "Img", Img }, { " GIF ", Gif }, { "iMg", Img },
+              { "GIFS", None }, { "IM G", None }, { "", None }, { "TXT", None }, { "JPG", None } };
+    for (const auto& [word, kind] : cases) {
+        TAnimObjects list;
+        LoadFromText(list, std::string("[Obj0]\nObjType=") + word + "\n");
+        if (kind == None) {
+            EXPECT_EQ(list.Count(), 0) << word;
+            continue;
+        }
+        ASSERT_EQ(list.Count(), 1) << word;
+        EXPECT_EQ(dynamic_cast<TGifObject*>(list.Items[0].get()) != nullptr, kind == Gif) << word;
+        EXPECT_EQ(dynamic_cast<TImgObject*>(list.Items[0].get()) != nullptr, kind == Img) << word;
+    }
+}
+
 TEST(SpriteSettings, MissingKeysTakeTheirDefaults)
 {
     TAnimObjects list;

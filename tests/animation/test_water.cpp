@@ -1,4 +1,5 @@
 #include "animation/Water.h"
+#include "animation/WaterRows.h"
 #include "platform/core/FastPaths.h"
 
 #include "test_engine_fixture.h"
@@ -80,6 +81,43 @@ TEST(Water, RowSeventyFiveMovesAsInTheExamples)
     EXPECT_EQ(second.GetPhase(0), 20);
     second.Step();
     EXPECT_EQ(second.GetWaterBuffer().At(10, 75), PosWord(5, 80));
+}
+
+TEST(Water, FrequencyDividesTheCountByTheDegreesOfOnePeriod)
+{
+    // WaveCount 1, Period 110, height 20, row 9: 11 * F * 360 / 20 lands just
+    // above 60.5 with F = 1 / (360 / 110), so the angle is 61 and the row
+    // moves down by one; 1 * 110 / 360 would give 60.5, round to 60 and not
+    // move it.
+    ManualClock clock;
+    auto p = MakeProject(4, 20);
+    FillMask(*p, Rect { 0, 0, 4, 20 }, kBlue);
+    p->Waves[0] = Wave(1, 1, 110, false, true);
+    TAnimEngine engine(clock);
+    Bind(engine, *p);
+    engine.Step();
+    EXPECT_EQ(engine.GetWaterBuffer().At(2, 9), PosWord(2, 10));
+
+    // Every period up to two turns, every row: the shifts follow the plain
+    // expression evaluated in the same order.
+    constexpr int kHeight = 20;
+    constexpr double kDeg = M_PI / 180.0;
+    for (int waveCount : { 1, 3, 7 }) {
+        for (int period = 1; period <= 720; ++period) {
+            p->Waves[0] = Wave(9, waveCount, period, true, true);
+            const std::array<TWaveParam, WaveRecordCount> waves = p->Waves;
+            RowWaves rows(engine, waves);
+            const double f = static_cast<double>(waveCount) / (360.0 / period);
+            for (int y = 0; y < kHeight; ++y) {
+                ASSERT_TRUE(rows.Advance(y));
+                const auto angle = static_cast<int64_t>(std::nearbyint((kHeight - y) * f * 360.0 / kHeight));
+                const auto dy = static_cast<int64_t>(std::nearbyint(std::cos((angle % period) * kDeg) * 9));
+                const auto dx = static_cast<int64_t>(std::nearbyint(std::cos((angle % 360) * kDeg) * 9));
+                EXPECT_EQ(rows.Dy(0), dy) << waveCount << " " << period << " " << y;
+                EXPECT_EQ(rows.Dx(0), dx) << waveCount << " " << period << " " << y;
+            }
+        }
+    }
 }
 
 TEST(Water, OneRowPerspectiveRegionUsesFullAmplitudeAndAFifthOfTheFrequency)

@@ -217,6 +217,32 @@ TEST_F(PackageTest, ExtractRecordsCases)
     EXPECT_FALSE(fs::is_symlink(out + "/r1"));
 }
 
+TEST_F(PackageTest, LaterRecordOfTheSameNameReplacesTheEarlier)
+{
+    const std::string a = m_root + "/a", b = m_root + "/b";
+    const struct {
+        std::string before; // content of a before extracting; empty: no file
+        std::vector<std::string> names;
+        int written;
+        std::string a;
+    } cases[] = {
+        { "", { a, b, a }, 3, "third" },
+        { "", { a, a, a }, 3, "third" },
+        { "", { a, a, "" }, 2, "second" },
+        // A file that was there before is not ours: every record of its name is skipped.
+        { "old", { a, b, a }, 1, "old" },
+    };
+    for (const auto& c : cases) {
+        fs::remove(a);
+        fs::remove(b);
+        if (!c.before.empty())
+            WriteAll(a, c.before);
+        EXPECT_EQ(
+            ExtractRecords(File("p", RawPackage(3, { "first", "second", "third" })), c.names), c.written);
+        EXPECT_EQ(ReadAll(a), c.a);
+    }
+}
+
 TEST_F(PackageTest, ExtractNeverFollowsALink)
 {
     WriteAll(m_root + "/victim", "safe");

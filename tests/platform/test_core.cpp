@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -21,6 +22,32 @@ TEST(Random, FollowsTheLinearCongruenceAndTakesTheHighWord)
     SetRandSeed(0x80000000u);
     const uint32_t next = 0x80000000u * 134775813u + 1u;
     EXPECT_EQ(Random(1000), static_cast<int32_t>((static_cast<uint64_t>(next) * 1000u) >> 32));
+}
+
+TEST(Random, NegativeArgumentTakesItsBitsAsUnsigned)
+{
+    // n is read as the unsigned 2^32 + n; the high word of state * (2^32 + n)
+    // is read back as a signed number.
+    const struct {
+        uint32_t seed;
+        int32_t n;
+        int32_t value;
+    } cases[] = {
+        // state 1: 1 * (2^32 - 1) has the high word 0.
+        { 0u, -1, 0 },
+        // state 1 - 134775813 = 4160191484: s * 2^32 - s has the high word
+        // s - 1 = 4160191483, which is -134775813.
+        { 0xFFFFFFFFu, -1, -134775813 },
+        // state 0x80000001 times 2^31: the high word is s >> 1.
+        { 0x80000000u, INT32_MIN, 0x40000000 },
+        // state 1655067934: s * 2^32 - 100 s has the high word
+        // s - ceil(100 s / 2^32) = s - 39.
+        { 12345u, -100, 1655067895 },
+    };
+    for (const auto& c : cases) {
+        SetRandSeed(c.seed);
+        EXPECT_EQ(Random(c.n), c.value) << c.seed << " " << c.n;
+    }
 }
 
 TEST(Random, ZeroStillAdvancesAndResultsStayInRange)

@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"
+#include "platform/gfx/PictureOnBlack.h"
 #include "platform/gfx/Scale.h"
 
 using namespace qlc;
@@ -460,6 +463,46 @@ TEST(Gif, FirstFrameComposedOverLogicalScreen)
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(b.At(x, y), want[y][x]) << x << "," << y;
+}
+
+TEST(Gif, PlainPictureLeavesTransparentAndUncoveredPixelsBlack)
+{
+    // 4x3 screen, background index 2 (green); a 2x2 frame at (1,1) whose index 3 is transparent.
+    const std::vector<uint8_t> gif = MakeGif(4, 3, 2, 1, 1, 2, 2, { 1, 3, 0, 1 }, 3);
+    const Pixel bg = RGB(0, 255, 0), red = RGB(255, 0, 0), dark = RGB(10, 20, 30);
+    const struct {
+        Bitmap (*decode)(ByteSpan, std::string_view);
+        Pixel fill;
+    } cases[] = { { &DecodeGif, bg }, { &DecodeGifOnBlack, 0 } };
+    for (const auto& c : cases) {
+        const Bitmap b = c.decode(gif, "x.gif");
+        ASSERT_EQ(b.Width(), 4);
+        ASSERT_EQ(b.Height(), 3);
+        const Pixel f = c.fill;
+        const Pixel want[3][4] = { { f, f, f, f }, { f, red, f, f }, { f, dark, red, f } };
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(b.At(x, y), want[y][x]) << x << "," << y << " fill " << f;
+    }
+}
+
+TEST(Gif, LoadingOnBlackChangesOnlyGifs)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("qlc_onblack_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string gifPath = (dir / "p.gif").string(), bmpPath = (dir / "p.bmp").string();
+    const std::vector<uint8_t> gif = MakeGif(3, 1, 2, 0, 0, 2, 1, { 1, 3 }, 3);
+    std::ofstream(gifPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(gif.data()), static_cast<std::streamsize>(gif.size()));
+    const Bitmap onBlack = LoadPictureOnBlack(gifPath);
+    EXPECT_EQ(onBlack.At(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(onBlack.At(1, 0), 0u);
+    EXPECT_EQ(onBlack.At(2, 0), 0u);
+    EXPECT_EQ(LoadPicture(gifPath).At(2, 0), RGB(0, 255, 0));
+    Bitmap still(2, 2, RGB(0, 255, 0));
+    SaveBmp(still, bmpPath);
+    EXPECT_EQ(LoadPictureOnBlack(bmpPath), LoadPicture(bmpPath));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Gif, InterlacedRowsLandInOrder)
