@@ -371,8 +371,9 @@ TEST(SpriteDrawing, InvertedOrHugeMotionAreasStepAndDrawWithoutOverflow)
                 reference::DrawSprite(s, plain);
                 ASSERT_EQ(fast, plain) << "case " << i << " motion " << int(motion) << " step " << step;
                 const Rect d = SpriteRect(s);
-                if (d.right <= 0 || d.left >= 100 || d.bottom <= 0 || d.top >= 100)
+                if (d.right <= 0 || d.left >= 100 || d.bottom <= 0 || d.top >= 100) {
                     ASSERT_EQ(fast, back) << "case " << i << " motion " << int(motion);
+                }
             }
         }
     }

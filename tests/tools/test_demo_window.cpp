@@ -111,8 +111,9 @@ TEST_F(DemoWindow, MainWindowHoldsTheDesignedControls)
             EXPECT_NE(c.line.find("<CompanyName>"), std::string::npos) << c.line;
         }
         // Click areas and the picture button all run a command.
-        if (c.cls == "TLabel" || c.cls == "TMyButton")
+        if (c.cls == "TLabel" || c.cls == "TMyButton") {
             EXPECT_GE(c.actionKind, 0) << c.line;
+        }
     }
 }
 
@@ -126,10 +127,12 @@ TEST_F(DemoWindow, ClickAreasCoverEveryCommand)
         kinds.insert(c.actionKind);
         // Commands that name things name the web site placeholder and a
         // window the description holds.
-        if (c.actionKind == 0)
+        if (c.actionKind == 0) {
             EXPECT_EQ(c.param1, "<Website>") << c.line;
-        if (c.actionKind == 1)
+        }
+        if (c.actionKind == 1) {
             EXPECT_FALSE(Controls(c.param1).empty()) << c.line;
+        }
     }
     EXPECT_EQ(kinds, (std::set<int> { 0, 1, 2, 3, 4, 5, 6, 9 }));
 }
