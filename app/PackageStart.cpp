@@ -2,11 +2,31 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
 
 namespace qlc {
+
+std::optional<std::string> ToolProgramFile(const std::string& packageOption)
+{
+    std::string programFile = packageOption;
+    if (programFile.empty()) {
+        std::error_code ec;
+        const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec)
+            programFile = self.string();
+    }
+    const std::string longName = GetLongFileName(programFile);
+    if (longName.empty()) {
+        std::fprintf(stderr, "qlcsaver: no such file: %s\n", programFile.c_str());
+        return std::nullopt;
+    }
+    SetProgramFilePath(longName);
+    return longName;
+}
 
 std::optional<int> StartFromPackage(TQLCProject& project, const std::string& programFile, bool packageGiven)
 {

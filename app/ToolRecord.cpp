@@ -103,13 +103,6 @@ RecordOptions ParseRecordOptions(const std::vector<std::string>& args)
     return o;
 }
 
-std::string OwnExecutable()
-{
-    std::error_code ec;
-    const auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : p.string();
-}
-
 // The off-screen screen: a bitmap of the chosen size, a presenter that
 // stretches its surface over it, and a simulated clock on which every shown
 // frame takes one pacing period.
@@ -236,13 +229,10 @@ int RunRecordTool(const std::vector<std::string>& args)
     if (!QCoreApplication::instance())
         app = std::make_unique<QCoreApplication>(qtArgc, qtArgv);
 
-    std::string programFile = options.package.empty() ? OwnExecutable() : options.package;
-    const std::string longName = GetLongFileName(programFile);
-    if (longName.empty()) {
-        std::fprintf(stderr, "qlcsaver: no such file: %s\n", programFile.c_str());
+    const std::optional<std::string> programFile = ToolProgramFile(options.package);
+    if (!programFile)
         return 2;
-    }
-    SetProgramFilePath(longName);
+    const std::string& longName = *programFile;
 
     TQLCProject project;
     if (const auto failed = StartFromPackage(project, longName, !options.package.empty()))

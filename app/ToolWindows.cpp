@@ -78,13 +78,6 @@ std::unique_ptr<QApplication> EnsureWidgetApplication()
     return std::make_unique<QApplication>(qtArgc, qtArgv);
 }
 
-std::string OwnExecutable()
-{
-    std::error_code ec;
-    const auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : p.string();
-}
-
 } // namespace
 
 const char* ActionKindName(int kind)
@@ -177,13 +170,10 @@ int RunWindowTool(const std::vector<std::string>& args)
         std::fprintf(stderr, "qlcsaver: %s\n", e.what());
         return 2;
     }
-    std::string programFile = options.package.empty() ? OwnExecutable() : options.package;
-    const std::string longName = GetLongFileName(programFile);
-    if (longName.empty()) {
-        std::fprintf(stderr, "qlcsaver: no such file: %s\n", programFile.c_str());
+    const std::optional<std::string> programFile = ToolProgramFile(options.package);
+    if (!programFile)
         return 2;
-    }
-    SetProgramFilePath(longName);
+    const std::string& longName = *programFile;
     auto app = EnsureWidgetApplication();
 
     TQLCProject project;
