@@ -126,7 +126,9 @@ public:
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-            if (m_pid > 0 && std::filesystem::exists(sock))
+            // Ours only when the lock names our process: two tests starting
+            // a server on the same number at once must not share it.
+            if (m_pid > 0 && std::filesystem::exists(sock) && LockOwner(lock) == m_pid)
                 m_display = name;
             else
                 Stop();
@@ -137,6 +139,12 @@ public:
     const std::string& Name() const { return m_display; }
 
 private:
+    static pid_t LockOwner(const std::string& lock)
+    {
+        long pid = -1;
+        std::ifstream(lock) >> pid;
+        return static_cast<pid_t>(pid);
+    }
     void Stop()
     {
         if (m_pid > 0) {
@@ -196,6 +204,31 @@ QImage GrabScreen(const QRect& area)
         .toImage();
 }
 
+double SameFraction(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 0;
+    long same = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            same += (a.pixel(x, y) & 0xFFFFFF) == (b.pixel(x, y) & 0xFFFFFF);
+    return double(same) / (double(a.width()) * a.height());
+}
+
+// The window as the X server shows it, once that is what the window draws
+// of itself (drawing may lag behind on a busy machine); the last picture
+// after a few seconds otherwise.
+QImage GrabWhenDrawn(QWidget* window)
+{
+    QImage shot;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        Settle(100);
+        shot = GrabScreen(window->geometry());
+    } while (SameFraction(shot, window->grab().toImage()) < 0.99 && std::chrono::steady_clock::now() < end);
+    return shot;
+}
+
 // ---- the child's scenarios ----
 
 // "ok" or "cancel": the dialog modally, driven by real clicks. Exit code 0
@@ -230,8 +263,7 @@ int RunDialog(const std::string& mode, const std::string& ini, const std::string
         dialog->findChild<QSlider*>("tbSpeed")->setValue(12);
         // "Enable Transition" by a real click: it must be within reach.
         ClickWidget(dialog->findChild<QWidget*>("cbTransition"));
-        Settle(300);
-        GrabScreen(dialog->geometry()).save(QString::fromStdString(shots + "/settings_dialog.png"));
+        GrabWhenDrawn(dialog).save(QString::fromStdString(shots + "/settings_dialog.png"));
         dialog->grab().toImage().save(QString::fromStdString(shots + "/settings_dialog_render.png"));
         ClickWidget(dialog->findChild<QPushButton*>("Button1"));
     });
@@ -266,8 +298,7 @@ int RunGrid(const std::string& pictures, const std::string& shots)
     window.show();
     if (!WaitExposed(&window, 5000))
         return 2;
-    Settle(300);
-    GrabScreen(window.geometry()).save(QString::fromStdString(shots + "/thumbnail_grid.png"));
+    GrabWhenDrawn(&window).save(QString::fromStdString(shots + "/thumbnail_grid.png"));
     // Where the cells start inside the window (the control's frame).
     QWidget* viewport = control->findChild<QWidget*>("qt_scrollarea_viewport");
     const QPoint origin = viewport ? viewport->mapTo(&window, QPoint(0, 0)) : QPoint(0, 0);
@@ -368,11 +399,7 @@ TEST_F(SettingsXvfb, OkWritesWhatWasSetAndTheSlideshowObeys)
     const QImage render(QString::fromStdString(shots + "/settings_dialog_render.png"));
     ASSERT_EQ(shot.size(), QSize(364, 297));
     ASSERT_EQ(render.size(), QSize(364, 297));
-    int same = 0;
-    for (int y = 0; y < 297; ++y)
-        for (int x = 0; x < 364; ++x)
-            same += PixelOf(shot, x, y) == PixelOf(render, x, y);
-    EXPECT_GT(same, 364 * 297 * 97 / 100);
+    EXPECT_GT(SameFraction(shot, render), 0.97);
     // Below the pages, left of the buttons: the dialog's plain face.
     const Pixel face = PixelOf(shot, 4, 292);
     for (int x = 4; x < 190; x += 7)
