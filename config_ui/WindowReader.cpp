@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/Picture.h"
+#include "platform/gfx/Scale.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlPainting.h"
 
@@ -119,7 +120,8 @@ struct ControlState {
     std::vector<ControlState*> children;
     TComponent* component = nullptr;
 
-    Rect design { 0, 0, 0, 0 }; // left, top, right, bottom as the text gives them
+    Rect raw { 0, 0, 0, 0 }; // left, top, right, bottom as the text gives them, in design pixels
+    Rect design { 0, 0, 0, 0 }; // the same in window pixels (raw at the window's design scale)
     bool boundsSet = false;
     AlignKind align = AlignKind::None;
     int anchors = akLeft | akTop;
@@ -150,6 +152,9 @@ struct ControlState {
     int bevelWidth = 1, borderWidth = 0;
     int numGlyphs = 1;
     std::string activePage;
+    std::string focusControl; // FocusControl as written, resolved once the window is read
+    int focusLine = 0;
+    ControlState* focusTarget = nullptr;
     bool layingOut = false; // its layout runs (the page control's own resize comes back to it)
 };
 
@@ -731,11 +736,48 @@ struct PropertyDef {
     Handler handler;
 };
 
+// Sizes in a window text are in the designer's pixels at the window's
+// PixelsPerInch; the window is built in pixels at 96 per inch (the toolkit
+// then maps those onto the screen's own density). Positions, sizes and font
+// heights are scaled, edges rather than widths so that neighbours stay
+// neighbours; pictures are resampled to match.
+class DesignScale {
+public:
+    DesignScale() = default;
+    DesignScale(int num, int den)
+        : m_num(num)
+        , m_den(den)
+    {
+    }
+    bool Identity() const { return m_num == m_den; }
+    int operator()(int64_t v) const
+    {
+        int64_t q = v;
+        if (!Identity()) {
+            const int64_t n = v * m_num;
+            q = n / m_den;
+            const int64_t r = n % m_den;
+            if ((r < 0 ? -r : r) * 2 >= m_den)
+                q += n < 0 ? -1 : 1;
+        }
+        return static_cast<int>(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX));
+    }
+
+private:
+    int m_num = 96, m_den = 96;
+};
+
+// The lowest and highest PixelsPerInch a window is scaled from (from twice
+// to a tenth of its designed size).
+constexpr int kMinPixelsPerInch = 48;
+constexpr int kMaxPixelsPerInch = 960;
+
 struct Reader {
     TfmQLCOnfigWindow& window;
     WidgetWindowHandle& handle;
     QWidget* root;
     std::vector<std::pair<QWidget*, int>> pendingTabOrders;
+    DesignScale scale;
 };
 
 QPalette::ColorRole BackgroundRole(const ControlState& s)
@@ -831,57 +873,62 @@ Qt::CursorShape QtCursor(CursorShape shape)
     return Qt::ArrowCursor;
 }
 
-void SetDesign(ControlState& s, int which, int value)
+void SetDesign(const Reader& r, ControlState& s, int which, int value)
 {
-    Rect& d = s.design;
-    const int w = d.Width(), h = d.Height();
+    Rect& raw = s.raw;
+    const auto edge
+        = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    const int64_t w = int64_t(raw.right) - raw.left, h = int64_t(raw.bottom) - raw.top;
     switch (which) {
     case 0:
-        d.left = value, d.right = value + w;
+        raw.left = value, raw.right = edge(value + w);
         break;
     case 1:
-        d.top = value, d.bottom = value + h;
+        raw.top = value, raw.bottom = edge(value + h);
         break;
     case 2:
-        d.right = d.left + value;
+        raw.right = edge(int64_t(raw.left) + value);
         break;
     case 3:
-        d.bottom = d.top + value;
+        raw.bottom = edge(int64_t(raw.top) + value);
         break;
     }
+    Rect& d = s.design;
+    d = Rect { r.scale(raw.left), r.scale(raw.top), r.scale(raw.right), r.scale(raw.bottom) };
     s.boundsSet = true;
     if (s.widget && !(s.cls & kTabSheet) && s.parent)
-        s.widget->setGeometry(d.left, d.top, std::max(0, d.Width()), std::max(0, d.Height()));
+        s.widget->setGeometry(d.left, d.top, std::clamp(d.Width(), 0, QWIDGETSIZE_MAX),
+            std::clamp(d.Height(), 0, QWIDGETSIZE_MAX));
 }
 
 // The window's frame around its client area when only the outer size is given.
 constexpr int kFrameWidth = 8;
 constexpr int kFrameHeight = 27;
 
-void SetOuterSize(ControlState& s, bool width, int value)
+void SetOuterSize(const Reader& r, ControlState& s, bool width, int value)
 {
     if (s.parent) {
-        SetDesign(s, width ? 2 : 3, value);
+        SetDesign(r, s, width ? 2 : 3, value);
         return;
     }
     QWidget* w = s.widget;
     if (width)
-        w->resize(std::max(0, value - kFrameWidth), w->height());
+        w->resize(std::max(0, r.scale(value) - kFrameWidth), w->height());
     else
-        w->resize(w->width(), std::max(0, value - kFrameHeight));
+        w->resize(w->width(), std::max(0, r.scale(value) - kFrameHeight));
 }
 
-void SetClientSize(ControlState& s, bool width, int value)
+void SetClientSize(const Reader& r, ControlState& s, bool width, int value)
 {
     if (s.parent) {
-        SetDesign(s, width ? 2 : 3, value);
+        SetDesign(r, s, width ? 2 : 3, value);
         return;
     }
     QWidget* w = s.widget;
     if (width)
-        w->resize(std::max(0, value), w->height());
+        w->resize(std::max(0, r.scale(value)), w->height());
     else
-        w->resize(w->width(), std::max(0, value));
+        w->resize(w->width(), std::max(0, r.scale(value)));
 }
 
 void SetCaptionText(ControlState& s, const std::string& text)
@@ -950,6 +997,129 @@ void AutoSizeImage(ControlState& s)
     s.widget->setGeometry(s.design.left, s.design.top, s.picture.Width(), s.picture.Height());
 }
 
+// A picture at the window's design scale. A picture drawn with a
+// transparent colour takes the nearest source pixel, so that the colour
+// stays exact; any other is averaged over the area each pixel covers.
+Bitmap ScaleDesignPicture(const Reader& r, const Bitmap& picture, bool keyed)
+{
+    if (r.scale.Identity() || picture.Empty())
+        return picture;
+    const int w = std::max(1, r.scale(picture.Width())), h = std::max(1, r.scale(picture.Height()));
+    if (!keyed)
+        return ScaleBitmapArea(picture, w, h);
+    Bitmap out;
+    out.ResizeForOverwrite(w, h);
+    std::vector<int> column(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x)
+        column[static_cast<size_t>(x)]
+            = static_cast<int>((int64_t(x) * 2 + 1) * picture.Width() / (int64_t(w) * 2));
+    for (int y = 0; y < h; ++y) {
+        const Pixel* src
+            = picture.Row(static_cast<int>((int64_t(y) * 2 + 1) * picture.Height() / (int64_t(h) * 2)));
+        Pixel* dst = out.Row(y);
+        for (int x = 0; x < w; ++x)
+            dst[x] = src[column[static_cast<size_t>(x)]];
+    }
+    return out;
+}
+
+// Once a control's properties are read, its pictures follow the design scale.
+void ScalePictures(const Reader& r, ControlState& s, TComponent& c)
+{
+    if (r.scale.Identity())
+        return;
+    if (s.cls & kImages) {
+        s.picture = ScaleDesignPicture(r, s.picture, s.transparent);
+        if (c.Preview())
+            c.Preview()->SetPicture(s.picture);
+    } else if (s.cls & kBitBtn) {
+        s.picture = ScaleDesignPicture(r, s.picture, true);
+        ApplyBitBtnGlyph(s);
+    } else if (TMyButton* b = c.MyButton()) {
+        const bool keyed = b->Transparent();
+        if (!b->ButtonUp().Empty())
+            b->SetButtonUp(ScaleDesignPicture(r, b->ButtonUp(), keyed));
+        if (!b->ButtonDown().Empty())
+            b->SetButtonDown(ScaleDesignPicture(r, b->ButtonDown(), keyed));
+        if (!b->ButtonOver().Empty())
+            b->SetButtonOver(ScaleDesignPicture(r, b->ButtonOver(), keyed));
+        if (!b->ButtonDisable().Empty())
+            b->SetButtonDisable(ScaleDesignPicture(r, b->ButtonDisable(), keyed));
+    }
+}
+
+// The scale of the whole window, from the root's PixelsPerInch (and its
+// Scaled, which turns scaling off), wherever they stand among its properties.
+DesignScale DesignScaleOf(const form::Object& root)
+{
+    int pixelsPerInch = 0;
+    bool scaled = true;
+    for (const form::Property& p : root.Properties) {
+        const std::string key = LowerCase(p.Path);
+        if (key == "pixelsperinch") {
+            pixelsPerInch = Int32Of(p);
+            if (pixelsPerInch != 0
+                && (pixelsPerInch < kMinPixelsPerInch || pixelsPerInch > kMaxPixelsPerInch))
+                Fail(p.GetValue().Line,
+                    "value " + std::to_string(pixelsPerInch) + " out of range for " + p.Path + " ("
+                        + std::to_string(kMinPixelsPerInch) + " to " + std::to_string(kMaxPixelsPerInch)
+                        + ")");
+        } else if (key == "scaled") {
+            scaled = BoolOf(p);
+        }
+    }
+    if (!scaled || pixelsPerInch <= 0)
+        return DesignScale();
+    return DesignScale(96, pixelsPerInch);
+}
+
+// A label's accelerator moves the focus to its FocusControl, when the label
+// is enabled and shows accelerators and the control can take the focus.
+bool FocusByAccelerator(const ControlState& s, char32_t ch)
+{
+    QWidget* label = s.widget;
+    QWidget* target = s.focusTarget ? s.focusTarget->widget.data() : nullptr;
+    if (!label || !target || !label->isEnabled() || !s.showAccelChar || !IsAccelerator(ch, s.caption))
+        return false;
+    if (!target->isEnabled() || !target->isVisibleTo(target->window()))
+        return false;
+    target->setFocus(Qt::ShortcutFocusReason);
+    return true;
+}
+
+// FocusControl names another component of the window: one that takes the
+// focus. A name the window lacks links nothing.
+void ResolveFocusControls(WidgetWindowHandle& handle)
+{
+    for (auto& s : handle.States()) {
+        if (s->focusControl.empty())
+            continue;
+        ControlState* target = nullptr;
+        for (auto& t : handle.States())
+            if (t->component && SameText(t->component->Name(), s->focusControl)) {
+                target = t.get();
+                break;
+            }
+        if (!target) {
+            VerboseOnce("line " + std::to_string(s->focusLine) + ": FocusControl " + s->focusControl
+                + " names no component of the window; the label moves the focus nowhere");
+            continue;
+        }
+        if (!(target->cls & kWinControls) || (target->cls & kForms) || !target->widget)
+            Fail(s->focusLine, "invalid value " + s->focusControl + " for FocusControl");
+        s->focusTarget = target;
+    }
+}
+
+// The window's own Booleans; a window class nested inside takes them and
+// keeps them nowhere.
+void WindowFlag(Reader& r, const ControlState& s, bool TfmQLFormParent::*flag, const form::Property& p)
+{
+    const bool on = BoolOf(p);
+    if (!s.parent)
+        r.window.*flag = on;
+}
+
 // ---- property table -------------------------------------------------------
 
 #define H(...)                                                                                               \
@@ -963,12 +1133,12 @@ const std::vector<PropertyDef>& Properties()
 {
     static const std::vector<PropertyDef> defs = {
         // Position and size.
-        { "left", kAll, H(if (s.parent) SetDesign(s, 0, Int32Of(p)); else(void) Int32Of(p)) },
-        { "top", kAll, H(if (s.parent) SetDesign(s, 1, Int32Of(p)); else(void) Int32Of(p)) },
-        { "width", kControls, H(SetOuterSize(s, true, Int32Of(p))) },
-        { "height", kControls, H(SetOuterSize(s, false, Int32Of(p))) },
-        { "clientwidth", kForms, H(SetClientSize(s, true, Int32Of(p))) },
-        { "clientheight", kForms, H(SetClientSize(s, false, Int32Of(p))) },
+        { "left", kAll, H(if (s.parent) SetDesign(r, s, 0, Int32Of(p)); else(void) Int32Of(p)) },
+        { "top", kAll, H(if (s.parent) SetDesign(r, s, 1, Int32Of(p)); else(void) Int32Of(p)) },
+        { "width", kControls, H(SetOuterSize(r, s, true, Int32Of(p))) },
+        { "height", kControls, H(SetOuterSize(r, s, false, Int32Of(p))) },
+        { "clientwidth", kForms, H(SetClientSize(r, s, true, Int32Of(p))) },
+        { "clientheight", kForms, H(SetClientSize(r, s, false, Int32Of(p))) },
         { "tag", kAll, H(if (s.component) s.component->Tag = Int32Of(p); else r.window.Tag = Int32Of(p)) },
         { "align", kControls,
             H(s.align = static_cast<AlignKind>(EnumOf(
@@ -985,7 +1155,7 @@ const std::vector<PropertyDef>& Properties()
         { "hint", kHinted, H(s.hint = StringOf(p)) },
         { "showhint", kHinted, H(s.showHint = BoolOf(p); s.parentShowHint = false) },
         { "parentshowhint", kHinted & ~kWindow, H(s.parentShowHint = BoolOf(p)) },
-        { "parentfont", kControls & ~kWindow, H(if (BoolOf(p)) s.ownFont = false) },
+        { "parentfont", kControls, H(if (BoolOf(p) && s.parent) s.ownFont = false) },
         { "parentcolor", kColored & ~kWindow, H(if (BoolOf(p)) s.color.reset()) },
         { "parentctl3d", kWinControls, H(BoolOf(p)) },
         { "parentbidimode", kControls, H(BoolOf(p)) },
@@ -1013,7 +1183,7 @@ const std::vector<PropertyDef>& Properties()
 
         // Fonts.
         { "font.name", kFonted, H(OwnFont(s).name = StringOf(p)) },
-        { "font.height", kFonted, H(OwnFont(s).height = Int32Of(p)) },
+        { "font.height", kFonted, H(OwnFont(s).height = r.scale(Int32Of(p))) },
         { "font.size", kFonted,
             H(OwnFont(s).height = -static_cast<int>((int64_t(Int32Of(p)) * 96 + 36) / 72)) },
         { "font.color", kFonted, H(OwnFont(s).color = ColorOf(p)) },
@@ -1058,7 +1228,7 @@ const std::vector<PropertyDef>& Properties()
             H(const bool on = BoolOf(p); s.transparent = on;
                 if (s.component && s.component->MyButton()) s.component->MyButton()->SetTransparent(on)) },
         { "showaccelchar", kLabel, H(s.showAccelChar = BoolOf(p)) },
-        { "focuscontrol", kLabel, H(IdentifierOf(p)) },
+        { "focuscontrol", kLabel, H(s.focusControl = IdentifierOf(p); s.focusLine = p.GetValue().Line) },
         { "readonly", kEdit | kMyMemo,
             H(const bool on = BoolOf(p);
                 if (auto* e = qobject_cast<QLineEdit*>(s.widget.data())) e->setReadOnly(on);
@@ -1204,8 +1374,8 @@ const std::vector<PropertyDef>& Properties()
         { "highlighted", kTabSheet, H(BoolOf(p)) },
 
         // The thumbnail grid.
-        { "picturewidth", kThumbnail, H(s.component->Thumbnail()->SetPictureWidth(Int32Of(p))) },
-        { "pictureheight", kThumbnail, H(s.component->Thumbnail()->SetPictureHeight(Int32Of(p))) },
+        { "picturewidth", kThumbnail, H(s.component->Thumbnail()->SetPictureWidth(r.scale(Int32Of(p)))) },
+        { "pictureheight", kThumbnail, H(s.component->Thumbnail()->SetPictureHeight(r.scale(Int32Of(p)))) },
         { "showcheckbox", kThumbnail, H(s.component->Thumbnail()->SetShowCheckBox(BoolOf(p))) },
         { "showtitle", kThumbnail, H(s.component->Thumbnail()->SetShowTitle(BoolOf(p))) },
         { "multirows", kThumbnail, H(s.component->Thumbnail()->SetMultiRows(BoolOf(p))) },
@@ -1229,7 +1399,7 @@ const std::vector<PropertyDef>& Properties()
         { "autoscroll", kForms, H(BoolOf(p)) },
         { "keypreview", kForms, H(BoolOf(p)) },
         { "oldcreateorder", kForms, H(BoolOf(p)) },
-        { "pixelsperinch", kForms, H(Int32Of(p)) },
+        { "pixelsperinch", kForms, H(Int32Of(p)) }, // read before everything else (DesignScaleOf)
         { "textheight", kForms, H(Int32Of(p)) },
         { "scaled", kForms, H(BoolOf(p)) },
         { "position", kForms, H(IdentifierOf(p)) },
@@ -1250,12 +1420,12 @@ const std::vector<PropertyDef>& Properties()
         { "menu", kForms, H(IdentifierOf(p)) },
         { "printscale", kForms, H(IdentifierOf(p)) },
         { "designsize", kForms, H(AcceptAny(p)) },
-        { "noframe", kWindow, H(r.window.NoFrame = BoolOf(p)) },
-        { "sizeable", kWindow, H(r.window.Sizeable = BoolOf(p)) },
-        { "showbuttons", kWindow, H(r.window.ShowButtons = BoolOf(p)) },
-        { "maximizebutton", kWindow, H(r.window.MaximizeButton = BoolOf(p)) },
-        { "minimizebutton", kWindow, H(r.window.MinimizeButton = BoolOf(p)) },
-        { "maximizeonshow", kWindow, H(r.window.MaximizeOnShow = BoolOf(p)) },
+        { "noframe", kWindow, H(WindowFlag(r, s, &TfmQLFormParent::NoFrame, p)) },
+        { "sizeable", kWindow, H(WindowFlag(r, s, &TfmQLFormParent::Sizeable, p)) },
+        { "showbuttons", kWindow, H(WindowFlag(r, s, &TfmQLFormParent::ShowButtons, p)) },
+        { "maximizebutton", kWindow, H(WindowFlag(r, s, &TfmQLFormParent::MaximizeButton, p)) },
+        { "minimizebutton", kWindow, H(WindowFlag(r, s, &TfmQLFormParent::MinimizeButton, p)) },
+        { "maximizeonshow", kWindow, H(WindowFlag(r, s, &TfmQLFormParent::MaximizeOnShow, p)) },
     };
     return defs;
 }
@@ -1453,6 +1623,7 @@ void ReadObject(Reader& r, ControlState& container, const form::Object& o)
 
     for (const form::Property& p : o.Properties)
         ApplyProperty(r, s, p);
+    ScalePictures(r, s, c);
     if (cls & kMyButton) {
         c.MyButton()->Width = s.design.Width();
         c.MyButton()->Height = s.design.Height();
@@ -1549,7 +1720,7 @@ std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(const form::Object& rootObject)
     SetCaptionText(rs, TfmQLCOnfigWindow::DefaultCaption);
     ApplyColor(rs);
 
-    Reader reader { *window, handle, root, {} };
+    Reader reader { *window, handle, root, {}, DesignScaleOf(rootObject) };
     for (const form::Property& p : rootObject.Properties)
         ApplyProperty(reader, rs, p);
     ApplyColor(rs);
@@ -1557,7 +1728,9 @@ std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(const form::Object& rootObject)
     for (const form::Object& child : rootObject.Children)
         ReadObject(reader, rs, child);
 
-    // Once everything is read: fonts settle, then sizes, hints, pages and layout.
+    // Once everything is read: references by name, then fonts settle, then
+    // sizes, hints, pages and layout.
+    ResolveFocusControls(handle);
     for (auto& s : handle.States())
         FinishState(reader, *s);
     std::stable_sort(reader.pendingTabOrders.begin(), reader.pendingTabOrders.end(),
@@ -1566,13 +1739,19 @@ std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(const form::Object& rootObject)
         if (reader.pendingTabOrders[i - 1].first->parentWidget()
             == reader.pendingTabOrders[i].first->parentWidget())
             QWidget::setTabOrder(reader.pendingTabOrders[i - 1].first, reader.pendingTabOrders[i].first);
-    root->onDialogChar = [w = window.get()](char32_t ch) {
-        for (const auto& c : w->Components())
-            if (TMyButton* b = c->MyButton()) {
+    // Dialog characters go to the components in creation order: picture
+    // buttons click, labels move the focus to their FocusControl.
+    root->onDialogChar = [&handle](char32_t ch) {
+        for (const auto& s : handle.States()) {
+            TComponent* c = s->component;
+            if (TMyButton* b = c ? c->MyButton() : nullptr) {
                 b->Visible = c->Visible();
                 if (b->DialogChar(ch))
                     return true;
+            } else if (FocusByAccelerator(*s, ch)) {
+                return true;
             }
+        }
         return false;
     };
     for (auto& s : handle.States())

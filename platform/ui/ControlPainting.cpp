@@ -60,10 +60,13 @@ QStringList FontFamiliesFor(const std::string& name)
 {
     const std::string key = LowerCase(Trim(name));
     static const char* const kSans[] = { "ms sans serif", "microsoft sans serif", "tahoma", "arial",
-        "verdana", "ms shell dlg", "ms shell dlg 2", "segoe ui", "helvetica", "system", "" };
+        "ms shell dlg", "ms shell dlg 2", "segoe ui", "helvetica", "system", "" };
     for (const char* s : kSans)
         if (key == s)
             return { "Liberation Sans", "DejaVu Sans" };
+    // Verdana's wide letters: DejaVu Sans comes much closer than Liberation Sans.
+    if (key == "verdana")
+        return { "DejaVu Sans", "Liberation Sans" };
     if (key == "times new roman" || key == "ms serif" || key == "times")
         return { "Liberation Serif", "DejaVu Serif" };
     if (key == "courier new" || key == "courier" || key == "lucida console" || key == "fixedsys")
@@ -80,6 +83,9 @@ QFont MakeFont(const std::string& name, int height, FontStyle style)
     font.setUnderline(style.underline);
     font.setStrikeOut(style.strikeOut);
     font.setStyleStrategy(QFont::PreferAntialias);
+    // Captions were laid out letter by letter at their advance widths, with
+    // no kerning pairs; kerning would make them narrower than designed.
+    font.setKerning(false);
     if (height < 0) {
         font.setPixelSize(-height);
     } else if (height > 0) {

@@ -19,9 +19,10 @@ Bitmap FromQImage(const QImage& image);
 QImage ToQImageTransparent(const Bitmap& bitmap);
 QColor ToQColor(Pixel rgb);
 
-// The family that stands in for a classic font name: the sans-serif faces
-// (MS Sans Serif, Tahoma, Arial, Verdana, ...) become Liberation Sans with
-// DejaVu Sans behind it, Times New Roman Liberation Serif, Courier New
+// The family that stands in for a classic font name, of the same letter
+// widths where a free face has them: the sans-serif faces (MS Sans Serif,
+// Tahoma, Arial, ...) become Liberation Sans with DejaVu Sans behind it,
+// Verdana DejaVu Sans, Times New Roman Liberation Serif, Courier New
 // Liberation Mono; other names are kept, with the sans-serif stand-ins
 // behind them.
 QStringList FontFamiliesFor(const std::string& name);
