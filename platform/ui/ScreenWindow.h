@@ -47,7 +47,8 @@ public:
     int PixelWidth() const;
     int PixelHeight() const;
 
-    // Shows the window as its placement asks, cursor hidden (not for hosts).
+    // Shows the window as its placement asks. The cursor is the caller's:
+    // the slideshow hides it only when it has pictures to show.
     void ShowSlideshow();
     void Hide();
     void SetCursorHidden(bool hidden);
