@@ -281,8 +281,11 @@ void TQLfmScrSvr::FormShow()
     m_music = std::make_unique<TBackgroundMusic>();
     try {
         m_music->StartMusic(m_project);
-    } catch (...) {
+    } catch (const std::exception& e) {
         // The slideshow runs without music.
+        VerboseOnce(std::string("no music: ") + e.what());
+    } catch (...) {
+        VerboseOnce("no music: unknown error");
     }
 
     // 7. The first picture.

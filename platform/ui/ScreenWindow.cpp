@@ -591,6 +591,11 @@ void ScreenWindow::SetCursorHidden(bool hidden)
     m_native->SetCursorHidden(hidden);
 }
 
+bool ScreenWindow::CursorHidden() const
+{
+    return m_native->cursor().shape() == Qt::BlankCursor;
+}
+
 const Bitmap& ScreenWindow::Canvas() const
 {
     return m_native->Canvas();

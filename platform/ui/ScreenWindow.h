@@ -52,6 +52,7 @@ public:
     void ShowSlideshow();
     void Hide();
     void SetCursorHidden(bool hidden);
+    bool CursorHidden() const;
 
     // Drawing by the window itself: the canvas is what is on screen.
     const Bitmap& Canvas() const;

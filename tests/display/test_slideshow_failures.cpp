@@ -5,6 +5,7 @@
 #include "package/ContainerWriter.h"
 #include "platform/core/Log.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ScreenWindow.h"
 
 #include "test_slideshow_support.h"
 
@@ -267,6 +268,20 @@ TEST_F(SlideshowFailureTest, TheCursorIsHiddenOnlyWhenThereArePicturesToShow)
         form.FormClose();
         EXPECT_FALSE(target.cursorHidden);
     }
+}
+
+// The real window leaves the cursor to the slideshow: showing it hides
+// nothing by itself.
+TEST_F(SlideshowFailureTest, TheWindowShowsWithTheCursorAsTheSlideshowLeftIt)
+{
+    ScreenWindow window(ScreenPlacement::Windowed, 64, 48, 0);
+    window.ShowSlideshow();
+    EXPECT_FALSE(window.CursorHidden());
+    window.SetCursorHidden(true);
+    EXPECT_TRUE(window.CursorHidden());
+    window.SetCursorHidden(false);
+    EXPECT_FALSE(window.CursorHidden());
+    window.Hide();
 }
 
 // A 0-byte picture between two good ones is skipped; --verbose names it and
