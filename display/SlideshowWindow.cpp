@@ -349,7 +349,7 @@ void TQLfmScrSvr::IdleStep()
             }
         }
 
-        if (m_idleInstalled && !m_isPlain && m_engineBound)
+        if (!m_isPlain && m_engineBound)
             StepEngine();
         DrawFrameContents();
     } catch (const std::exception& e) {
