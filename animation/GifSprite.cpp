@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/Log.h"
+
 namespace qlc {
 
 TGifObject::TGifObject()
@@ -107,8 +109,9 @@ void TGifObject::LoadGif()
         Painting = true;
         FrameWidth = w;
         FrameHeight = h;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A GIF that cannot be loaded leaves the sprite as far as it got.
+        VerboseOnce("cannot load the sprite GIF " + FilePath() + ": " + e.what());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "package/ProjectSettings.h"
 #include "platform/core/Arith.h"
 #include "platform/core/Files.h"
+#include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/core/WrappingArith.h"
 #include "platform/gfx/Picture.h"
@@ -119,8 +120,12 @@ bool TAnimImgObject::FindFile()
 {
     if (!ExistingPath(Filename).empty())
         return true;
+    const std::string stored = Filename;
     Filename = CommonFolder() + "images/" + ExtractFileName(Filename);
-    return !ExistingPath(Filename).empty();
+    if (!ExistingPath(Filename).empty())
+        return true;
+    VerboseOnce("cannot find the sprite picture " + stored);
+    return false;
 }
 
 void TAnimImgObject::SetCombine(TBitmap32& bitmap, bool mirror)
@@ -218,8 +223,9 @@ void TImgObject::Reset()
         return;
     try {
         LoadPictureFile();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // An unreadable picture is treated as a missing one.
+        VerboseOnce("cannot load the sprite picture " + FilePath() + ": " + e.what());
         return;
     }
     SetOpacity();

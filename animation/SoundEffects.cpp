@@ -1,6 +1,7 @@
 #include "animation/SoundEffects.h"
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/core/Log.h"
 
 #include <stdexcept>
 
@@ -37,8 +38,9 @@ void TSoundEffect::SetUp(const PlayerFactory& factory)
             if (!player || !player->Initialized())
                 throw AudioError("No DXSound");
             m_players[static_cast<size_t>(i)] = std::move(player);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             allSetUp = false;
+            VerboseOnce(std::string("sound effects go through the simple player: ") + e.what());
         }
     }
     if (allSetUp) {

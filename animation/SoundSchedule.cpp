@@ -4,6 +4,7 @@
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/Files.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
 #include "platform/ui/Application.h"
@@ -110,8 +111,10 @@ void TSoundSchedule::LoadSounds(const TSoundRecords& records, const TSoundFolder
             m_timing[n] = Timing { record.Mode, record.MinSeconds, record.MaxSeconds };
             m_count = i + 1;
             const std::string file = FindSoundFile(record.FileName(), folders);
-            if (file.empty())
+            if (file.empty()) {
+                VerboseOnce("cannot find the sound " + Cp1252ToUtf8(record.FileName()));
                 continue;
+            }
             slot.Loaded = true;
             try {
                 m_player.AddSound(i, file);
@@ -119,13 +122,17 @@ void TSoundSchedule::LoadSounds(const TSoundRecords& records, const TSoundFolder
                     slot.NextDelay = RandomPause(m_timing[n]);
                 else if (record.Mode == SoundModeFixedPause)
                     slot.NextDelay = record.MinSeconds;
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
                 slot.Loaded = false;
+                VerboseOnce("cannot load the sound " + file + ": " + e.what());
             }
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
         // Whatever went wrong, the slideshow goes on; the sounds set up so
         // far keep their schedule.
+        VerboseOnce(std::string("the sounds could not all be set up: ") + e.what());
+    } catch (...) {
+        VerboseOnce("the sounds could not all be set up: unknown error");
     }
 }
 
@@ -173,8 +180,11 @@ void TSoundSchedule::SoundTick()
                 break;
             }
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
         // An error ends this tick; the next one tries again.
+        VerboseOnce(std::string("a sound failed to play: ") + e.what());
+    } catch (...) {
+        VerboseOnce("a sound failed to play: unknown error");
     }
 }
 

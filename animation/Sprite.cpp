@@ -7,6 +7,7 @@
 #include "animation/GifSprite.h"
 #include "animation/ImageSprite.h"
 #include "platform/core/Arith.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
 #include "platform/core/WrappingArith.h"
@@ -38,9 +39,12 @@ void TObjectThread::Execute()
         try {
             std::lock_guard sprite(m_object.Lock);
             m_object.Tick();
-        } catch (...) {
+        } catch (const std::exception& e) {
             // A failing tick (a picture that cannot be reloaded) must not end
             // the slideshow; the sprite keeps the state it reached.
+            VerboseOnce(std::string("a sprite stopped moving: ") + e.what());
+        } catch (...) {
+            VerboseOnce("a sprite stopped moving: unknown error");
         }
         lk.lock();
         m_inTick = false;

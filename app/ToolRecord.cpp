@@ -12,6 +12,7 @@
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
 #include "package/UserSettingsFile.h"
+#include "platform/core/Log.h"
 #include "platform/core/Ticks.h"
 #include "platform/ui/Application.h"
 
@@ -39,6 +40,7 @@ struct RecordOptions {
     int height = 768;
     int fps = 10;
     uint32_t seed = 20261215; // every reseeding of the shared generator takes it
+    bool verbose = false;
 };
 
 int ParsePositive(const std::string& text, const char* what, int max)
@@ -93,7 +95,7 @@ RecordOptions ParseRecordOptions(const std::vector<std::string>& args)
                 throw std::invalid_argument("bad --seed: " + text);
             o.seed = static_cast<uint32_t>(v);
         } else if (a == "--verbose") {
-            // accepted, as everywhere
+            o.verbose = true;
         } else {
             throw std::invalid_argument("unknown option for --record: " + a);
         }
@@ -213,6 +215,8 @@ int RunRecordTool(const std::vector<std::string>& args)
         std::fprintf(stderr, "qlcsaver: %s\n", e.what());
         return 2;
     }
+    if (options.verbose)
+        SetVerbose(true);
     std::error_code ec;
     std::filesystem::create_directories(options.dir, ec);
     if (!std::filesystem::is_directory(options.dir)) {

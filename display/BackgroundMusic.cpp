@@ -2,6 +2,7 @@
 
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
 
@@ -108,8 +109,10 @@ bool TBackgroundMusic::PlayCurrentOrNext()
                 if (m_onTrackStarted)
                     m_onTrackStarted(m_trackIndex);
                 return true;
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
                 failed.insert(m_trackIndex);
+                VerboseOnce(
+                    "cannot play the music " + m_tracks[static_cast<size_t>(m_trackIndex)] + ": " + e.what());
             }
         }
         if (failed.size() >= count)

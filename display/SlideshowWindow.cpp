@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
+#include "platform/gfx/Blit.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/PictureOnBlack.h"
 #include "platform/system/SystemSettings.h"
@@ -57,13 +58,23 @@ void SizeBitmap(Bitmap& b, int w, int h)
         b.Resize(w, h);
 }
 
+constexpr char PleaseConfigure[] = "Unable to run screensaver.\r\nPlease configure!";
+
 class ContainerLoadError : public std::runtime_error {
 public:
-    explicit ContainerLoadError(const std::string& path)
-        : std::runtime_error("the container " + path + " could not be loaded")
+    explicit ContainerLoadError(const std::string& reason)
+        : std::runtime_error(reason.empty() ? "the container could not be loaded" : reason)
     {
     }
 };
+
+// Why a picture could not be prepared, without the path the caller names.
+std::string FailureReason(const std::exception& e)
+{
+    if (const auto* picture = dynamic_cast<const PictureError*>(&e))
+        return picture->Reason();
+    return e.what();
+}
 
 } // namespace
 
@@ -147,14 +158,15 @@ void TQLfmScrSvr::PreparePlain(const std::string& path)
 
 void TQLfmScrSvr::PrepareContainer(const std::string& path)
 {
-    // A path that names no file changes nothing.
+    // A path that names no file is a failure like any other: the current
+    // picture stays and the next one is chosen.
     if (!IsRegularFile(path))
-        return;
+        throw ContainerLoadError("there is no such file");
     // Loaded into the spare container: one that fails to load is skipped and
     // the current picture goes on.
     TProject& next = *m_spare;
     if (!next.LoadFromFile(path))
-        throw ContainerLoadError(path);
+        throw ContainerLoadError(next.LoadFailure());
     next.SetSpeedPercent(m_speed);
     int imageW = next.Picture.Width();
     int imageH = next.Picture.Height();
@@ -262,15 +274,18 @@ void TQLfmScrSvr::FormShow()
         m_nextPath = m_playlist[static_cast<size_t>(m_imageIndex)];
         m_proportional = s.Proportional;
     } else {
-        ShowMessageBox("Unable to run screensaver.\r\nPlease configure!", MessageBoxIcon::Error);
+        ShowMessageBox(PleaseConfigure, MessageBoxIcon::Error);
     }
 
     // 6. Music.
     m_music = std::make_unique<TBackgroundMusic>();
     try {
         m_music->StartMusic(m_project);
-    } catch (...) {
+    } catch (const std::exception& e) {
         // The slideshow runs without music.
+        VerboseOnce(std::string("no music: ") + e.what());
+    } catch (...) {
+        VerboseOnce("no music: unknown error");
     }
 
     // 7. The first picture.
@@ -279,15 +294,12 @@ void TQLfmScrSvr::FormShow()
         m_spare = std::make_unique<TProject>();
         m_engine = std::make_unique<TAnimEngine>(m_clock);
         m_currentDuration = m_duration;
-        try {
-            PrepareImage();
-        } catch (...) {
-            // Shown as soon as the first idle step finds a picture that loads.
-            m_advanceNow = true;
-        }
-        m_imageStart = Now();
         m_idleInstalled = true;
         m_target.SetCursorHidden(true);
+        // A first picture that fails is followed by the next one at the first
+        // idle step; when none of the list can be shown, the user is told.
+        PrepareNext();
+        m_imageStart = Now();
     }
 
     if (Verbose())
@@ -303,6 +315,11 @@ void TQLfmScrSvr::FormShow()
 
 void TQLfmScrSvr::IdleStep()
 {
+    if (!m_idleInstalled) {
+        // Nothing of the list can be shown: the window stays black.
+        Pace();
+        return;
+    }
     try {
         if (m_sound && m_sounds)
             m_sounds->SoundTick();
@@ -316,27 +333,74 @@ void TQLfmScrSvr::IdleStep()
             m_currentDuration = m_duration;
             NextIndex();
             m_nextPath = m_playlist[static_cast<size_t>(m_imageIndex)];
-            if (m_nextPath != m_shownPath || m_advanceNow) {
-                m_advanceNow = true; // until the picture is ready
-                PrepareImage();
-                m_advanceNow = false;
-                if (m_transition)
-                    RunTransition();
-                else
-                    m_target.FillRect(Rect { 0, 0, m_target.ScreenWidth(), m_target.ScreenHeight() }, 0);
-                m_imageStart = Now();
-                m_frameDirty = true;
+            // The picture on screen is never changed into itself.
+            if (m_nextPath != m_shownPath) {
+                const bool firstPicture = m_shownPath.empty();
+                if (PrepareNext()) {
+                    // The first picture that can be shown comes without a
+                    // transition, as at the start.
+                    if (m_transition && !firstPicture)
+                        RunTransition();
+                    else
+                        m_target.FillRect(Rect { 0, 0, m_target.ScreenWidth(), m_target.ScreenHeight() }, 0);
+                    m_imageStart = Now();
+                    m_frameDirty = true;
+                }
             }
         }
 
         if (!m_isPlain && m_engineBound)
             StepEngine();
         DrawFrameContents();
-    } catch (...) {
+    } catch (const std::exception& e) {
         // The slideshow goes on; this frame is skipped.
+        VerboseOnce(std::string("a frame was skipped: ") + e.what());
+    } catch (...) {
+        VerboseOnce("a frame was skipped: unknown error");
     }
     // Paced in every case, so a failing step never spins.
     Pace();
+}
+
+bool TQLfmScrSvr::PrepareNext()
+{
+    std::string reason;
+    try {
+        PrepareImage();
+        m_advanceNow = false;
+        m_failedPaths.clear();
+        return true;
+    } catch (const std::exception& e) {
+        reason = FailureReason(e);
+    } catch (...) {
+        reason = "unknown error";
+    }
+    PictureFailed(m_nextPath, reason);
+    return false;
+}
+
+void TQLfmScrSvr::PictureFailed(const std::string& path, const std::string& reason)
+{
+    VerboseOnce("cannot show the picture " + path + ": " + reason);
+    m_failedPaths.insert(path);
+    m_advanceNow = true;
+    for (const std::string& p : m_playlist)
+        if (p != m_shownPath && m_failedPaths.count(p) == 0)
+            return; // another picture may still come
+    // Every other picture has failed since the last change.
+    m_advanceNow = false;
+    m_failedPaths.clear();
+    if (!m_shownPath.empty()) {
+        // The picture on screen stays for another duration before the
+        // others are tried again.
+        m_imageStart = Now();
+        return;
+    }
+    // Not one picture of the list can be shown: as for an empty list.
+    m_idleInstalled = false;
+    m_target.SetCursorHidden(false);
+    VerboseOnce("no picture of the list can be shown");
+    ShowMessageBox(PleaseConfigure, MessageBoxIcon::Error);
 }
 
 void TQLfmScrSvr::FrameOffset(int frameWidth, int frameHeight, int& x, int& y) const
@@ -408,15 +472,25 @@ void TQLfmScrSvr::RunTransition()
     m_target.ProcessMessages();
     int x = 0, y = 0;
     if (m_useDirectX) {
-        // 2. At the presenter surface's size.
-        const Bitmap& surface = m_target.Surface();
-        SizeBitmap(m_oldPicture, surface.Width(), surface.Height());
-        SizeBitmap(m_newPicture, surface.Width(), surface.Height());
-        SizeBitmap(m_workPicture, surface.Width(), surface.Height());
+        // 2. At the size the presenter's surface takes for the incoming frame:
+        // that frame then fills the bitmaps, and the outgoing frame, scaled to
+        // it, looks as it did, since every frame is stretched over the screen.
+        const Bitmap* incoming = CurrentFrame();
+        int w = incoming ? incoming->Width() : 0;
+        int h = incoming ? incoming->Height() : 0;
+        if (w <= 0 || h <= 0) {
+            w = m_target.Surface().Width();
+            h = m_target.Surface().Height();
+        }
+        SizeBitmap(m_oldPicture, w, h);
+        SizeBitmap(m_newPicture, w, h);
+        SizeBitmap(m_workPicture, w, h);
         m_target.ProcessMessages();
         const Bitmap& now = m_target.Surface();
-        if (now.Width() == m_oldPicture.Width() && now.Height() == m_oldPicture.Height())
+        if (now.Width() == w && now.Height() == h)
             m_oldPicture = now;
+        else if (!now.Empty())
+            StretchRect(m_oldPicture, 0, 0, w, h, now, 0, 0, now.Width(), now.Height());
         else
             m_oldPicture.Fill(0);
         m_newPicture.Fill(0);

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,11 @@ public:
     TAnimEngine* Engine() { return m_engine.get(); }
 
 private:
+    // PrepareImage for NextPath; a failure is handled by PictureFailed.
+    bool PrepareNext();
+    // A picture that cannot be prepared: the current one stays and the next
+    // idle step moves on, until every other picture of the list has failed.
+    void PictureFailed(const std::string& path, const std::string& reason);
     void PrepareImageAt(const std::string& path);
     void PreparePlain(const std::string& path);
     void PrepareContainer(const std::string& path);
@@ -171,6 +177,8 @@ private:
     uint32_t m_lastFrameTick = 0;
     // A picture failed to prepare: the next idle step moves on at once.
     bool m_advanceNow = false;
+    // The pictures that failed since the last one that was prepared.
+    std::set<std::string> m_failedPaths;
 
     // Copies of the project settings.
     bool m_stretch = false;

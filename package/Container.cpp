@@ -57,6 +57,7 @@ void TProject::ResetContents()
 bool TProject::LoadFromFile(const std::string& path)
 {
     ResetContents();
+    m_loadFailure.clear();
     try {
         TFileLoader loader;
         loader.LoadFromFile(path);
@@ -91,7 +92,11 @@ bool TProject::LoadFromFile(const std::string& path)
         SpriteDescription = loader.SpriteDescription;
         ExtraInfo.Parse(loader.BuildInformation);
         return true;
+    } catch (const std::exception& e) {
+        m_loadFailure = e.what();
+        return false;
     } catch (...) {
+        m_loadFailure = "unknown error";
         return false;
     }
 }

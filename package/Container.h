@@ -47,6 +47,8 @@ public:
     // Full load. True when the whole container was read; false on any error
     // (no message). Fields filled before the error keep their values.
     bool LoadFromFile(const std::string& path);
+    // Why the last LoadFromFile returned false (empty after a load that worked).
+    const std::string& LoadFailure() const { return m_loadFailure; }
     // Header only (magic, title, second text, thumbnail): fills FileName,
     // Title and Thumbnail. On an error shows "File: " + path + CR LF + the
     // error's message in an error box and returns false.
@@ -74,6 +76,8 @@ public:
 private:
     // Frees everything a load fills and creates new, empty objects.
     void ResetContents();
+
+    std::string m_loadFailure;
 };
 
 } // namespace qlc

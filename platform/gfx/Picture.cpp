@@ -1,5 +1,7 @@
 #include "platform/gfx/Picture.h"
 
+#include "platform/core/ByteOrder.h"
+
 #include "platform/gfx/GifMemory.h"
 #include "platform/gfx/PictureOnBlack.h"
 
@@ -825,6 +827,39 @@ std::vector<uint8_t> EncodeBmp(const Bitmap& bitmap)
     return EncodeWithQt(bitmap, "bmp");
 }
 
+std::vector<uint8_t> EncodeBmp32(const Bitmap& bitmap)
+{
+    constexpr size_t HeaderBytes = 14 + 40;
+    const uint64_t pixelBytes
+        = static_cast<uint64_t>(bitmap.Width()) * static_cast<uint64_t>(bitmap.Height()) * 4;
+    if (bitmap.Empty() || pixelBytes + HeaderBytes > 0x7FFFFFFFu)
+        throw PictureError("(bitmap)", "cannot write this bitmap as BMP");
+    std::vector<uint8_t> bytes(HeaderBytes + static_cast<size_t>(pixelBytes), 0);
+    uint8_t* h = bytes.data();
+    h[0] = 'B';
+    h[1] = 'M';
+    WriteInt32LE(h + 2, static_cast<int32_t>(bytes.size()));
+    WriteInt32LE(h + 10, static_cast<int32_t>(HeaderBytes));
+    WriteInt32LE(h + 14, 40);
+    WriteInt32LE(h + 18, bitmap.Width());
+    WriteInt32LE(h + 22, bitmap.Height()); // positive: bottom row first
+    h[26] = 1; // planes
+    h[28] = 32; // bits per pixel; compression 0 (none)
+    WriteInt32LE(h + 34, static_cast<int32_t>(pixelBytes));
+    WriteInt32LE(h + 38, 2835); // 72 dots per inch
+    WriteInt32LE(h + 42, 2835);
+    uint8_t* out = h + HeaderBytes;
+    for (int y = bitmap.Height() - 1; y >= 0; --y) {
+        const Pixel* row = bitmap.Row(y);
+        for (int x = 0; x < bitmap.Width(); ++x, out += 4) {
+            out[0] = static_cast<uint8_t>(row[x]);
+            out[1] = static_cast<uint8_t>(row[x] >> 8);
+            out[2] = static_cast<uint8_t>(row[x] >> 16);
+        }
+    }
+    return bytes;
+}
+
 std::vector<uint8_t> EncodeGif(const Bitmap& bitmap)
 {
     if (bitmap.Empty() || bitmap.Width() > 65535 || bitmap.Height() > 65535)
@@ -906,6 +941,11 @@ void SavePng(const Bitmap& bitmap, const std::string& path)
 void SaveBmp(const Bitmap& bitmap, const std::string& path)
 {
     SaveBytes(EncodeBmp(bitmap), path);
+}
+
+void SaveBmp32(const Bitmap& bitmap, const std::string& path)
+{
+    SaveBytes(EncodeBmp32(bitmap), path);
 }
 
 void SaveJpeg(const Bitmap& bitmap, const std::string& path, int quality)

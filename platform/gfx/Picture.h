@@ -115,12 +115,15 @@ Bitmap LoadPictureThumbnail(const std::string& path, int minWidth, int minHeight
 std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality = 90);
 std::vector<uint8_t> EncodePng(const Bitmap& bitmap);
 std::vector<uint8_t> EncodeBmp(const Bitmap& bitmap);
+// Uncompressed BMP of 32 bits per pixel (blue, green, red, 0), bottom-up.
+std::vector<uint8_t> EncodeBmp32(const Bitmap& bitmap);
 // 8-bit GIF with a fixed palette of 6 x 7 x 6 levels and ordered dithering.
 std::vector<uint8_t> EncodeGif(const Bitmap& bitmap);
 
 // Writers: the file is replaced atomically; PictureError on failure.
 void SavePng(const Bitmap& bitmap, const std::string& path);
 void SaveBmp(const Bitmap& bitmap, const std::string& path);
+void SaveBmp32(const Bitmap& bitmap, const std::string& path);
 void SaveJpeg(const Bitmap& bitmap, const std::string& path, int quality = 90);
 void SaveGif(const Bitmap& bitmap, const std::string& path);
 

@@ -1,10 +1,9 @@
 #include "platform/system/Wallpaper.h"
 
 #include "platform/core/Text.h"
+#include "platform/gfx/Picture.h"
 #include "platform/system/SystemSettings.h"
 
-#include <QImage>
-#include <QImageWriter>
 #include <QProcess>
 #include <QUrl>
 
@@ -84,8 +83,34 @@ std::string FileUri(const std::string& path)
 
 } // namespace
 
+std::vector<std::pair<std::string, std::string>> ParseXfceListing(const std::string& listing)
+{
+    std::vector<std::pair<std::string, std::string>> properties;
+    for (const auto& line : SplitLines(listing)) {
+        const std::string text = Trim(line);
+        if (text.empty() || text[0] != '/')
+            continue;
+        const size_t gap = text.find_first_of(" \t");
+        if (gap == std::string::npos)
+            properties.emplace_back(text, std::string());
+        else
+            properties.emplace_back(text.substr(0, gap), Trim(text.substr(gap)));
+    }
+    return properties;
+}
+
+namespace {
+
+// GNOME's and XFCE's names for a tiled wallpaper, and what replaces them.
+constexpr char GnomeTiled[] = "'wallpaper'";
+constexpr char GnomeCentred[] = "'centered'";
+constexpr char XfceTiled[] = "2";
+constexpr char XfceCentred[] = "1";
+
+} // namespace
+
 std::vector<WallpaperCommand> WallpaperCommands(
-    DesktopKind desktop, const std::string& path, const std::vector<std::string>& xfceProperties)
+    DesktopKind desktop, const std::string& path, const DesktopPlacement& placement)
 {
     std::vector<WallpaperCommand> commands;
     switch (desktop) {
@@ -94,15 +119,23 @@ std::vector<WallpaperCommand> WallpaperCommands(
         commands.push_back({ "gsettings", { "set", "org.gnome.desktop.background", "picture-uri", uri } });
         commands.push_back(
             { "gsettings", { "set", "org.gnome.desktop.background", "picture-uri-dark", uri } });
+        if (Trim(placement.gnomePictureOptions) == GnomeTiled)
+            commands.push_back(
+                { "gsettings", { "set", "org.gnome.desktop.background", "picture-options", GnomeCentred } });
         break;
     }
     case DesktopKind::Kde: {
+        // Fill modes 3, 4 and 5 tile (both ways, vertically, horizontally);
+        // 6 centres the picture at its own size.
         const std::string script
             = "var all = desktops();\n"
               "for (var i = 0; i < all.length; i++) {\n"
               "    var d = all[i];\n"
               "    d.wallpaperPlugin = \"org.kde.image\";\n"
               "    d.currentConfigGroup = [\"Wallpaper\", \"org.kde.image\", \"General\"];\n"
+              "    var mode = Number(d.readConfig(\"FillMode\"));\n"
+              "    if (mode >= 3 && mode <= 5)\n"
+              "        d.writeConfig(\"FillMode\", 6);\n"
               "    d.writeConfig(\"Image\", "
             + ScriptStringLiteral(FileUri(path)) + ");\n}\n";
         commands.push_back({ "dbus-send",
@@ -111,8 +144,13 @@ std::vector<WallpaperCommand> WallpaperCommands(
         break;
     }
     case DesktopKind::Xfce:
-        for (const auto& property : xfceProperties)
-            commands.push_back({ "xfconf-query", { "-c", "xfce4-desktop", "-p", property, "-s", path } });
+        for (const auto& [property, value] : placement.xfceProperties) {
+            if (property.ends_with("/last-image") || property.ends_with("/image-path"))
+                commands.push_back({ "xfconf-query", { "-c", "xfce4-desktop", "-p", property, "-s", path } });
+            else if (property.ends_with("/image-style") && value == XfceTiled)
+                commands.push_back(
+                    { "xfconf-query", { "-c", "xfce4-desktop", "-p", property, "-s", XfceCentred } });
+        }
         break;
     case DesktopKind::Other:
         commands.push_back({ "feh", { "--no-fehbg", "--bg-center", path } });
@@ -150,28 +188,25 @@ bool SetWallpaper(const Bitmap& bitmap, const std::string& path)
 {
     if (bitmap.Empty())
         return false;
-    // A copy of the bitmap, saved as BMP.
-    Bitmap copy = bitmap;
-    QImage image(reinterpret_cast<const uchar*>(copy.Bits()), copy.Width(), copy.Height(), copy.Width() * 4,
-        QImage::Format_RGB32);
-    QImageWriter writer(QString::fromStdString(path), "bmp");
-    if (!writer.write(image))
+    try {
+        SaveBmp32(bitmap, path);
+    } catch (const std::exception&) {
         return false;
+    }
 
     CurrentSystemSettings().SetTileWallpaper("0");
 
     const DesktopKind desktop = CurrentDesktop();
-    std::vector<std::string> xfceProperties;
+    DesktopPlacement placement;
+    if (desktop == DesktopKind::Gnome)
+        RunProgram({ "gsettings", { "get", "org.gnome.desktop.background", "picture-options" } },
+            &placement.gnomePictureOptions);
     if (desktop == DesktopKind::Xfce) {
         std::string listing;
-        if (RunProgram({ "xfconf-query", { "-c", "xfce4-desktop", "-l" } }, &listing))
-            for (const auto& line : SplitLines(listing)) {
-                const std::string p = Trim(line);
-                if (p.ends_with("/last-image") || p.ends_with("/image-path"))
-                    xfceProperties.push_back(p);
-            }
+        if (RunProgram({ "xfconf-query", { "-c", "xfce4-desktop", "-l", "-v" } }, &listing))
+            placement.xfceProperties = ParseXfceListing(listing);
     }
-    for (const auto& command : WallpaperCommands(desktop, path, xfceProperties))
+    for (const auto& command : WallpaperCommands(desktop, path, placement))
         RunProgram(command);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "platform/gfx/Bitmap.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qlc {
@@ -21,22 +22,33 @@ enum class DesktopKind { Gnome, Kde, Xfce, Other };
 // From XDG_CURRENT_DESKTOP (and DESKTOP_SESSION).
 DesktopKind CurrentDesktop();
 
-// The commands that make the BMP at path the wallpaper of that desktop. For
-// XFCE, properties are the image properties that xfconf lists for the
-// desktop (the caller runs the listing first). The path reaches each program
-// as one argument; inside the script text of the KDE call it is escaped as a
+// How the desktop places its wallpaper now, as read before it is changed.
+struct DesktopPlacement {
+    // GNOME: the output of reading org.gnome.desktop.background picture-options.
+    std::string gnomePictureOptions;
+    // XFCE: each property of the desktop's channel with its value.
+    std::vector<std::pair<std::string, std::string>> xfceProperties;
+};
+
+// The commands that make the BMP at path the wallpaper of that desktop and,
+// where the desktop tiles its wallpaper, show it centred instead (other
+// placements are left as they are). The path reaches each program as one
+// argument; inside the script text of the KDE call it is escaped as a
 // string literal.
 std::vector<WallpaperCommand> WallpaperCommands(
-    DesktopKind desktop, const std::string& path, const std::vector<std::string>& xfceProperties = {});
+    DesktopKind desktop, const std::string& path, const DesktopPlacement& placement = {});
+
+// The XFCE listing of properties with their values (xfconf-query -l -v).
+std::vector<std::pair<std::string, std::string>> ParseXfceListing(const std::string& listing);
 
 // The JavaScript string literal of a text (quotes, backslashes and control
 // characters escaped), for the KDE shell's script.
 std::string ScriptStringLiteral(const std::string& text);
 
-// Saves a copy of the bitmap as a BMP file at path, sets "TileWallpaper" to
-// "0" through the system settings and asks the desktop to show the file as
-// its wallpaper. Returns false when the file could not be written; a desktop
-// that refuses leaves the file written.
+// Saves a copy of the bitmap as a BMP file of 32 bits per pixel at path,
+// sets "TileWallpaper" to "0" through the system settings, reads how the
+// desktop places its wallpaper and asks it to show the file, not tiled. Returns false when the file could not
+// be written; a desktop that refuses leaves the file written.
 bool SetWallpaper(const Bitmap& bitmap, const std::string& path);
 
 } // namespace qlc

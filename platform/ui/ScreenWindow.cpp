@@ -109,7 +109,8 @@ public:
     int PixelWidth() const { return m_canvas.Width(); }
     int PixelHeight() const { return m_canvas.Height(); }
 
-    // Shows the window as its placement asks, cursor hidden (not for hosts).
+    // Shows the window as its placement asks. The cursor is the caller's:
+    // the slideshow hides it only when it has pictures to show.
     void ShowSlideshow();
     void SetCursorHidden(bool hidden);
 
@@ -282,11 +283,9 @@ void ScreenWindow::Native::ShowSlideshow()
 {
     switch (m_placement) {
     case ScreenPlacement::FullScreen:
-        SetCursorHidden(true);
         showFullScreen();
         break;
     case ScreenPlacement::Windowed:
-        SetCursorHidden(true);
         show();
         break;
     case ScreenPlacement::Hosted:
@@ -590,6 +589,11 @@ void ScreenWindow::Hide()
 void ScreenWindow::SetCursorHidden(bool hidden)
 {
     m_native->SetCursorHidden(hidden);
+}
+
+bool ScreenWindow::CursorHidden() const
+{
+    return m_native->cursor().shape() == Qt::BlankCursor;
 }
 
 const Bitmap& ScreenWindow::Canvas() const

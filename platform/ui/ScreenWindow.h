@@ -47,10 +47,12 @@ public:
     int PixelWidth() const;
     int PixelHeight() const;
 
-    // Shows the window as its placement asks, cursor hidden (not for hosts).
+    // Shows the window as its placement asks. The cursor is the caller's:
+    // the slideshow hides it only when it has pictures to show.
     void ShowSlideshow();
     void Hide();
     void SetCursorHidden(bool hidden);
+    bool CursorHidden() const;
 
     // Drawing by the window itself: the canvas is what is on screen.
     const Bitmap& Canvas() const;

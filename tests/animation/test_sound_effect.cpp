@@ -1,11 +1,13 @@
 #include "animation/SoundEffects.h"
 #include "animation/SoundSchedule.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
 #include "../platform/test_audio_support.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 using namespace qlc;
@@ -474,4 +476,54 @@ TEST(SoundOutput, FallbackLoopsTheFirstSoundOnly)
     const std::vector<int16_t> s = disk.Samples();
     EXPECT_EQ(PeakOf(s), 6000) << "the second sound stays silent";
     EXPECT_GT(CountAtLevel(s, 6000, 0), 200 * kSamplesPerMs) << "it loops";
+}
+
+// Sounds that cannot be found or loaded, and a mixer that cannot be set up,
+// leave the slideshow going; with --verbose each is named with its reason.
+TEST_F(SoundScheduleTest, FailuresAreNamedUnderVerboseOnly)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        std::string expected;
+    };
+    const std::string bad = dir / "bad.wav";
+    const Case cases[] = {
+        { "missing sound",
+            [&] {
+                records[0] = Record("gone.wav", SoundModeLoop);
+                schedule.LoadSounds(records, folders);
+            },
+            "cannot find the sound gone.wav" },
+        { "undecodable sound",
+            [&] {
+                log.undecodable[bad] = true;
+                records[0] = Record(Sound("bad.wav"), SoundModeLoop);
+                schedule.LoadSounds(records, folders);
+            },
+            "cannot load the sound " + bad + ": cannot decode " + bad },
+        { "no mixer",
+            [&] {
+                PlayerLog failing;
+                failing.failAt = 0;
+                TSoundEffect simple(FakeFactory(failing));
+            },
+            "sound effects go through the simple player: No DXSound" },
+    };
+    for (const Case& c : cases) {
+        for (const bool verbose : { true, false }) {
+            SCOPED_TRACE(std::string(c.name) + (verbose ? ", verbose" : ", quiet"));
+            SetVerbose(verbose);
+            ResetVerboseOnce();
+            testing::internal::CaptureStderr();
+            c.fail();
+            const std::string err = testing::internal::GetCapturedStderr();
+            SetVerbose(false);
+            if (verbose) {
+                EXPECT_NE(err.find("qlcsaver: " + c.expected + "\n"), std::string::npos) << err;
+            } else {
+                EXPECT_EQ(err.find("qlcsaver:"), std::string::npos) << err;
+            }
+        }
+    }
 }

@@ -5,11 +5,13 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "animation/GifSprite.h"
 #include "animation/ImageSprite.h"
 #include "platform/core/Files.h"
+#include "platform/core/Log.h"
 #include "platform/gfx/Picture.h"
 #include "platform/system/SystemSettings.h"
 
@@ -427,6 +429,57 @@ TEST(SpriteDrawing, SpritesAreDrawnInListOrderAndHiddenOnesAreSkipped)
     DrawSprites(list, target, scratch);
     EXPECT_EQ(target.At(12, 10), Red);
     EXPECT_EQ(target.At(15, 10), Blue);
+}
+
+// A sprite whose picture or GIF cannot be loaded is left out silently; with
+// --verbose the file and the reason are written, once.
+TEST(SpriteFailures, AreNamedUnderVerboseOnly)
+{
+    TempDir dir;
+    {
+        std::ofstream(dir.File("noise.bmp"), std::ios::binary) << "BM and no bitmap";
+        std::ofstream(dir.File("noise.gif"), std::ios::binary) << "GIF89a and no picture";
+    }
+    struct Case {
+        const char* name;
+        bool gif;
+        std::string file;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "missing picture", false, dir.File("gone.bmp"),
+            "cannot find the sprite picture " + dir.File("gone.bmp") },
+        { "undecodable picture", false, dir.File("noise.bmp"),
+            "cannot load the sprite picture " + dir.File("noise.bmp") + ": " },
+        { "missing GIF", true, dir.File("gone.gif"),
+            "cannot find the sprite picture " + dir.File("gone.gif") },
+        { "undecodable GIF", true, dir.File("noise.gif"),
+            "cannot load the sprite GIF " + dir.File("noise.gif") + ": " },
+    };
+    for (const Case& c : cases) {
+        for (const bool verbose : { true, false }) {
+            SCOPED_TRACE(std::string(c.name) + (verbose ? ", verbose" : ", quiet"));
+            SetVerbose(verbose);
+            ResetVerboseOnce();
+            testing::internal::CaptureStderr();
+            if (c.gif) {
+                TGifObject s;
+                s.Filename = c.file;
+                std::lock_guard lk(s.Lock);
+                s.Reset();
+            } else {
+                TImgObject s;
+                Place(s, c.file);
+            }
+            const std::string err = testing::internal::GetCapturedStderr();
+            SetVerbose(false);
+            if (verbose) {
+                EXPECT_NE(err.find("qlcsaver: " + c.expected), std::string::npos) << err;
+            } else {
+                EXPECT_EQ(err.find("qlcsaver:"), std::string::npos) << err;
+            }
+        }
+    }
 }
 
 } // namespace

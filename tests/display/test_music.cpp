@@ -1,5 +1,6 @@
 #include "display/BackgroundMusic.h"
 #include "package/ProjectSettings.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
 #include "../platform/test_audio_support.h"
@@ -144,6 +145,34 @@ TEST_F(MusicTest, WhenNoTrackCanPlayTheMusicStopsSilently)
     EXPECT_TRUE(music.MusicOn());
     EXPECT_FALSE(music.Player().IsOpen());
     RunEventsFor(100);
+}
+
+// With --verbose every track that cannot play is named with its reason;
+// without it nothing is written.
+TEST_F(MusicTest, TracksThatCannotPlayAreNamedUnderVerboseOnly)
+{
+    WriteBytes(dir / "broken.mp3", std::string(3000, '\x55'));
+    for (const bool verbose : { true, false }) {
+        SCOPED_TRACE(verbose ? "verbose" : "quiet");
+        SetVerbose(verbose);
+        ResetVerboseOnce();
+        testing::internal::CaptureStderr();
+        {
+            TBackgroundMusic music;
+            Run(
+                music, 1, [&] { music.StartMusic(true, "broken.mp3;missing.wav", 1, dir.Folder()); }, 300);
+            music.StopMusic();
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        SetVerbose(false);
+        for (const char* name : { "broken.mp3", "missing.wav" }) {
+            const std::string line = "qlcsaver: cannot play the music " + (dir / name) + ": ";
+            EXPECT_EQ(err.find(line) != std::string::npos, verbose) << err;
+        }
+        if (!verbose) {
+            EXPECT_EQ(err.find("qlcsaver:"), std::string::npos) << err;
+        }
+    }
 }
 
 TEST_F(MusicTest, ATrackThatBecomesUnplayableIsSkippedWhenItsTurnComes)

@@ -389,3 +389,94 @@ TEST_F(SlideshowTest, CloseReleasesEverythingOnce)
     EXPECT_EQ(form.Engine(), nullptr);
     form.FormClose();
 }
+
+// ---- pictures of different frame sizes ----
+
+namespace {
+
+constexpr Pixel kGreen = 0x00FF00;
+
+bool Near(Pixel a, Pixel b)
+{
+    return std::abs(RedOf(a) - RedOf(b)) < 40 && std::abs(GreenOf(a) - GreenOf(b)) < 40
+        && std::abs(BlueOf(a) - BlueOf(b)) < 40;
+}
+
+// Red over green: squashing or a band moves the border or shows black.
+Bitmap Halves(int w, int h)
+{
+    Bitmap b(w, h, kRed);
+    for (int y = h / 2; y < h; ++y)
+        std::fill(b.Row(y), b.Row(y) + w, kGreen);
+    return b;
+}
+
+std::string WritePicture(const TempFolder& dir, const std::string& name, const Bitmap& picture)
+{
+    const std::string path = dir.File(name);
+    if (name.ends_with(".qlp"))
+        SaveContainer(MakeContainer("p", picture, Bitmap(), 16), path);
+    else
+        SaveBmp(picture, path);
+    return path;
+}
+
+} // namespace
+
+// Through the presenter every frame is stretched over the screen, so the
+// frames of a transition take the incoming frame's size: the outgoing frame
+// scaled to it looks as before, and the incoming one fills it (no black band,
+// no squashed picture), whatever size the previous frame had.
+TEST_F(SlideshowTest, PresenterTransitionsTakeTheIncomingFrameSize)
+{
+    struct Case {
+        const char* name;
+        const char* from; // red over green, then
+        int fromW, fromH;
+        const char* to; // blue
+        int toW, toH;
+        int frameW, frameH; // the incoming frame in the presenter
+    };
+    const Case cases[] = {
+        { "4:3 picture to 16:9 container", "a.bmp", 40, 30, "b.qlp", 160, 90, 800, 450 },
+        { "16:9 container to 4:3 picture", "a.qlp", 160, 90, "b.bmp", 40, 30, 800, 600 },
+        { "4:3 container to 16:9 container", "a.qlp", 160, 120, "b.qlp", 160, 90, 800, 450 },
+        { "16:9 container to 4:3 container", "a.qlp", 160, 90, "b.qlp", 160, 120, 800, 600 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQLCProject project;
+        MakeProject(project,
+            { WritePicture(dir, c.from, Halves(c.fromW, c.fromH)),
+                WritePicture(dir, c.to, Bitmap(c.toW, c.toH, kBlue)) });
+        project.Setting.DirectX = true;
+        project.Setting.DirectXQuality = 1;
+        project.Setting.Proportional = true;
+        FakeTarget target(320, 240, clock, true);
+        std::vector<Bitmap> frames;
+        target.onPresent = [&] { frames.push_back(target.surface); };
+        TQLfmScrSvr form(project, target, clock);
+        form.FormShow();
+        while (form.TransitionsPlayed() == 0) {
+            frames.clear();
+            form.IdleStep();
+        }
+        ASSERT_GE(frames.size(), 3u);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const Bitmap& f = frames[i];
+            ASSERT_EQ(f.Width(), c.frameW) << "frame " << i;
+            ASSERT_EQ(f.Height(), c.frameH) << "frame " << i;
+            for (int y = 0; y < f.Height(); y += 7)
+                for (int x : { 0, f.Width() / 2, f.Width() - 1 })
+                    ASSERT_GT(RedOf(f.At(x, y)) + GreenOf(f.At(x, y)) + BlueOf(f.At(x, y)), 100)
+                        << "black at (" << x << ", " << y << ") of frame " << i;
+        }
+        // The first frame is the outgoing picture scaled: its border in the middle.
+        const Bitmap& first = frames.front();
+        const int h = first.Height();
+        EXPECT_TRUE(Near(first.At(first.Width() / 2, h / 2 - h / 8), kRed));
+        EXPECT_TRUE(Near(first.At(first.Width() / 2, h / 2 + h / 8), kGreen));
+        EXPECT_TRUE(Near(first.At(first.Width() / 2, h - 1), kGreen));
+        EXPECT_TRUE(Near(frames.back().At(first.Width() / 2, h - 1), kBlue));
+    }
+}

@@ -103,6 +103,8 @@ public:
             std::copy(frame.Row(row), frame.Row(row) + frame.width, surface.Row(row));
         ++presents;
         m_clock.Advance(frameCost);
+        if (onPresent)
+            onPresent();
     }
     const Bitmap& Surface() const override { return surface; }
     void ProcessMessages() override { ++processed; }
@@ -111,6 +113,7 @@ public:
         slept += ms;
         m_clock.Advance(ms);
     }
+    void SetCursorHidden(bool hidden) override { cursorHidden = hidden; }
 
     Bitmap screen;
     Bitmap surface;
@@ -121,6 +124,8 @@ public:
     uint64_t slept = 0;
     uint32_t frameCost = 33;
     std::function<void()> onDraw;
+    std::function<void()> onPresent;
+    bool cursorHidden = false;
 
 private:
     ManualClock& m_clock;
