@@ -170,7 +170,17 @@ TEST_F(MediaPlayerTest, MixerChannelPlaysAtItsVolumeAndStops)
         channel.Load(WriteSquareWave(dir / "loop.wav", 50, 8000));
         channel.SetVolume(-800);
         channel.Play(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // The disk driver writes in real time on its own thread; on a busy
+        // machine it may lag, so wait for 400 ms of output rather than 400 ms.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto written = [&] {
+            std::error_code ec;
+            const auto bytes = std::filesystem::file_size(disk.File(), ec);
+            return ec ? 0 : bytes / 2;
+        };
+        while (written() < 400 * kSamplesPerMs && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         EXPECT_TRUE(channel.IsPlaying()) << "a 50 ms sound still plays after 400 ms: it loops";
         channel.Stop();
         EXPECT_FALSE(channel.IsPlaying());
