@@ -17,6 +17,7 @@
 #include <exception>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace qlc {
 
@@ -29,6 +30,7 @@ struct ConfigState {
     // The window whose FormShow runs: errors of its grid's selection handler
     // belong to the component being prepared.
     TfmQLCOnfigWindow* preparing = nullptr;
+    std::vector<TfmQLCOnfigWindow*> open;
 };
 
 ConfigState& State()
@@ -36,6 +38,22 @@ ConfigState& State()
     static ConfigState state;
     return state;
 }
+
+// Keeps a window in the list of open windows while it is shown.
+class OpenWindowEntry {
+public:
+    explicit OpenWindowEntry(TfmQLCOnfigWindow& window)
+        : m_window(window)
+    {
+        State().open.push_back(&window);
+    }
+    ~OpenWindowEntry() { std::erase(State().open, &m_window); }
+    OpenWindowEntry(const OpenWindowEntry&) = delete;
+    OpenWindowEntry& operator=(const OpenWindowEntry&) = delete;
+
+private:
+    TfmQLCOnfigWindow& m_window;
+};
 
 const std::vector<std::string>& Pictures(const TQLCProject& project)
 {
@@ -208,9 +226,15 @@ void ShowDescribedWindow(
         TApplication::Instance().SetTitle(Cp1252ToUtf8(project.Setting.ProductName));
     std::unique_ptr<TfmQLCOnfigWindow> window = CreateDescribedWindow(forms, project, name);
     window->Owner = owner;
+    const OpenWindowEntry entry(*window);
     FormShow(*window);
     window->ShowModal();
     FormClose(*window);
+}
+
+const std::vector<TfmQLCOnfigWindow*>& OpenDescribedWindows()
+{
+    return State().open;
 }
 
 void FormShow(TfmQLCOnfigWindow& window)

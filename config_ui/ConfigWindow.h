@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qlc {
 
@@ -62,6 +63,10 @@ std::unique_ptr<TfmQLCOnfigWindow> CreateDescribedWindow(
 // CreateDescribedWindow; the caller shows the message.
 void ShowDescribedWindow(
     TQLForms& forms, TQLCProject& project, const std::string& name, TfmQLCOnfigWindow* owner = nullptr);
+
+// The windows ShowDescribedWindow has open, the first window first and the
+// one on top last.
+const std::vector<TfmQLCOnfigWindow*>& OpenDescribedWindows();
 
 // The show handler: current picture from the user settings file, every
 // component prepared (click handlers, grids fed, previews shown, visibility
