@@ -18,6 +18,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include "config_window_fixture.h"
+#include "virtual_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -86,60 +87,6 @@ void ClickAt(QPoint at)
     Xt().Sync(d, False);
     Xt().CloseDisplay(d);
 }
-
-// An Xvfb server: :72 when free, else the next free number.
-class VirtualScreen {
-public:
-    VirtualScreen()
-    {
-        for (int n = 72; n < 140 && m_display.empty(); ++n) {
-            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (std::filesystem::exists(lock) || std::filesystem::exists(sock))
-                continue;
-            const std::string name = ":" + std::to_string(n);
-            m_pid = ::fork();
-            if (m_pid == 0) {
-                const int null = ::open("/dev/null", O_WRONLY);
-                ::dup2(null, 1);
-                ::dup2(null, 2);
-                ::execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                    "tcp", static_cast<char*>(nullptr));
-                ::_exit(127);
-            }
-            for (int i = 0; i < 500 && !std::filesystem::exists(sock); ++i) {
-                int status = 0;
-                if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                    m_pid = -1; // another server took the number
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            // Ours only when the lock names our process.
-            long owner = -1;
-            std::ifstream(lock) >> owner;
-            if (m_pid > 0 && std::filesystem::exists(sock) && owner == m_pid)
-                m_display = name;
-            else
-                Stop();
-        }
-    }
-    ~VirtualScreen() { Stop(); }
-    bool Ok() const { return !m_display.empty(); }
-    const std::string& Name() const { return m_display; }
-
-private:
-    void Stop()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        m_pid = -1;
-    }
-    std::string m_display;
-    pid_t m_pid = -1;
-};
 
 // ---- the child's side ----
 
@@ -472,7 +419,7 @@ protected:
             GTEST_SKIP() << "libX11 or libXtst is not available";
         if (!std::filesystem::exists("/usr/bin/Xvfb"))
             GTEST_SKIP() << "Xvfb is not installed";
-        screen = std::make_unique<VirtualScreen>();
+        screen = std::make_unique<test::VirtualScreen>();
         ASSERT_TRUE(screen->Ok()) << "no virtual X server could be started";
     }
 
@@ -489,7 +436,7 @@ protected:
     }
 
     TempFolder dir { "configxvfb" };
-    std::unique_ptr<VirtualScreen> screen;
+    std::unique_ptr<test::VirtualScreen> screen;
 };
 
 } // namespace
