@@ -184,12 +184,6 @@ int Extract(const TQLCProject& project, const std::string& dirArg, bool force)
     return failures ? 1 : 0;
 }
 
-int NotBuiltYet(const char* what)
-{
-    std::fprintf(stderr, "qlcsaver: %s is not built yet\n", what);
-    return 3;
-}
-
 std::unique_ptr<QApplication> CreateGuiApplication(const char* argv0, RunMode mode, std::string& whyNot)
 {
     // The preview window is an X11 window: talk to the X server directly.
@@ -280,6 +274,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* h
     }
     if (!positional.empty()) {
         cl.modeGiven = true;
+        cl.firstArgument = positional[0];
         cl.mode = Upper2(positional[0]);
         if (positional.size() > 1)
             cl.handleText = UpperCase(positional[1]);
@@ -303,13 +298,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* h
 int RunScreenSaverMode(ModeContext& context)
 {
     return RunSlideshowMode(context.project, context.commandLine);
-}
-
-// The configuration window comes with its own module; until then the mode says so.
-int RunConfigurationMode(ModeContext& context)
-{
-    (void)context;
-    return NotBuiltYet("the configuration mode (/C)");
 }
 
 int RunPreviewMode(ModeContext& context)

@@ -20,6 +20,7 @@ enum class RunMode { None, PasswordChange, ScreenSaver, Configuration, Preview }
 RunMode ModeFromArgument(const std::string& firstArgument);
 
 struct CommandLine {
+    std::string firstArgument; // the first argument as given
     std::string mode; // the first two characters of the first argument, upper-cased
     std::string handleText; // the second argument, upper-cased
     bool modeGiven = false;
@@ -52,7 +53,7 @@ struct ModeContext {
 
 // The mode runners; each returns the process exit code.
 int RunScreenSaverMode(ModeContext& context);
-int RunConfigurationMode(ModeContext& context);
+int RunConfigurationMode(ModeContext& context); // app/ConfigMode.cpp
 int RunPreviewMode(ModeContext& context);
 
 int QLCSaverMain(int argc, char** argv);

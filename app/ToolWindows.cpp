@@ -1,12 +1,16 @@
 // qlcsaver [--package FILE] --render-window NAME --out FILE.png
 // qlcsaver [--package FILE] --dump-window NAME
 // Builds a described window of a screensaver's UI description off screen:
-// --render-window writes its client area as a PNG picture, --dump-window
+// --render-window writes its client area as a PNG picture, exactly as the
+// configuration window first shows it (with the user settings file beside
+// a ".scr" file), --dump-window
 // prints one line per control (class, name, geometry in window pixels,
 // visible, enabled, caption or text, and the action bound to it).
 #include "app/PackageStart.h"
 #include "app/ToolCommands.h"
+#include "config_ui/ConfigWindow.h"
 #include "config_ui/DescribedWindow.h"
+#include "config_ui/ThumbnailGrid.h"
 #include "config_ui/UIDescription.h"
 #include "config_ui/WindowReader.h"
 #include "package/PackageReader.h"
@@ -14,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/Picture.h"
+#include "platform/ui/Application.h"
 
 #include <QApplication>
 
@@ -181,17 +186,25 @@ int RunWindowTool(const std::vector<std::string>& args)
         return *failed;
 
     int rc = 0;
+    TQLForms forms; // outlives the window, which the process-wide state points at
     try {
-        TQLForms forms;
         forms.LoadFromFile(project.UISetting.UIFile);
-        const std::string name = Trim(options.render.empty() ? options.dump : options.render);
-        const TQLForm& form = forms.Find(name);
-        const auto window = ReadWindow(PrepareWindowText(form));
         if (!options.render.empty()) {
+            // As the configuration window shows it: placeholders filled in,
+            // grids and previews fed, visibility by Tag applied.
+            const auto window = CreateDescribedWindow(forms, project, options.render);
+            FormShow(*window);
+            for (const auto& c : window->Components())
+                if (const TQLThumbnail2* grid = c->Thumbnail())
+                    grid->WaitForThumbnails();
+            TApplication::Instance().ProcessMessages();
             SavePng(window->RenderToImage(), options.out);
             std::printf("qlcsaver: wrote %s (%d x %d)\n", options.out.c_str(), window->ClientWidth(),
                 window->ClientHeight());
         } else {
+            // The built tree, as the description gives it.
+            const TQLForm& form = forms.Find(Trim(options.dump));
+            const auto window = ReadWindow(PrepareWindowText(form));
             const std::string text = DescribeWindowControls(*window, form.Actions);
             std::fwrite(text.data(), 1, text.size(), stdout);
         }

@@ -59,6 +59,18 @@ void TComponent::SetEnabled(bool on)
         m_handle->SetEnabled(on);
 }
 
+void TComponent::Repaint()
+{
+    if (m_handle)
+        m_handle->Repaint();
+}
+
+void TComponent::SetReadOnly(bool on)
+{
+    if (m_handle)
+        m_handle->SetReadOnly(on);
+}
+
 void TComponent::SetCaption(const std::string& text)
 {
     if (m_setCaption)

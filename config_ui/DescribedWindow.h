@@ -35,6 +35,8 @@ public:
     virtual bool Enabled() const = 0;
     virtual void SetEnabled(bool on) = 0;
     virtual void Repaint() = 0;
+    // Edits only; other controls ignore it.
+    virtual void SetReadOnly(bool on) { (void)on; }
 };
 
 // A non-visual timer: it only keeps its two properties.
@@ -68,6 +70,9 @@ public:
     void SetVisible(bool on);
     bool Enabled() const;
     void SetEnabled(bool on);
+    void Repaint();
+    // Edits: whether the user may type into it.
+    void SetReadOnly(bool on);
 
     // Caption, or Text for edits and memos; HasCaption says whether the class has either.
     bool HasCaption() const { return static_cast<bool>(m_setCaption); }
@@ -117,7 +122,9 @@ public:
     virtual int ClientHeight() const = 0;
     // The client area as it is drawn now, laid out at its current size.
     virtual Bitmap Render() = 0;
-    // Shows the window modally (window rules applied first); returns when it is closed.
+    // Shows the window modally (window rules applied first: frame, caption
+    // buttons, maximised, centred on the screen that holds the mouse, on top
+    // of its owner); returns when it is closed.
     virtual void ShowModal() = 0;
     virtual void Close() = 0;
 };
@@ -148,6 +155,9 @@ public:
     std::string Name;
     int32_t Tag = 0;
     int32_t CurrentIndex = 0;
+    // The window it was opened from (a "Show window" command), which it is
+    // shown on top of; nullptr for the first window.
+    TfmQLCOnfigWindow* Owner = nullptr;
 
     std::string Caption() const;
     void SetCaption(const std::string& caption);

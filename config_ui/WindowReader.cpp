@@ -35,6 +35,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -377,6 +378,11 @@ public:
         if (m_s.widget)
             m_s.widget->update();
     }
+    void SetReadOnly(bool on) override
+    {
+        if (auto* e = qobject_cast<QLineEdit*>(m_s.widget.data()))
+            e->setReadOnly(on);
+    }
 
 private:
     ControlState& m_s;
@@ -534,10 +540,22 @@ public:
             }
         }
         w->setWindowFlags(flags);
-        if (m_window.NoFrame || !m_window.Sizeable)
+        // A maximised window keeps the frame it would have, but must be able to grow.
+        if ((m_window.NoFrame || !m_window.Sizeable) && !m_window.MaximizeOnShow)
             w->setFixedSize(w->size());
         w->setWindowModality(Qt::ApplicationModal);
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // On top of the window it was opened from.
+        if (m_window.Owner)
+            if (auto* owner = dynamic_cast<WidgetWindowHandle*>(m_window.Owner->Handle())) {
+                w->winId();
+                if (w->windowHandle() && owner->Root()->windowHandle())
+                    w->windowHandle()->setTransientParent(owner->Root()->windowHandle());
+            }
+        // Centred on the screen that holds the mouse.
+        const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
             const QRect g = screen->availableGeometry();
             w->move(g.center() - QPoint(w->width() / 2, w->height() / 2));
         }
@@ -546,6 +564,8 @@ public:
             w->showMaximized();
         else
             w->show();
+        w->raise();
+        w->activateWindow();
         TApplication::Instance().RunModalLoop([w] { return w->closed || !w->isVisible(); });
         w->hide();
     }

@@ -9,6 +9,7 @@
 // modal windows look at after every turn of the loop.
 #include <atomic>
 #include <functional>
+#include <string>
 
 namespace qlc {
 
@@ -38,8 +39,14 @@ public:
     // signal state); empty removes it.
     void SetTerminationCheck(std::function<bool()> check) { m_terminateCheck = std::move(check); }
 
+    // The application's title: the caption of message boxes that name none.
+    // Window title bars keep their own captions.
+    const std::string& Title() const { return m_title; }
+    void SetTitle(std::string title) { m_title = std::move(title); }
+
 private:
     IdleHandler m_onIdle;
+    std::string m_title;
     std::atomic<bool> m_terminate { false };
     std::function<bool()> m_terminateCheck;
 };

@@ -251,6 +251,10 @@ ScreenWindow::Native::Native(ScreenPlacement placement, QSize size, WId host)
         setGeometry(0, 0, w, h);
         break;
     }
+    // A slideshow of its own takes the input even over a modal window it was
+    // started from (the configuration window's single-picture show).
+    if (placement != ScreenPlacement::Hosted)
+        setModality(Qt::ApplicationModal);
     ResizeCanvas(std::max(w, 0), std::max(h, 0));
     m_store = std::make_unique<QBackingStore>(this);
 }

@@ -49,6 +49,7 @@ protected:
             "    Height = 20",
             "    Brush.Color = clRed",
             "    Pen.Style = psClear",
+            "    Tag = 1", // shown: the render shows what /C shows
             "    OnMouseDown = Shape1MouseDown",
             "  end",
             "  object Label1: TLabel",
@@ -88,7 +89,7 @@ TEST_F(WindowTools, DumpWindowListsControlsWithActionsAndEscapes)
     const ProcessResult r = m_folder.Run({ m_exe, "--package", m_saver, "--dump-window", "mainwindow" });
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out,
-        "TShape \"Shape1\" at 10,20 size 30x20 visible enabled tag 0 action 0 (Open URL) "
+        "TShape \"Shape1\" at 10,20 size 30x20 visible enabled tag 1 action 0 (Open URL) "
         "\"http://example.com/\" \" \" \" \"\n"
         "TLabel \"Label1\" at 50,5 size 60x13 hidden enabled tag 0 text \"Esc\\x1B[31m\"\n");
     EXPECT_EQ(r.out.find('\x1B'), std::string::npos);

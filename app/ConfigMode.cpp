@@ -1,0 +1,40 @@
+// The configuration mode (/C, or no mode argument): the described window
+// "MainWindow" with its commands, until the user closes it.
+#include "app/QLCSaver.h"
+#include "app/Signals.h"
+#include "config_ui/ConfigWindow.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WidgetMessageBox.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <exception>
+
+namespace qlc {
+
+int RunConfigurationMode(ModeContext& context)
+{
+    // Without a real display (the off-screen platform) nobody could use it.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        std::fprintf(stderr, "qlcsaver: the configuration window needs a display\n");
+        return 2;
+    }
+    SetConfigurationArgument(context.commandLine.firstArgument);
+    TApplication::Instance().SetTitle(" ");
+    WidgetMessageBox boxes;
+    const ScopedMessageBoxService useBoxes(boxes);
+    try {
+        ShowDescribedWindow(context.forms, context.project, "MainWindow");
+    } catch (const std::exception& e) {
+        // A window that cannot be built: nothing was shown.
+        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        ShowErrorBox(e.what());
+        return 1;
+    }
+    return TerminationSignal() ? 128 + TerminationSignal() : 0;
+}
+
+} // namespace qlc

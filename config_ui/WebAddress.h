@@ -1,0 +1,32 @@
+#pragma once
+// The addresses an "Open URL" command opens. The address comes from a
+// downloaded screensaver file, so only web pages and e-mail addresses are
+// handed on: "http" and "https" addresses with a host, "mailto" addresses
+// with a recipient, and bare "www." addresses (taken as "http"). Local
+// files, "file:" and every other scheme are refused.
+//
+// Accepted addresses go to the desktop's own handler (the toolkit's URL
+// opening), never through a shell. QLC_URL_OPENER may name another program
+// to hand them to instead (tests record the address that way): it only
+// replaces who opens an address already accepted here, and it is used only
+// when it is an absolute path to a regular executable file owned by the user
+// or by root and writable by nobody else, and never in a set-user-ID run.
+// The program gets the address as its one argument, without a shell.
+#include <optional>
+#include <string>
+
+namespace qlc {
+
+// The address as it is opened (percent-encoded), or none when it is refused.
+// Blanks around it are ignored. UTF-8 in.
+std::optional<std::string> WebAddressToOpen(const std::string& address);
+
+// The message shown for a refused address.
+std::string RefusedAddressMessage(const std::string& address);
+
+// Hands an address accepted by WebAddressToOpen to the desktop (or to the
+// QLC_URL_OPENER program); false when nobody took it. Needs a running
+// application for the desktop's handler.
+bool OpenWebAddress(const std::string& acceptedAddress);
+
+} // namespace qlc

@@ -1,0 +1,17 @@
+#pragma once
+// Message boxes as real modal dialogs on the desktop. The configuration mode
+// installs one for its lifetime (ScopedMessageBoxService); a box without a
+// caption of its own is captioned with the application's title.
+#include "platform/ui/MessageBox.h"
+
+namespace qlc {
+
+class WidgetMessageBox final : public MessageBoxService {
+public:
+    // Needs a running widget application; shows the box on top of the
+    // active window and waits for the user's answer. Closing the box
+    // without a button answers Cancel, or No where there is no Cancel.
+    MessageBoxResult Show(const MessageBoxRequest& request) override;
+};
+
+} // namespace qlc

@@ -1,0 +1,407 @@
+// The configuration window off screen: placeholders and their reach, the
+// show handler (current picture, visibility by Tag, grids and previews fed,
+// one component's fault not stopping the rest), picture selection, the
+// close handler and the commands that need no modal window of their own.
+#include "config_ui/Actions.h"
+#include "config_ui/ConfigWindow.h"
+#include "config_ui/DescribedWindow.h"
+#include "config_ui/PicturePreview.h"
+#include "config_ui/ThumbnailGrid.h"
+#include "config_ui/UserSettings.h"
+#include "config_ui/WebAddress.h"
+#include "platform/core/IniFile.h"
+#include "platform/ui/MessageBox.h"
+
+#include "config_window_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QWidget>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace qlc;
+using namespace qlc::configtest;
+
+namespace {
+
+class ConfigWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        picturetest::EnsureQtApplication();
+        SetConfigurationArgument("/C");
+    }
+    void TearDown() override { SetConfigurationArgument(""); }
+
+    std::unique_ptr<TfmQLCOnfigWindow> Shown()
+    {
+        auto window = CreateDescribedWindow(f.forms, f.project, " MainWindow ");
+        FormShow(*window);
+        return window;
+    }
+    TComponent& C(const TfmQLCOnfigWindow& w, const char* name) { return *w.FindComponent(name); }
+    void Click(const TfmQLCOnfigWindow& w, const char* name) { C(w, name).Click(); }
+    // Whether the window's edit "Edit1" is read-only.
+    static bool EditReadOnly()
+    {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->objectName() == "MainWindow")
+                if (auto* edit = t->findChild<QLineEdit*>("Edit1"))
+                    return edit->isReadOnly();
+        ADD_FAILURE() << "no Edit1";
+        return true;
+    }
+    static std::string Shows(const TfmQLCOnfigWindow& w)
+    {
+        return std::filesystem::path(w.FindComponent("Preview")->Preview()->FileName).filename().string();
+    }
+
+    ConfigFixture f;
+    RecordingMessageBox boxes;
+    ScopedMessageBoxService useBoxes { boxes };
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+TEST_F(ConfigWindowTest, PlaceholdersReachCaptionsOnTheWindowAndInPanelsOnly)
+{
+    f.project.Setting.ProductName = "Ocean's <CompanyName>";
+    const auto w = Shown();
+    // Quotes doubled; "<CompanyName>" inside the name is replaced in its turn.
+    EXPECT_EQ(w->Caption(), "Ocean''s Blue Water");
+    EXPECT_EQ(
+        C(*w, "lblTitle").Caption(), "Ocean''s Blue Water by Blue Water at https://www.example.com/ocean/");
+    EXPECT_EQ(C(*w, "Memo").Caption(), "Blue Water");
+    EXPECT_EQ(C(*w, "lblDeep").Caption(), "https://www.example.com/ocean/");
+    // The panel's own caption and a label on a tab sheet keep theirs.
+    EXPECT_EQ(C(*w, "Panel1").Caption(), "<Website>");
+    EXPECT_EQ(C(*w, "lblTab").Caption(), "<Website>");
+}
+
+TEST_F(ConfigWindowTest, PlaceholderTextCountsCaseAndEveryOccurrence)
+{
+    EXPECT_EQ(FillPlaceholderText("<Website><Website> <website>", f.project),
+        "https://www.example.com/ocean/https://www.example.com/ocean/ <website>");
+    f.project.Setting.Publisher = "O'Neil";
+    EXPECT_EQ(FillPlaceholderText("<CompanyName>", f.project), "O''Neil");
+}
+
+TEST_F(ConfigWindowTest, ShowFeedsGridAndPreviewAndAppliesTagBitZero)
+{
+    const auto w = Shown();
+    EXPECT_EQ(w->CurrentIndex, 0);
+    TQLThumbnail2* grid = C(*w, "Grid").Thumbnail();
+    EXPECT_EQ(grid->ItemCount(), kPictureCount);
+    EXPECT_EQ(Shows(*w), "picture0.bmp");
+    EXPECT_EQ(C(*w, "Preview").Preview()->Picture().Width(), 120);
+    EXPECT_FALSE(C(*w, "lblHidden").Visible());
+    EXPECT_TRUE(C(*w, "lblOdd").Visible());
+    EXPECT_TRUE(C(*w, "lblNext").Visible());
+    // No file yet: every picture checked.
+    for (int i = 0; i < kPictureCount; ++i)
+        EXPECT_TRUE(grid->Checked(i)) << i;
+    // Edits are made editable.
+    EXPECT_FALSE(EditReadOnly());
+}
+
+TEST_F(ConfigWindowTest, StoredIndexAtTheEndIsKeptThenLoweredBeyondItReset)
+{
+    struct Case {
+        int stored, expected;
+    };
+    for (const Case c : { Case { 3, 3 }, Case { 6, 5 }, Case { 7, 0 }, Case { -4, 0 } }) {
+        TUserSettingsStore(f.IniFile(), true).WriteSelectedIndex(c.stored);
+        const auto w = Shown();
+        EXPECT_EQ(w->CurrentIndex, c.expected) << c.stored;
+        EXPECT_EQ(Shows(*w), "picture" + std::to_string(c.expected) + ".bmp") << c.stored;
+    }
+}
+
+TEST_F(ConfigWindowTest, NotInUseTheStoredIndexAndMarksAreNeitherReadNorWritten)
+{
+    TUserSettingsStore(f.IniFile(), true).WriteSelectedIndex(3);
+    const std::string before = ReadAll(f.IniFile());
+    SetProgramFilePath(f.folder.File("Ocean Dreams.bin"));
+    SetConfigurationArgument("/c:1234");
+    const auto w = Shown();
+    EXPECT_EQ(w->CurrentIndex, 0);
+    EXPECT_FALSE(C(*w, "Grid").Thumbnail()->Checked(0));
+    Click(*w, "lblNext");
+    FormClose(*w);
+    EXPECT_EQ(ReadAll(f.IniFile()), before);
+}
+
+TEST_F(ConfigWindowTest, NoPicturesLeavesPreviewsAndGridsEmpty)
+{
+    f.project.FileList.Files.clear();
+    const auto w = Shown();
+    EXPECT_EQ(w->CurrentIndex, 0);
+    EXPECT_EQ(C(*w, "Grid").Thumbnail()->ItemCount(), 0);
+    EXPECT_TRUE(C(*w, "Preview").Preview()->FileName.empty());
+    Click(*w, "lblNext");
+    Click(*w, "lblShow"); // nothing to show
+    EXPECT_EQ(w->CurrentIndex, 0);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(ConfigWindowTest, AFaultyPictureStopsOnlyItsOwnComponent)
+{
+    std::ofstream(f.project.FileList.Files[0]) << "not a picture";
+    TUserSettingsStore(f.IniFile(), true).WriteSelectedIndex(2);
+    const auto w = Shown();
+    // The preview could not show the first picture; the edit after it was
+    // still prepared, and the current picture shows.
+    EXPECT_FALSE(EditReadOnly());
+    EXPECT_EQ(w->CurrentIndex, 2);
+    EXPECT_EQ(Shows(*w), "picture2.bmp");
+}
+
+TEST_F(ConfigWindowTest, NextAndPreviousStayInTheListAndLeaveTheGridCell)
+{
+    const auto w = Shown();
+    TQLThumbnail2* grid = C(*w, "Grid").Thumbnail();
+    grid->SelectIndex(4);
+    EXPECT_EQ(w->CurrentIndex, 4);
+    const GridCell cell = grid->Current();
+    Click(*w, "lblNext");
+    EXPECT_EQ(w->CurrentIndex, 5);
+    EXPECT_EQ(Shows(*w), "picture5.bmp");
+    Click(*w, "lblNext");
+    EXPECT_EQ(w->CurrentIndex, 5);
+    EXPECT_EQ(grid->Current(), cell);
+    for (int i = 0; i < 8; ++i)
+        Click(*w, "lblPrevious");
+    EXPECT_EQ(w->CurrentIndex, 0);
+    EXPECT_EQ(Shows(*w), "picture0.bmp");
+    EXPECT_EQ(grid->Current(), cell);
+}
+
+TEST_F(ConfigWindowTest, ControlsWithoutCommandsDoNothingAndTheFirstOfTwoWins)
+{
+    const auto w = Shown();
+    SelectPicture(*w, 2);
+    for (const char* name : { "lblNothing", "lblTitle", "lblKind10", "Memo", "Panel1" })
+        Click(*w, name);
+    EXPECT_EQ(w->CurrentIndex, 2);
+    EXPECT_TRUE(boxes.Shown().empty());
+    // "lblTwice" is listed as "Next picture", then (another case) as "Close window".
+    Click(*w, "lblTwice");
+    EXPECT_EQ(w->CurrentIndex, 3);
+}
+
+TEST_F(ConfigWindowTest, AMissingWindowIsReportedAndTheWindowStays)
+{
+    const auto w = Shown();
+    Click(*w, "lblMissing");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find("Nowhere"), std::string::npos);
+    EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::Error);
+    EXPECT_EQ(OpenDescribedWindows().size(), 0u);
+}
+
+TEST_F(ConfigWindowTest, CloseSavesIndexAndUncheckedPicturesAndShowRestoresThem)
+{
+    {
+        const auto w = Shown();
+        TQLThumbnail2* grid = C(*w, "Grid").Thumbnail();
+        grid->SetChecked(1, false);
+        grid->SetChecked(4, false);
+        SelectPicture(*w, 3);
+        FormClose(*w);
+    }
+    const qlc::IniFile ini(f.IniFile());
+    EXPECT_EQ(ini.ReadInteger("Setting", "Index", -1), 3);
+    EXPECT_TRUE(ini.ValueExists("Files", "1"));
+    EXPECT_TRUE(ini.ValueExists("Files", "4"));
+    EXPECT_FALSE(ini.ValueExists("Files", "0"));
+
+    const auto again = Shown();
+    EXPECT_EQ(again->CurrentIndex, 3);
+    TQLThumbnail2* grid = C(*again, "Grid").Thumbnail();
+    for (int i = 0; i < kPictureCount; ++i)
+        EXPECT_EQ(grid->Checked(i), i != 1 && i != 4) << i;
+}
+
+TEST_F(ConfigWindowTest, CloseIgnoresAFileThatCannotBeWritten)
+{
+    const auto w = Shown();
+    std::filesystem::create_directory(f.IniFile()); // a folder where the file should be
+    EXPECT_NO_THROW(FormClose(*w));
+}
+
+TEST_F(ConfigWindowTest, ShowingAWindowAppliesTheUserSettingsToTheProject)
+{
+    TUserSettings values;
+    TUserSettingsStore store(f.IniFile(), true);
+    store.ReadUserSettings(f.project, values);
+    values.ImageMode = 3;
+    values.Duration = 77;
+    store.WriteUserSettings(values);
+    const auto w = Shown();
+    EXPECT_EQ(f.project.Setting.ShowImageMode, 3);
+    EXPECT_EQ(f.project.Setting.Duration, 77);
+}
+
+TEST_F(ConfigWindowTest, WallpaperAsksFirstAndWritesBesideTheProgramFile)
+{
+    const auto w = Shown();
+    SelectPicture(*w, 2);
+    const std::string bmp = f.ProgramFile() + ".bmp";
+    EXPECT_EQ(WallpaperFileName(), bmp);
+    ::setenv("XDG_CURRENT_DESKTOP", "", 1);
+    ::setenv("DESKTOP_SESSION", "", 1);
+    const std::string path = ::getenv("PATH") ? ::getenv("PATH") : "";
+    ::setenv("PATH", f.folder.Path().c_str(), 1); // no desktop program to call
+
+    boxes.SetAnswer(MessageBoxResult::No);
+    Click(*w, "lblWallpaper");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text,
+        "You are about to set the selected picture as wallpaper.\r\nDo you want to proceed?");
+    EXPECT_EQ(boxes.Shown()[0].buttons, MessageBoxButtons::YesNo);
+    EXPECT_FALSE(std::filesystem::exists(bmp));
+
+    boxes.SetAnswer(MessageBoxResult::Yes);
+    Click(*w, "lblWallpaper");
+    ASSERT_TRUE(std::filesystem::exists(bmp));
+    const Bitmap written = LoadPicture(bmp);
+    EXPECT_EQ(written.Width(), 64);
+    EXPECT_EQ(written.Height(), 48);
+    EXPECT_EQ(written.At(10, 10), kColours[2]);
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+
+    // A picture that cannot be loaded: its message, the wallpaper file unchanged.
+    std::filesystem::remove(bmp);
+    std::ofstream(f.project.FileList.Files[2]) << "broken";
+    Click(*w, "lblWallpaper");
+    ASSERT_EQ(boxes.Shown().size(), 4u);
+    EXPECT_EQ(boxes.Shown()[3].icon, MessageBoxIcon::Error);
+    EXPECT_NE(boxes.Shown()[3].text.find("picture2.bmp"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(bmp));
+    ::setenv("PATH", path.c_str(), 1);
+}
+
+TEST_F(ConfigWindowTest, WallpaperWithoutPicturesOnlyAsks)
+{
+    f.project.FileList.Files.clear();
+    const auto w = Shown();
+    boxes.SetAnswer(MessageBoxResult::Yes);
+    Click(*w, "lblWallpaper");
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(f.ProgramFile() + ".bmp"));
+}
+
+TEST(WebAddress, OnlyWebAndMailAddressesAreOpened)
+{
+    picturetest::EnsureQtApplication();
+    struct Case {
+        const char* address;
+        const char* opened; // nullptr: refused
+    };
+    const Case cases[] = {
+        { "https://www.example.com/ocean/", "https://www.example.com/ocean/" },
+        { "HTTP://example.com", "http://example.com" },
+        { "  https://example.com/a b", nullptr },
+        { "https://example.com/?q=1&r=2", "https://example.com/?q=1&r=2" },
+        { "www.example.com/x", "http://www.example.com/x" },
+        { "WWW.Example.com", "http://www.example.com" }, // hosts are compared without case
+        { "mailto:someone@example.com", "mailto:someone@example.com" },
+        { " https://example.com ", "https://example.com" },
+        { "mailto:", nullptr },
+        { "https://", nullptr },
+        { "file:///etc/passwd", nullptr },
+        { "/etc/passwd", nullptr },
+        { "C:\\Windows\\notepad.exe", nullptr },
+        { "javascript:alert(1)", nullptr },
+        { "ftp://example.com/", nullptr },
+        { "smb://server/share", nullptr },
+        { "example.com", nullptr },
+        { "", nullptr },
+        { " ", nullptr },
+        { "https://example.com/\nfile:///etc", nullptr },
+        { "-e https://example.com", nullptr },
+    };
+    for (const Case& c : cases) {
+        const auto opened = WebAddressToOpen(c.address);
+        if (c.opened) {
+            ASSERT_TRUE(opened.has_value()) << c.address;
+            EXPECT_EQ(*opened, c.opened) << c.address;
+        } else {
+            EXPECT_FALSE(opened.has_value()) << c.address << " -> " << opened.value_or("");
+        }
+    }
+}
+
+namespace {
+
+// A replacement opener that records its arguments, and waits for it.
+class RecordingOpener {
+public:
+    explicit RecordingOpener(const TempFolder& folder)
+        : m_script(folder.File("opener.sh"))
+        , m_record(folder.File("opened.txt"))
+    {
+        std::ofstream(m_script) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" << m_record << ".part'\nmv '"
+                                << m_record << ".part' '" << m_record << "'\n";
+        ::chmod(m_script.c_str(), 0700);
+        ::setenv("QLC_URL_OPENER", m_script.c_str(), 1);
+    }
+    ~RecordingOpener() { ::unsetenv("QLC_URL_OPENER"); }
+    const std::string& Script() const { return m_script; }
+    // What the opener got ("count|arg|"), or empty when it did not run in time.
+    std::string Wait(int ms = 5000) const
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!std::filesystem::exists(m_record) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return ReadAll(m_record);
+    }
+
+private:
+    std::string m_script, m_record;
+};
+
+} // namespace
+
+TEST_F(ConfigWindowTest, OpenUrlHandsWebAddressesOnAndRefusesTheRest)
+{
+    RecordingOpener opener(f.folder);
+    const auto w = Shown();
+    Click(*w, "lblFileUrl");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text,
+        "This address is not opened:\r\nfile:///etc/passwd\r\nOnly web addresses (http, https) and e-mail "
+        "addresses (mailto) are opened.");
+    EXPECT_EQ(opener.Wait(300), "");
+
+    Click(*w, "lblWebUrl");
+    EXPECT_EQ(opener.Wait(), "1|https://www.example.com/ocean/|");
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+TEST_F(ConfigWindowTest, AnOpenerThatOthersCouldChangeIsNotUsed)
+{
+    RecordingOpener opener(f.folder);
+    ::chmod(opener.Script().c_str(), 0722);
+    EXPECT_FALSE(OpenWebAddress("https://www.example.com/"));
+    ::setenv("QLC_URL_OPENER", "opener.sh", 1); // not an absolute path
+    EXPECT_FALSE(OpenWebAddress("https://www.example.com/"));
+    ::chmod(opener.Script().c_str(), 0700);
+    ::setenv("QLC_URL_OPENER", opener.Script().c_str(), 1);
+    EXPECT_FALSE(OpenWebAddress("file:///etc/passwd")); // never anything unchecked
+    EXPECT_EQ(opener.Wait(300), "");
+    EXPECT_TRUE(OpenWebAddress("https://www.example.com/"));
+    EXPECT_EQ(opener.Wait(), "1|https://www.example.com/|");
+}
