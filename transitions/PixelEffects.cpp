@@ -17,6 +17,7 @@
 #endif
 
 #include "platform/core/Arith.h"
+#include "platform/core/BandPool.h"
 #include "platform/core/FastPaths.h"
 #include "platform/core/Random.h"
 #include "platform/gfx/Blit.h"
@@ -105,38 +106,44 @@ void BlendRect(Bitmap& Target, const Bitmap& Incoming, int32_t Percent, int32_t 
 #if defined(QLC_PIXEL_AVX2)
     const bool avx2 = CpuHasAvx2();
 #endif
-    for (int y = c.y0; y < c.y1; ++y) {
-        Pixel* t = Target.Row(y);
-        const Pixel* in = Incoming.Row(y);
-        int x = c.x0;
+    // Bands of rows on all cores.
+    BandPool::Shared().Run(c.y1 - c.y0, int64_t { c.x1 - c.x0 } * (c.y1 - c.y0), [&](int first, int last) {
+        for (int y = c.y0 + first; y < c.y0 + last; ++y) {
+            Pixel* t = Target.Row(y);
+            const Pixel* in = Incoming.Row(y);
+            int x = c.x0;
 #if defined(QLC_PIXEL_AVX2)
-        if (avx2)
-            x += BlendRowAvx2(t + x, in + x, c.x1 - x, a);
+            if (avx2)
+                x += BlendRowAvx2(t + x, in + x, c.x1 - x, a);
 #endif
 #if defined(__SSE2__)
-        // Four pixels at a time in 16-bit lanes: t * (256 - a) + i * a never
-        // exceeds 255 * 256, so the lanes do not overflow.
-        const __m128i wa = _mm_set1_epi16(static_cast<short>(a));
-        const __m128i wna = _mm_set1_epi16(static_cast<short>(256 - a));
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-        for (; x + 4 <= c.x1; x += 4) {
-            const __m128i tv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x));
-            const __m128i iv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
-            const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(tv, zero), wna),
-                                                  _mm_mullo_epi16(_mm_unpacklo_epi8(iv, zero), wa)),
-                8);
-            const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(tv, zero), wna),
-                                                  _mm_mullo_epi16(_mm_unpackhi_epi8(iv, zero), wa)),
-                8);
-            const __m128i blended = _mm_packus_epi16(lo, hi);
-            const __m128i out = _mm_or_si128(_mm_andnot_si128(fourth, blended), _mm_and_si128(fourth, tv));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(t + x), out);
-        }
+            // Four pixels at a time in 16-bit lanes: t * (256 - a) + i * a never
+            // exceeds 255 * 256, so the lanes do not overflow.
+            const __m128i wa = _mm_set1_epi16(static_cast<short>(a));
+            const __m128i wna = _mm_set1_epi16(static_cast<short>(256 - a));
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+            for (; x + 4 <= c.x1; x += 4) {
+                const __m128i tv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x));
+                const __m128i iv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+                const __m128i lo
+                    = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(tv, zero), wna),
+                                         _mm_mullo_epi16(_mm_unpacklo_epi8(iv, zero), wa)),
+                        8);
+                const __m128i hi
+                    = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(tv, zero), wna),
+                                         _mm_mullo_epi16(_mm_unpackhi_epi8(iv, zero), wa)),
+                        8);
+                const __m128i blended = _mm_packus_epi16(lo, hi);
+                const __m128i out
+                    = _mm_or_si128(_mm_andnot_si128(fourth, blended), _mm_and_si128(fourth, tv));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(t + x), out);
+            }
 #endif
-        for (; x < c.x1; ++x)
-            t[x] = BlendPixel(t[x], in[x], static_cast<uint32_t>(a));
-    }
+            for (; x < c.x1; ++x)
+                t[x] = BlendPixel(t[x], in[x], static_cast<uint32_t>(a));
+        }
+    });
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/core/BandPool.h"
+
 namespace qlc {
 namespace {
 
@@ -365,18 +367,37 @@ void TBitmap32::Draw(const Rect& dstRectIn, const Rect& srcRectIn, const TBitmap
     if (v.IsEmpty())
         return;
 
+    // Rows are independent, so bands of them are drawn on all cores, except
+    // through a caller's combine procedure, which may keep state, and onto
+    // the source itself.
+    const int n = v.Width(), rows = v.Height();
+    auto split = [&](int64_t cost, auto&& band) {
+        if (src.GetDrawMode() == DrawMode::Custom || &src == this)
+            band(0, rows);
+        else
+            BandPool::Shared().Run(rows, cost, band);
+    };
     if (d.Width() == s.Width() && d.Height() == s.Height()) {
-        const int n = v.Width();
-        for (int y = v.top; y < v.bottom; ++y)
-            CombineRow(Row(y) + v.left, src.Row(s.top + (y - d.top)) + s.left + (v.left - d.left), n, src);
+        split(int64_t { n } * rows, [&](int first, int last) {
+            for (int y = v.top + first; y < v.top + last; ++y)
+                CombineRow(
+                    Row(y) + v.left, src.Row(s.top + (y - d.top)) + s.left + (v.left - d.left), n, src);
+        });
         return;
     }
 
     const Window w { s.left, s.top, s.Width(), s.Height(), d.Width(), d.Height(), v.left - d.left,
         v.right - d.left, v.top - d.top, v.bottom - d.top };
-    const int n = v.Width();
-    Resample(src, w, src.GetStretchFilter(),
-        [&](int gridRow, const Color32* words) { CombineRow(Row(d.top + gridRow) + v.left, words, n, src); });
+    const StretchFilter filter = src.GetStretchFilter();
+    // A resampled pixel costs several copied ones.
+    split(int64_t { n } * rows * (filter == StretchFilter::Nearest ? 1 : 8), [&](int first, int last) {
+        Window band = w;
+        band.cy0 = w.cy0 + first;
+        band.cy1 = w.cy0 + last;
+        Resample(src, band, filter, [&](int gridRow, const Color32* words) {
+            CombineRow(Row(d.top + gridRow) + v.left, words, n, src);
+        });
+    });
 }
 
 void TBitmap32::BlendPixel(int x, int y, Color32 color)
