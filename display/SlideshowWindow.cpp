@@ -4,6 +4,7 @@
 #include "animation/SoundEffects.h"
 #include "animation/SoundSchedule.h"
 #include "display/BackgroundMusic.h"
+#include "display/PictureFetcher.h"
 #include "display/PicturePreparation.h"
 #include "display/Playlist.h"
 #include "package/PackageReader.h"
@@ -105,37 +106,44 @@ void TQLfmScrSvr::PrepareImageAt(const std::string& path)
         PrepareContainer(path);
 }
 
+PlainSizing TQLfmScrSvr::CurrentPlainSizing() const
+{
+    PlainSizing sizing;
+    sizing.presenter = m_useDirectX;
+    if (m_useDirectX)
+        PlainPictureFrameSize(m_project.Setting.DirectXQuality, sizing.frameW, sizing.frameH);
+    sizing.stretch = m_stretch;
+    sizing.proportional = m_proportional;
+    sizing.screenW = m_target.ScreenWidth();
+    sizing.screenH = m_target.ScreenHeight();
+    return sizing;
+}
+
+void TQLfmScrSvr::PrefetchNext()
+{
+    // A random order draws the next picture from the shared generator at the
+    // change itself, so only a sequential order is known in advance.
+    const auto count = static_cast<int32_t>(m_playlist.size());
+    if (!m_fetcher || count < 2 || IsRandomOrder(m_showImageMode))
+        return;
+    const std::string& next
+        = m_playlist[static_cast<size_t>(qlc::NextIndex(m_imageIndex, count, m_showImageMode))];
+    if (IsPlainPicturePath(next) && next != m_shownPath)
+        m_fetcher->Start(next, CurrentPlainSizing());
+}
+
 void TQLfmScrSvr::PreparePlain(const std::string& path)
 {
-    // Decoded into a temporary first: a picture that fails leaves the current
-    // one. A GIF is drawn onto black, not over its background colour.
-    const Bitmap picture = LoadPictureOnBlack(path);
-    const int w = picture.Width();
-    const int h = picture.Height();
-    const int screenW = m_target.ScreenWidth();
-    const int screenH = m_target.ScreenHeight();
-    int imageW = w;
-    int imageH = h;
-    TBitmap32 prepared;
-    if (m_useDirectX) {
-        // The presenter stretches the frame over the screen.
-        imageW = screenW;
-        imageH = screenH;
-        int fw = 0, fh = 0;
-        PlainPictureFrameSize(m_project.Setting.DirectXQuality, fw, fh);
-        prepared.SetSize(fw, fh);
-        StretchLanczos(picture, prepared);
-    } else if (m_stretch) {
-        imageW = screenW;
-        imageH = screenH;
-        if (m_proportional)
-            ProportionalSize(w, h, screenW, screenH, imageW, imageH);
-        prepared.SetSize(imageW, imageH);
-        StretchLanczos(picture, prepared);
-    } else {
-        prepared.Assign(picture);
-    }
-    m_plainPicture = std::move(prepared);
+    // Decoded into a temporary first (or on the fetcher's thread beforehand):
+    // a picture that fails leaves the current one. A GIF is drawn onto black,
+    // not over its background colour.
+    const PlainSizing sizing = CurrentPlainSizing();
+    std::optional<PreparedPicture> ready;
+    if (m_fetcher)
+        ready = m_fetcher->Take(path, sizing);
+    PreparedPicture prepared = ready ? std::move(*ready) : PreparePlainPicture(path, sizing);
+    const int imageW = prepared.imageW, imageH = prepared.imageH;
+    m_plainPicture = std::move(prepared.picture);
     m_isPlain = true;
     m_imageWidth = imageW;
     m_imageHeight = imageH;
@@ -278,6 +286,7 @@ void TQLfmScrSvr::FormShow()
         m_container = std::make_unique<TProject>();
         m_spare = std::make_unique<TProject>();
         m_engine = std::make_unique<TAnimEngine>(m_clock);
+        m_fetcher = std::make_unique<PictureFetcher>();
         m_currentDuration = m_duration;
         try {
             PrepareImage();
@@ -285,6 +294,7 @@ void TQLfmScrSvr::FormShow()
             // Shown as soon as the first idle step finds a picture that loads.
             m_advanceNow = true;
         }
+        PrefetchNext();
         m_imageStart = Now();
         m_idleInstalled = true;
         m_target.SetCursorHidden(true);
@@ -318,7 +328,11 @@ void TQLfmScrSvr::IdleStep()
             m_nextPath = m_playlist[static_cast<size_t>(m_imageIndex)];
             if (m_nextPath != m_shownPath || m_advanceNow) {
                 m_advanceNow = true; // until the picture is ready
+                const uint32_t asked = Now();
                 PrepareImage();
+                if (Verbose())
+                    std::fprintf(stderr, "qlcsaver: picture change: %s ready in %u ms\n", m_nextPath.c_str(),
+                        static_cast<unsigned>(Now() - asked));
                 m_advanceNow = false;
                 if (m_transition)
                     RunTransition();
@@ -326,6 +340,7 @@ void TQLfmScrSvr::IdleStep()
                     m_target.FillRect(Rect { 0, 0, m_target.ScreenWidth(), m_target.ScreenHeight() }, 0);
                 m_imageStart = Now();
                 m_frameDirty = true;
+                PrefetchNext();
             }
         }
 
@@ -558,6 +573,7 @@ void TQLfmScrSvr::FormClose()
         m_engine->ReleaseProject();
     m_container.reset();
     m_spare.reset();
+    m_fetcher.reset(); // waits for a picture under way
     m_target.SetCursorHidden(false);
     m_idleInstalled = false;
     m_engine.reset();

@@ -27,6 +27,8 @@ namespace qlc {
 class TSoundEffect;
 class TSoundSchedule;
 class TBackgroundMusic;
+class PictureFetcher;
+struct PlainSizing;
 
 // Where the slideshow draws.
 class TSlideshowTarget {
@@ -130,6 +132,9 @@ private:
     void PrepareImageAt(const std::string& path);
     void PreparePlain(const std::string& path);
     void PrepareContainer(const std::string& path);
+    PlainSizing CurrentPlainSizing() const;
+    // Starts preparing the picture that comes next when the order is known.
+    void PrefetchNext();
     void DrawFrameContents();
     void Pace();
     // The frame shown now: PlainPicture, or the engine's output.
@@ -155,6 +160,7 @@ private:
     std::vector<int> m_transitionIds;
     Bitmap m_oldPicture, m_newPicture, m_workPicture;
     TBitmap32 m_plainPicture;
+    std::unique_ptr<PictureFetcher> m_fetcher;
     std::unique_ptr<TSoundEffect> m_soundPlayer;
     std::unique_ptr<TSoundSchedule> m_sounds;
     std::unique_ptr<TBackgroundMusic> m_music;
