@@ -329,6 +329,7 @@ void TQLfmScrSvr::IdleStep()
             if (m_nextPath != m_shownPath || m_advanceNow) {
                 m_advanceNow = true; // until the picture is ready
                 const uint32_t asked = Now();
+                m_changeAsked = true;
                 PrepareImage();
                 if (Verbose())
                     std::fprintf(stderr, "qlcsaver: picture change: %s ready in %u ms\n", m_nextPath.c_str(),
@@ -393,6 +394,7 @@ void TQLfmScrSvr::DrawFrameContents()
     }
     m_frameDirty = false;
     ++m_framesDrawn;
+    NoteFrameShown();
 }
 
 void TQLfmScrSvr::DrawFrame()
@@ -403,10 +405,34 @@ void TQLfmScrSvr::DrawFrame()
 
 void TQLfmScrSvr::Pace()
 {
-    const int64_t wait = 33 - static_cast<int64_t>(static_cast<uint32_t>(Now() - m_lastFrameTick));
+    // Each step is due 33 ms after the previous one was due, not after the
+    // previous wait ended: a wait that wakes late is made up by the next one,
+    // so the rate holds. A step more than one interval late starts the count
+    // again from now (no burst after a stall).
+    const uint32_t due = m_lastFrameTick + 33;
+    const auto wait = static_cast<int32_t>(due - Now());
     if (wait > 0)
         m_target.Sleep(static_cast<uint32_t>(wait));
-    m_lastFrameTick = Now();
+    m_lastFrameTick = wait > -33 ? due : Now();
+    ++m_pacedSteps;
+    m_lastStepEnd = Now();
+}
+
+void TQLfmScrSvr::NoteFrameShown()
+{
+    // The screen last changed, or was last confirmed unchanged by a paced
+    // step, at `since`.
+    const uint32_t now = Now();
+    const uint32_t since
+        = m_pacedSteps > 0 && m_lastStepEnd - m_lastShown < 0x80000000u ? m_lastStepEnd : m_lastShown;
+    if (m_framesShown > 0)
+        m_longestGap = std::max(m_longestGap, now - since);
+    if (m_changeAsked && Verbose())
+        std::fprintf(stderr, "qlcsaver: picture change: first frame %u ms after the previous one\n",
+            static_cast<unsigned>(now - since));
+    m_changeAsked = false;
+    m_lastShown = now;
+    ++m_framesShown;
 }
 
 void TQLfmScrSvr::Present()
@@ -415,6 +441,9 @@ void TQLfmScrSvr::Present()
         m_target.DrawOpaque(ViewOf(m_workPicture), 0, 0);
     else if (m_target.PresenterCanDraw())
         m_target.PresentFrame(ViewOf(m_workPicture));
+    else
+        return;
+    NoteFrameShown();
 }
 
 void TQLfmScrSvr::RunTransition()
@@ -565,8 +594,11 @@ void TQLfmScrSvr::FormClose()
         return;
     m_closed = true;
     if (Verbose() && m_idleInstalled)
-        std::fprintf(stderr, "qlcsaver: %d frames drawn in %u ms\n", m_framesDrawn,
-            static_cast<unsigned>(Now() - m_shownSince));
+        std::fprintf(stderr,
+            "qlcsaver: %d frames drawn in %u ms; %d frames shown (transitions included), %d paced steps, "
+            "longest gap between frames %u ms\n",
+            m_framesDrawn, static_cast<unsigned>(Now() - m_shownSince), m_framesShown, m_pacedSteps,
+            static_cast<unsigned>(m_longestGap));
     // The engine first lets go of the containers it reads.
     m_engineBound = false;
     if (m_engine)

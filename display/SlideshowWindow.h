@@ -137,6 +137,7 @@ private:
     void PrefetchNext();
     void DrawFrameContents();
     void Pace();
+    void NoteFrameShown();
     // The frame shown now: PlainPicture, or the engine's output.
     const Bitmap* CurrentFrame();
     void FrameOffset(int frameWidth, int frameHeight, int& x, int& y) const;
@@ -196,6 +197,15 @@ private:
     bool m_frameDirty = true;
     int m_transitionsPlayed = 0;
     int m_framesDrawn = 0;
+    // Frame timing for --verbose: frames shown (idle and transition), steps
+    // paced, the longest gap between a shown frame and the frame or paced
+    // step before it, and whether a picture change waits for its first frame.
+    int m_framesShown = 0;
+    int m_pacedSteps = 0;
+    uint32_t m_lastShown = 0;
+    uint32_t m_lastStepEnd = 0;
+    uint32_t m_longestGap = 0;
+    bool m_changeAsked = false;
     uint32_t m_shownSince = 0;
 };
 
