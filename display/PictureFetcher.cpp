@@ -79,6 +79,12 @@ std::optional<PreparedPicture> PictureFetcher::Take(const std::string& path, con
     return out;
 }
 
+bool PictureFetcher::Ready()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_wanted && m_doneKey == m_wanted;
+}
+
 void PictureFetcher::Work()
 {
     std::unique_lock<std::mutex> lock(m_lock);

@@ -49,6 +49,9 @@ public:
     // when it is still under way (rethrowing the loader's exception), or
     // nothing when it was not asked for.
     std::optional<PreparedPicture> Take(const std::string& path, const PlainSizing& sizing);
+    // True once the picture last asked for is prepared (or has failed), so
+    // that Take will not wait.
+    bool Ready();
 
 private:
     struct Key {

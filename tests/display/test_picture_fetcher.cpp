@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 using namespace qlc;
 using slideshowtest::TempFolder;
@@ -70,7 +72,11 @@ TEST(PictureFetcher, OnlyThePictureAndSizingAskedForAreHandedOut)
     EXPECT_FALSE(fetcher.Take(a, sizing).has_value());
     EXPECT_FALSE(fetcher.Take(b, other).has_value()); // the screen changed size
     fetcher.Start(b, sizing);
+    for (int i = 0; i < 5000 && !fetcher.Ready(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(fetcher.Ready());
     const auto ready = fetcher.Take(b, sizing);
+    EXPECT_FALSE(fetcher.Ready()); // nothing asked for any more
     ASSERT_TRUE(ready.has_value());
     EXPECT_EQ(ready->picture.Width(), 64);
 }
