@@ -2,7 +2,7 @@
 // decoded and resampled with Lanczos to the screen on the spot (Arg 0, what
 // a random order still does), and taken from the picture fetcher after it
 // prepared the picture in the background (Arg 1, a sequential order).
-//   bench_picture_change --benchmark_min_time=2
+//   bench_picture_change
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include <unistd.h>
 
@@ -70,17 +71,17 @@ void PictureChange(benchmark::State& state, int w, int h)
     }
 }
 
+// A fixed count: the timed part of Arg 1 is so short that a minimum time
+// would run the untimed preparation thousands of times.
 const bool registered = [] {
-    benchmark::RegisterBenchmark("PictureChange/1920x1080", PictureChange, 1920, 1080)
-        ->Arg(0)
-        ->Arg(1)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("PictureChange/3840x2160", PictureChange, 3840, 2160)
-        ->Arg(0)
-        ->Arg(1)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    for (auto [w, h] : { std::pair { 1920, 1080 }, std::pair { 3840, 2160 } })
+        benchmark::RegisterBenchmark(
+            ("PictureChange/" + std::to_string(w) + "x" + std::to_string(h)).c_str(), PictureChange, w, h)
+            ->Arg(0)
+            ->Arg(1)
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     return true;
 }();
 
