@@ -8,6 +8,7 @@
 
 #include "package/ProjectSettings.h"
 #include "platform/core/Arith.h"
+#include "platform/core/FastPaths.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
@@ -283,27 +284,39 @@ Rect SpriteRect(const TAnimObject& sprite)
 
 namespace {
 
-// Combines n source words into n destination words by a sprite's rule.
-template <bool SkipFill>
-void CombineSpriteRow(Color32* dst, const Color32* src, int n, const TAnimImgObject& sprite, bool keyed,
-    Color32 key, uint32_t m)
+// Combines n source words into n destination words by a sprite's rule. With
+// a column map, destination word i takes source word map[i] (a stretched
+// row combined straight from its source row).
+template <bool SkipFill, bool Mapped>
+void CombineSpriteRow(
+    Color32* dst, const Color32* src, const int* map, int n, bool keyed, Color32 key, uint32_t m)
 {
+    // Branch-free selects: the key words of a shaped sprite come and go
+    // along every row.
     if (m == 255) {
         for (int i = 0; i < n; ++i) {
-            const Color32 f = src[i];
-            if ((keyed && f == key) || (SkipFill && f == TAnimImgObject::FillKey))
-                continue;
-            dst[i] = f | 0xFF000000u;
+            const Color32 f = src[Mapped ? map[i] : i];
+            const bool skip = (keyed && f == key) || (SkipFill && f == TAnimImgObject::FillKey);
+            dst[i] = skip ? dst[i] : (f | 0xFF000000u);
         }
         return;
     }
     for (int i = 0; i < n; ++i) {
-        const Color32 f = src[i];
-        if ((keyed && f == key) || (SkipFill && f == TAnimImgObject::FillKey))
-            continue;
-        dst[i] = BlendTrunc(f, dst[i], m);
+        const Color32 f = src[Mapped ? map[i] : i];
+        const bool skip = (keyed && f == key) || (SkipFill && f == TAnimImgObject::FillKey);
+        const Color32 blended = BlendTrunc(f, dst[i], m);
+        dst[i] = skip ? dst[i] : blended;
     }
-    (void)sprite;
+}
+
+template <bool Mapped>
+void CombineSpriteRow(
+    Color32* dst, const Color32* src, const int* map, int n, bool mirror, bool keyed, Color32 key, uint32_t m)
+{
+    if (mirror)
+        CombineSpriteRow<true, Mapped>(dst, src, map, n, keyed, key, m);
+    else
+        CombineSpriteRow<false, Mapped>(dst, src, map, n, keyed, key, m);
 }
 
 // Works out whether a sprite's rule leaves out its key (both rules leave
@@ -394,6 +407,54 @@ bool ResampleSprite(const TBitmap32& src, int sw, int sh, int dw, int dh, int cx
     return true;
 }
 
+// A stretch in which every destination word takes exactly one source word
+// (nearest, or a draft stretch that does not shrink), combined straight from
+// the source rows through a column map, without the scratch rows. False when
+// some word averages several.
+bool DrawStretchedRows(const TBitmap32& src, int sw, int sh, const Rect& d, const Rect& v, TBitmap32& target,
+    SpriteScratch& scratch, bool mirror, bool keyed, Color32 key, uint32_t m)
+{
+    if (!FastPathsEnabled())
+        return false;
+    const StretchFilter filter = src.GetStretchFilter();
+    if (filter != StretchFilter::Nearest && filter != StretchFilter::Draft)
+        return false;
+    const int dw = d.Width(), dh = d.Height();
+    const int cx0 = v.left - d.left, n = v.Width();
+    scratch.ColumnLo.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        int lo, hi;
+        if (filter == StretchFilter::Nearest) {
+            lo = NearestCell(cx0 + i, sw, dw);
+            hi = lo + 1;
+        } else {
+            DraftSpan(cx0 + i, sw, dw, lo, hi);
+        }
+        if (hi != lo + 1)
+            return false;
+        scratch.ColumnLo[static_cast<size_t>(i)] = lo;
+    }
+    for (int y = v.top; y < v.bottom; ++y) {
+        int lo, hi;
+        if (filter == StretchFilter::Nearest) {
+            lo = NearestCell(y - d.top, sh, dh);
+            hi = lo + 1;
+        } else {
+            DraftSpan(y - d.top, sh, dh, lo, hi);
+        }
+        if (hi != lo + 1)
+            return false; // checked before any row is drawn
+    }
+    for (int y = v.top; y < v.bottom; ++y) {
+        const int row = filter == StretchFilter::Nearest
+            ? NearestCell(y - d.top, sh, dh)
+            : static_cast<int>(static_cast<int64_t>(y - d.top) * sh / dh);
+        CombineSpriteRow<true>(
+            target.Row(y) + v.left, src.Row(row), scratch.ColumnLo.data(), n, mirror, keyed, key, m);
+    }
+    return true;
+}
+
 } // namespace
 
 void DrawSprite(TAnimObject& base, TBitmap32& target, SpriteScratch& scratch)
@@ -432,6 +493,10 @@ void DrawSprite(TAnimObject& base, TBitmap32& target, SpriteScratch& scratch)
     // bitmap's own filter into the scratch rows first.
     const Color32* rows = nullptr;
     size_t stride = 0;
+    if ((d.Width() != srcRect.Width() || d.Height() != srcRect.Height())
+        && DrawStretchedRows(
+            *source, srcRect.Width(), srcRect.Height(), d, v, target, scratch, mirror, keyed, key, m))
+        return;
     if (d.Width() == srcRect.Width() && d.Height() == srcRect.Height()) {
         rows = source->Row(v.top - d.top) + (v.left - d.left);
         stride = static_cast<size_t>(source->Width());
@@ -451,10 +516,7 @@ void DrawSprite(TAnimObject& base, TBitmap32& target, SpriteScratch& scratch)
     for (int y = v.top; y < v.bottom; ++y) {
         const Color32* src = rows + static_cast<size_t>(y - v.top) * stride;
         Color32* dst = target.Row(y) + v.left;
-        if (mirror)
-            CombineSpriteRow<true>(dst, src, n, *sprite, keyed, key, m);
-        else
-            CombineSpriteRow<false>(dst, src, n, *sprite, keyed, key, m);
+        CombineSpriteRow<false>(dst, src, nullptr, n, mirror, keyed, key, m);
     }
 }
 

@@ -2,7 +2,7 @@
 // copy of one frame measured in the same run. Each effect's counter
 // "x_copy" is its time per frame divided by the frame copy's time, both
 // measured as this thread's CPU time so that a busy machine does not skew
-// the ratio.
+// the ratio. The effects run on this thread alone (no band splitting).
 //   bench_transitions --benchmark_min_time=0.2s
 // The plain copy is measured first for each size (as "FrameCopy/WxH").
 #include <benchmark/benchmark.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/core/BandPool.h"
 #include "platform/gfx/Bitmap.h"
 #include "transitions/Catalogue.h"
 
@@ -89,6 +90,9 @@ void FrameCopy(benchmark::State& state, int w, int h)
 // outgoing picture is drawn once, not before every call.
 void Effect(benchmark::State& state, int id, int w, int h)
 {
+    // One core's work: with the rows split over the band pool this thread's
+    // CPU time would leave out the other bands.
+    const qlc::ScopedBandSplitting single(false);
     Pictures& p = PicturesFor(w, h);
     const double copy = CopySeconds(w, h);
     p.target = p.out;

@@ -4,6 +4,7 @@
 #include "animation/SoundEffects.h"
 #include "animation/SoundSchedule.h"
 #include "display/BackgroundMusic.h"
+#include "display/PictureFetcher.h"
 #include "display/PicturePreparation.h"
 #include "display/Playlist.h"
 #include "package/PackageReader.h"
@@ -116,37 +117,44 @@ void TQLfmScrSvr::PrepareImageAt(const std::string& path)
         PrepareContainer(path);
 }
 
+PlainSizing TQLfmScrSvr::CurrentPlainSizing() const
+{
+    PlainSizing sizing;
+    sizing.presenter = m_useDirectX;
+    if (m_useDirectX)
+        PlainPictureFrameSize(m_project.Setting.DirectXQuality, sizing.frameW, sizing.frameH);
+    sizing.stretch = m_stretch;
+    sizing.proportional = m_proportional;
+    sizing.screenW = m_target.ScreenWidth();
+    sizing.screenH = m_target.ScreenHeight();
+    return sizing;
+}
+
+void TQLfmScrSvr::PrefetchNext()
+{
+    // A random order draws the next picture from the shared generator at the
+    // change itself, so only a sequential order is known in advance.
+    const auto count = static_cast<int32_t>(m_playlist.size());
+    if (!m_fetcher || count < 2 || IsRandomOrder(m_showImageMode))
+        return;
+    const std::string& next
+        = m_playlist[static_cast<size_t>(qlc::NextIndex(m_imageIndex, count, m_showImageMode))];
+    if (IsPlainPicturePath(next) && next != m_shownPath)
+        m_fetcher->Start(next, CurrentPlainSizing());
+}
+
 void TQLfmScrSvr::PreparePlain(const std::string& path)
 {
-    // Decoded into a temporary first: a picture that fails leaves the current
-    // one. A GIF is drawn onto black, not over its background colour.
-    const Bitmap picture = LoadPictureOnBlack(path);
-    const int w = picture.Width();
-    const int h = picture.Height();
-    const int screenW = m_target.ScreenWidth();
-    const int screenH = m_target.ScreenHeight();
-    int imageW = w;
-    int imageH = h;
-    TBitmap32 prepared;
-    if (m_useDirectX) {
-        // The presenter stretches the frame over the screen.
-        imageW = screenW;
-        imageH = screenH;
-        int fw = 0, fh = 0;
-        PlainPictureFrameSize(m_project.Setting.DirectXQuality, fw, fh);
-        prepared.SetSize(fw, fh);
-        StretchLanczos(picture, prepared);
-    } else if (m_stretch) {
-        imageW = screenW;
-        imageH = screenH;
-        if (m_proportional)
-            ProportionalSize(w, h, screenW, screenH, imageW, imageH);
-        prepared.SetSize(imageW, imageH);
-        StretchLanczos(picture, prepared);
-    } else {
-        prepared.Assign(picture);
-    }
-    m_plainPicture = std::move(prepared);
+    // Decoded into a temporary first (or on the fetcher's thread beforehand):
+    // a picture that fails leaves the current one. A GIF is drawn onto black,
+    // not over its background colour.
+    const PlainSizing sizing = CurrentPlainSizing();
+    std::optional<PreparedPicture> ready;
+    if (m_fetcher)
+        ready = m_fetcher->Take(path, sizing);
+    PreparedPicture prepared = ready ? std::move(*ready) : PreparePlainPicture(path, sizing);
+    const int imageW = prepared.imageW, imageH = prepared.imageH;
+    m_plainPicture = std::move(prepared.picture);
     m_isPlain = true;
     m_imageWidth = imageW;
     m_imageHeight = imageH;
@@ -293,12 +301,14 @@ void TQLfmScrSvr::FormShow()
         m_container = std::make_unique<TProject>();
         m_spare = std::make_unique<TProject>();
         m_engine = std::make_unique<TAnimEngine>(m_clock);
+        m_fetcher = std::make_unique<PictureFetcher>();
         m_currentDuration = m_duration;
         m_idleInstalled = true;
         m_target.SetCursorHidden(true);
         // A first picture that fails is followed by the next one at the first
         // idle step; when none of the list can be shown, the user is told.
         PrepareNext();
+        PrefetchNext();
         m_imageStart = Now();
     }
 
@@ -336,7 +346,12 @@ void TQLfmScrSvr::IdleStep()
             // The picture on screen is never changed into itself.
             if (m_nextPath != m_shownPath) {
                 const bool firstPicture = m_shownPath.empty();
+                const uint32_t asked = Now();
                 if (PrepareNext()) {
+                    m_changeAsked = true;
+                    if (Verbose())
+                        std::fprintf(stderr, "qlcsaver: picture change: %s ready in %u ms\n",
+                            QuotedForTerminal(m_nextPath).c_str(), static_cast<unsigned>(Now() - asked));
                     // The first picture that can be shown comes without a
                     // transition, as at the start.
                     if (m_transition && !firstPicture)
@@ -346,6 +361,7 @@ void TQLfmScrSvr::IdleStep()
                     m_imageStart = Now();
                     m_frameDirty = true;
                 }
+                PrefetchNext();
             }
         }
 
@@ -442,6 +458,7 @@ void TQLfmScrSvr::DrawFrameContents()
     }
     m_frameDirty = false;
     ++m_framesDrawn;
+    NoteFrameShown();
 }
 
 void TQLfmScrSvr::DrawFrame()
@@ -452,10 +469,34 @@ void TQLfmScrSvr::DrawFrame()
 
 void TQLfmScrSvr::Pace()
 {
-    const int64_t wait = 33 - static_cast<int64_t>(static_cast<uint32_t>(Now() - m_lastFrameTick));
+    // Each step is due 33 ms after the previous one was due, not after the
+    // previous wait ended: a wait that wakes late is made up by the next one,
+    // so the rate holds. A step more than one interval late starts the count
+    // again from now (no burst after a stall).
+    const uint32_t due = m_lastFrameTick + 33;
+    const auto wait = static_cast<int32_t>(due - Now());
     if (wait > 0)
         m_target.Sleep(static_cast<uint32_t>(wait));
-    m_lastFrameTick = Now();
+    m_lastFrameTick = wait > -33 ? due : Now();
+    ++m_pacedSteps;
+    m_lastStepEnd = Now();
+}
+
+void TQLfmScrSvr::NoteFrameShown()
+{
+    // The screen last changed, or was last confirmed unchanged by a paced
+    // step, at `since`.
+    const uint32_t now = Now();
+    const uint32_t since
+        = m_pacedSteps > 0 && m_lastStepEnd - m_lastShown < 0x80000000u ? m_lastStepEnd : m_lastShown;
+    if (m_framesShown > 0)
+        m_longestGap = std::max(m_longestGap, now - since);
+    if (m_changeAsked && Verbose())
+        std::fprintf(stderr, "qlcsaver: picture change: first frame %u ms after the previous one\n",
+            static_cast<unsigned>(now - since));
+    m_changeAsked = false;
+    m_lastShown = now;
+    ++m_framesShown;
 }
 
 void TQLfmScrSvr::Present()
@@ -464,6 +505,9 @@ void TQLfmScrSvr::Present()
         m_target.DrawOpaque(ViewOf(m_workPicture), 0, 0);
     else if (m_target.PresenterCanDraw())
         m_target.PresentFrame(ViewOf(m_workPicture));
+    else
+        return;
+    NoteFrameShown();
 }
 
 void TQLfmScrSvr::RunTransition()
@@ -624,14 +668,18 @@ void TQLfmScrSvr::FormClose()
         return;
     m_closed = true;
     if (Verbose() && m_idleInstalled)
-        std::fprintf(stderr, "qlcsaver: %d frames drawn in %u ms\n", m_framesDrawn,
-            static_cast<unsigned>(Now() - m_shownSince));
+        std::fprintf(stderr,
+            "qlcsaver: %d frames drawn in %u ms; %d frames shown (transitions included), %d paced steps, "
+            "longest gap between frames %u ms\n",
+            m_framesDrawn, static_cast<unsigned>(Now() - m_shownSince), m_framesShown, m_pacedSteps,
+            static_cast<unsigned>(m_longestGap));
     // The engine first lets go of the containers it reads.
     m_engineBound = false;
     if (m_engine)
         m_engine->ReleaseProject();
     m_container.reset();
     m_spare.reset();
+    m_fetcher.reset(); // waits for a picture under way
     m_target.SetCursorHidden(false);
     m_idleInstalled = false;
     m_engine.reset();

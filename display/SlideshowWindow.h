@@ -28,6 +28,8 @@ namespace qlc {
 class TSoundEffect;
 class TSoundSchedule;
 class TBackgroundMusic;
+class PictureFetcher;
+struct PlainSizing;
 
 // Where the slideshow draws.
 class TSlideshowTarget {
@@ -136,8 +138,12 @@ private:
     void PrepareImageAt(const std::string& path);
     void PreparePlain(const std::string& path);
     void PrepareContainer(const std::string& path);
+    PlainSizing CurrentPlainSizing() const;
+    // Starts preparing the picture that comes next when the order is known.
+    void PrefetchNext();
     void DrawFrameContents();
     void Pace();
+    void NoteFrameShown();
     // The frame shown now: PlainPicture, or the engine's output.
     const Bitmap* CurrentFrame();
     void FrameOffset(int frameWidth, int frameHeight, int& x, int& y) const;
@@ -161,6 +167,7 @@ private:
     std::vector<int> m_transitionIds;
     Bitmap m_oldPicture, m_newPicture, m_workPicture;
     TBitmap32 m_plainPicture;
+    std::unique_ptr<PictureFetcher> m_fetcher;
     std::unique_ptr<TSoundEffect> m_soundPlayer;
     std::unique_ptr<TSoundSchedule> m_sounds;
     std::unique_ptr<TBackgroundMusic> m_music;
@@ -198,6 +205,15 @@ private:
     bool m_frameDirty = true;
     int m_transitionsPlayed = 0;
     int m_framesDrawn = 0;
+    // Frame timing for --verbose: frames shown (idle and transition), steps
+    // paced, the longest gap between a shown frame and the frame or paced
+    // step before it, and whether a picture change waits for its first frame.
+    int m_framesShown = 0;
+    int m_pacedSteps = 0;
+    uint32_t m_lastShown = 0;
+    uint32_t m_lastStepEnd = 0;
+    uint32_t m_longestGap = 0;
+    bool m_changeAsked = false;
     uint32_t m_shownSince = 0;
 };
 

@@ -17,6 +17,7 @@
 #endif
 
 #include "platform/core/Arith.h"
+#include "platform/core/BandPool.h"
 #include "platform/core/FastPaths.h"
 #include "platform/core/Random.h"
 #include "platform/gfx/Blit.h"
@@ -60,6 +61,35 @@ uint64_t PercentThreshold(int32_t P)
     return (static_cast<uint64_t>(P) * (uint64_t(1) << 32) + 99) / 100;
 }
 
+#if defined(QLC_PIXEL_AVX2)
+// Eight pixels at a time, the same lanes as the SSE2 loop below; returns how
+// many pixels it blended.
+__attribute__((target("avx2"))) int BlendRowAvx2(Pixel* t, const Pixel* in, int n, int32_t a)
+{
+    const __m256i wa = _mm256_set1_epi16(static_cast<short>(a));
+    const __m256i wna = _mm256_set1_epi16(static_cast<short>(256 - a));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i fourth = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i tv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + x));
+        const __m256i iv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
+        const __m256i lo
+            = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(tv, zero), wna),
+                                    _mm256_mullo_epi16(_mm256_unpacklo_epi8(iv, zero), wa)),
+                8);
+        const __m256i hi
+            = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(tv, zero), wna),
+                                    _mm256_mullo_epi16(_mm256_unpackhi_epi8(iv, zero), wa)),
+                8);
+        const __m256i blended = _mm256_packus_epi16(lo, hi);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(t + x),
+            _mm256_or_si256(_mm256_andnot_si256(fourth, blended), _mm256_and_si256(fourth, tv)));
+    }
+    return x;
+}
+#endif
+
 } // namespace
 
 void BlendRect(Bitmap& Target, const Bitmap& Incoming, int32_t Percent, int32_t Left, int32_t Top,
@@ -73,34 +103,47 @@ void BlendRect(Bitmap& Target, const Bitmap& Incoming, int32_t Percent, int32_t 
     const Clipped c = ClipBlend(Target, Incoming, Left, Top, Width, Height);
     if (c.Empty() || a == 0)
         return;
-    for (int y = c.y0; y < c.y1; ++y) {
-        Pixel* t = Target.Row(y);
-        const Pixel* in = Incoming.Row(y);
-        int x = c.x0;
-#if defined(__SSE2__)
-        // Four pixels at a time in 16-bit lanes: t * (256 - a) + i * a never
-        // exceeds 255 * 256, so the lanes do not overflow.
-        const __m128i wa = _mm_set1_epi16(static_cast<short>(a));
-        const __m128i wna = _mm_set1_epi16(static_cast<short>(256 - a));
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-        for (; x + 4 <= c.x1; x += 4) {
-            const __m128i tv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x));
-            const __m128i iv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
-            const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(tv, zero), wna),
-                                                  _mm_mullo_epi16(_mm_unpacklo_epi8(iv, zero), wa)),
-                8);
-            const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(tv, zero), wna),
-                                                  _mm_mullo_epi16(_mm_unpackhi_epi8(iv, zero), wa)),
-                8);
-            const __m128i blended = _mm_packus_epi16(lo, hi);
-            const __m128i out = _mm_or_si128(_mm_andnot_si128(fourth, blended), _mm_and_si128(fourth, tv));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(t + x), out);
-        }
+#if defined(QLC_PIXEL_AVX2)
+    const bool avx2 = CpuHasAvx2();
 #endif
-        for (; x < c.x1; ++x)
-            t[x] = BlendPixel(t[x], in[x], static_cast<uint32_t>(a));
-    }
+    // Bands of rows on all cores.
+    BandPool::Shared().Run(c.y1 - c.y0, int64_t { c.x1 - c.x0 } * (c.y1 - c.y0), [&](int first, int last) {
+        for (int y = c.y0 + first; y < c.y0 + last; ++y) {
+            Pixel* t = Target.Row(y);
+            const Pixel* in = Incoming.Row(y);
+            int x = c.x0;
+#if defined(QLC_PIXEL_AVX2)
+            if (avx2)
+                x += BlendRowAvx2(t + x, in + x, c.x1 - x, a);
+#endif
+#if defined(__SSE2__)
+            // Four pixels at a time in 16-bit lanes: t * (256 - a) + i * a never
+            // exceeds 255 * 256, so the lanes do not overflow.
+            const __m128i wa = _mm_set1_epi16(static_cast<short>(a));
+            const __m128i wna = _mm_set1_epi16(static_cast<short>(256 - a));
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+            for (; x + 4 <= c.x1; x += 4) {
+                const __m128i tv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x));
+                const __m128i iv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+                const __m128i lo
+                    = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(tv, zero), wna),
+                                         _mm_mullo_epi16(_mm_unpacklo_epi8(iv, zero), wa)),
+                        8);
+                const __m128i hi
+                    = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(tv, zero), wna),
+                                         _mm_mullo_epi16(_mm_unpackhi_epi8(iv, zero), wa)),
+                        8);
+                const __m128i blended = _mm_packus_epi16(lo, hi);
+                const __m128i out
+                    = _mm_or_si128(_mm_andnot_si128(fourth, blended), _mm_and_si128(fourth, tv));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(t + x), out);
+            }
+#endif
+            for (; x < c.x1; ++x)
+                t[x] = BlendPixel(t[x], in[x], static_cast<uint32_t>(a));
+        }
+    });
 }
 
 namespace {

@@ -8,6 +8,11 @@
 
 #include "platform/core/FastPaths.h"
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define QLC_ROTATE_AVX2 1
+#include <immintrin.h>
+#endif
+
 namespace qlc {
 
 namespace {
@@ -45,6 +50,39 @@ void LimitRange(int64_t a, int64_t c, int64_t lowValue, int64_t highValue, int64
     }
 }
 
+// One clipped span of a turned row: dst[x] = src[origin + (u >> 16) -
+// (v >> 16) * stride] with u and v growing by C and S per column. Every
+// value fits 32 bits (checked by the caller).
+void TurnSpan(Pixel* dst, int64_t count, const Pixel* src, int32_t origin, int32_t stride, int32_t u,
+    int32_t v, int32_t C, int32_t S)
+{
+    for (int64_t x = 0; x < count; ++x, u += C, v += S)
+        dst[x] = src[origin + (u >> 16) - (v >> 16) * stride];
+}
+
+#if defined(QLC_ROTATE_AVX2)
+__attribute__((target("avx2"))) void TurnSpanAvx2(Pixel* dst, int64_t count, const Pixel* src, int32_t origin,
+    int32_t stride, int32_t u, int32_t v, int32_t C, int32_t S)
+{
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(step, _mm256_set1_epi32(C)));
+    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(step, _mm256_set1_epi32(S)));
+    const __m256i u8 = _mm256_set1_epi32(8 * C), v8 = _mm256_set1_epi32(8 * S);
+    const __m256i org = _mm256_set1_epi32(origin), str = _mm256_set1_epi32(stride);
+    int64_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i idx = _mm256_sub_epi32(_mm256_add_epi32(org, _mm256_srai_epi32(uu, 16)),
+            _mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), str));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x),
+            _mm256_i32gather_epi32(reinterpret_cast<const int*>(src), idx, 4));
+        uu = _mm256_add_epi32(uu, u8);
+        vv = _mm256_add_epi32(vv, v8);
+    }
+    TurnSpan(dst + x, count - x, src, origin, stride, u + static_cast<int32_t>(x) * C,
+        v + static_cast<int32_t>(x) * S, C, S);
+}
+#endif
+
 } // namespace
 
 FixedTurn FixedSinCos(long double Angle)
@@ -72,6 +110,13 @@ void RotateBitmap(Bitmap& Target, const Bitmap& Incoming, int32_t Px, int32_t Py
     // Tiles of 32 rows by 128 columns keep the turned source reads of
     // neighbouring rows in the cache.
     constexpr int32_t kTileRows = 32, kTileCols = 128;
+    // The spans run in 32 bits when the scaled offsets and pixel indexes fit.
+    const bool narrow = W < 8192 && H < 8192 && Px >= -1 - W && Px <= 2 * W && Py >= -1 - H && Py <= 2 * H;
+    auto span = &TurnSpan;
+#if defined(QLC_ROTATE_AVX2)
+    if (CpuHasAvx2())
+        span = &TurnSpanAvx2;
+#endif
     for (int32_t r0 = 0; r0 < H; r0 += kTileRows) {
         const int32_t r1 = std::min(H, r0 + kTileRows);
         for (int32_t c0 = 0; c0 < W; c0 += kTileCols) {
@@ -92,6 +137,11 @@ void RotateBitmap(Bitmap& Target, const Bitmap& Incoming, int32_t Px, int32_t Py
                 Pixel* dst = Target.Row(r);
                 int64_t u = u0 + lo * C;
                 int64_t v = v0 + lo * S;
+                if (narrow) {
+                    span(dst + lo, hi - lo + 1, src, static_cast<int32_t>(origin), W, static_cast<int32_t>(u),
+                        static_cast<int32_t>(v), static_cast<int32_t>(C), static_cast<int32_t>(S));
+                    continue;
+                }
                 for (int64_t x = lo; x <= hi; ++x, u += C, v += S)
                     dst[x] = src[origin + (u >> 16) - (v >> 16) * stride];
             }

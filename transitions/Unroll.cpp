@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/core/FastPaths.h"
 #include "platform/gfx/Blit.h"
 
 namespace qlc {
@@ -57,19 +62,53 @@ void ShadeRowOffsets(uint8_t Amount, int32_t Count, int32_t* offsets)
 
 namespace {
 
-inline Pixel AddClamped(Pixel p, int off)
+// Each colour byte plus `add` minus `sub`, both saturating: with one of the
+// two zero, the clamped sum of the byte and a signed offset.
+void ShadeRow(Pixel* row, const Pixel* add, const Pixel* sub, int n, bool perColumn)
 {
-    const int r = std::clamp(static_cast<int>((p >> 16) & 0xFF) + off, 0, 255);
-    const int g = std::clamp(static_cast<int>((p >> 8) & 0xFF) + off, 0, 255);
-    const int b = std::clamp(static_cast<int>(p & 0xFF) + off, 0, 255);
-    return (p & 0xFF000000u) | (static_cast<Pixel>(r) << 16) | (static_cast<Pixel>(g) << 8)
-        | static_cast<Pixel>(b);
+    int x = 0;
+#if defined(__SSE2__)
+    __m128i a = _mm_cvtsi32_si128(static_cast<int>(add[0])), s = _mm_cvtsi32_si128(static_cast<int>(sub[0]));
+    a = _mm_shuffle_epi32(a, 0);
+    s = _mm_shuffle_epi32(s, 0);
+    for (; x + 4 <= n; x += 4) {
+        if (perColumn) {
+            a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(add + x));
+            s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sub + x));
+        }
+        __m128i* p = reinterpret_cast<__m128i*>(row + x);
+        _mm_storeu_si128(p, _mm_subs_epu8(_mm_adds_epu8(_mm_loadu_si128(p), a), s));
+    }
+#endif
+    for (; x < n; ++x) {
+        const Pixel a1 = perColumn ? add[x] : add[0], s1 = perColumn ? sub[x] : sub[0];
+        Pixel out = row[x] & 0xFF000000u;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int v = static_cast<int>((row[x] >> shift) & 0xFF) + static_cast<int>((a1 >> shift) & 0xFF)
+                - static_cast<int>((s1 >> shift) & 0xFF);
+            out |= static_cast<Pixel>(std::clamp(v, 0, 255)) << shift;
+        }
+        row[x] = out;
+    }
+}
+
+// The offset as the bytes added to and taken from red, green and blue.
+void SplitOffset(int off, Pixel& add, Pixel& sub)
+{
+    const Pixel up = static_cast<Pixel>(std::clamp(off, 0, 255)),
+                down = static_cast<Pixel>(std::clamp(-off, 0, 255));
+    add = up * 0x010101u;
+    sub = down * 0x010101u;
 }
 
 } // namespace
 
 void ShadeColumns(Bitmap& Target, uint8_t Amount, int32_t Left, int32_t Count)
 {
+    if (!FastPathsEnabled()) {
+        reference::ShadeColumns(Target, Amount, Left, Count);
+        return;
+    }
     if (Count < 2 || Amount == 0)
         return;
     std::vector<int32_t> offsets(static_cast<size_t>(Count));
@@ -78,28 +117,32 @@ void ShadeColumns(Bitmap& Target, uint8_t Amount, int32_t Left, int32_t Count)
               x1 = std::min<int64_t>(static_cast<int64_t>(Left) + Count, Target.Width());
     if (x0 >= x1)
         return;
-    const int32_t* off = offsets.data() + (x0 - Left);
-    for (int y = 0; y < Target.Height(); ++y) {
-        Pixel* row = Target.Row(y);
-        for (int x = x0; x < x1; ++x)
-            row[x] = AddClamped(row[x], off[x - x0]);
-    }
+    const int n = x1 - x0;
+    std::vector<Pixel> add(static_cast<size_t>(n)), sub(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        SplitOffset(offsets[static_cast<size_t>(x0 - Left + i)], add[static_cast<size_t>(i)],
+            sub[static_cast<size_t>(i)]);
+    for (int y = 0; y < Target.Height(); ++y)
+        ShadeRow(Target.Row(y) + x0, add.data(), sub.data(), n, true);
 }
 
 void ShadeRows(Bitmap& Target, uint8_t Amount, int32_t Top, int32_t Count)
 {
+    if (!FastPathsEnabled()) {
+        reference::ShadeRows(Target, Amount, Top, Count);
+        return;
+    }
     if (Count < 2 || Amount == 0)
         return;
     std::vector<int32_t> offsets(static_cast<size_t>(Count));
     ShadeRowOffsets(Amount, Count, offsets.data());
     for (int i = 1; i <= Count; ++i) {
         const int64_t y = static_cast<int64_t>(Top) + Count - i;
-        if (y < 0 || y >= Target.Height())
+        if (y < 0 || y >= Target.Height() || Target.Width() <= 0)
             continue;
-        Pixel* row = Target.Row(static_cast<int>(y));
-        const int off = offsets[static_cast<size_t>(i - 1)];
-        for (int x = 0; x < Target.Width(); ++x)
-            row[x] = AddClamped(row[x], off);
+        Pixel add, sub;
+        SplitOffset(offsets[static_cast<size_t>(i - 1)], add, sub);
+        ShadeRow(Target.Row(static_cast<int>(y)), &add, &sub, Target.Width(), false);
     }
 }
 

@@ -25,4 +25,12 @@ void ShadeRows(Bitmap& Target, uint8_t Amount, int32_t Top, int32_t Count);
 void ShadeColumnOffsets(uint8_t Amount, int32_t Count, int32_t* offsets);
 void ShadeRowOffsets(uint8_t Amount, int32_t Count, int32_t* offsets);
 
+namespace reference {
+
+// The two shadings pixel by pixel.
+void ShadeColumns(Bitmap& Target, uint8_t Amount, int32_t Left, int32_t Count);
+void ShadeRows(Bitmap& Target, uint8_t Amount, int32_t Top, int32_t Count);
+
+} // namespace reference
+
 } // namespace qlc

@@ -26,6 +26,16 @@ bool FastPathsEnabled()
     return forced < 0 ? fromEnvironment : forced != 0;
 }
 
+bool CpuHasAvx2()
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+#else
+    return false;
+#endif
+}
+
 ScopedFastPaths::ScopedFastPaths(bool enabled)
     : m_previous(g_override.exchange(enabled ? 1 : 0, std::memory_order_relaxed))
 {

@@ -11,6 +11,10 @@ namespace qlc {
 // kept), or while a ScopedFastPaths says so.
 bool FastPathsEnabled();
 
+// True when the processor runs AVX2 (asked once). Paths built for AVX2 are
+// chosen at run time with this, beside their SSE2 or plain forms.
+bool CpuHasAvx2();
+
 // Turns the fast paths on or off for its lifetime and restores the previous
 // setting afterwards. For tests that compare the two forms; not for use
 // while other threads draw.

@@ -3,8 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <vector>
+
+#include "platform/core/BandPool.h"
+#include "platform/core/FastPaths.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qlc {
 namespace {
@@ -260,21 +268,107 @@ Color32 PackClamped(const int32_t acc[4])
     return (ch(0) << 24) | (ch(1) << 16) | (ch(2) << 8) | ch(3);
 }
 
+#if defined(__SSE2__)
+// One source row through the column taps, two taps per multiply-add: each
+// pixel's four bytes widened to 16 bits and interleaved with the next tap's,
+// times the two weights (at most 2^15 in size, so pmaddwd's products and
+// sums stay exact). Integer sums in any order: the same values as the
+// scalar loop.
+void LanczosRowSse2(const Color32* s, const AxisWeights& cols, size_t n, int16_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(1 << (kWeightBits - 1));
+    const int* index = cols.index.data();
+    const int32_t* weight = cols.weight.data();
+    auto widen
+        = [&](int t) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(s[index[t]])), zero); };
+    for (size_t i = 0; i < n; ++i) {
+        __m128i acc = zero;
+        int t = cols.start[i];
+        const int end = cols.start[i + 1];
+        for (; t + 2 <= end; t += 2) {
+            const __m128i pair = _mm_unpacklo_epi16(widen(t), widen(t + 1));
+            const __m128i wts = _mm_set1_epi32(static_cast<int>(
+                (static_cast<uint32_t>(weight[t + 1]) << 16) | (static_cast<uint32_t>(weight[t]) & 0xFFFFu)));
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(pair, wts));
+        }
+        if (t < end) {
+            const __m128i one = _mm_unpacklo_epi16(widen(t), zero);
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(one, _mm_set1_epi32(weight[t] & 0xFFFF)));
+        }
+        // Lanes hold bytes 0..3; the row keeps them from the fourth byte down.
+        const __m128i v = _mm_srai_epi32(_mm_add_epi32(acc, half), kWeightBits);
+        const __m128i packed = _mm_shufflelo_epi16(_mm_packs_epi32(v, v), _MM_SHUFFLE(0, 1, 2, 3));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i * 4), packed);
+    }
+}
+#endif
+
+#if defined(__SSE2__)
+// acc[k] += m0[k] * w0 + m1[k] * w1 over the row's words, eight at a time
+// by pmaddwd (exact: 16-bit values and weights); m1 may be null.
+void LanczosColumnSse2(
+    int32_t* acc, const int16_t* m0, const int16_t* m1, int32_t w0, int32_t w1, size_t count)
+{
+    static const int16_t zeros[8] = {};
+    const __m128i wts = _mm_set1_epi32(
+        static_cast<int>((static_cast<uint32_t>(m1 ? w1 : 0) << 16) | (static_cast<uint32_t>(w0) & 0xFFFFu)));
+    size_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m0 + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m1 ? m1 + k : zeros));
+        __m128i* out = reinterpret_cast<__m128i*>(acc + k);
+        _mm_storeu_si128(
+            out, _mm_add_epi32(_mm_loadu_si128(out), _mm_madd_epi16(_mm_unpacklo_epi16(a, b), wts)));
+        _mm_storeu_si128(
+            out + 1, _mm_add_epi32(_mm_loadu_si128(out + 1), _mm_madd_epi16(_mm_unpackhi_epi16(a, b), wts)));
+    }
+    for (; k < count; ++k)
+        acc[k] += m0[k] * w0 + (m1 ? m1[k] * w1 : 0);
+}
+#endif
+
 template <typename Emit> void ResampleLanczos(const TBitmap32& src, const Window& w, Emit&& emit)
 {
     const AxisWeights cols = BuildAxis(w.cx0, w.cx1, w.sw, w.dw);
     const AxisWeights rows = BuildAxis(w.cy0, w.cy1, w.sh, w.dh);
     const size_t n = static_cast<size_t>(w.cx1 - w.cx0);
+    const size_t outRows = static_cast<size_t>(w.cy1 - w.cy0);
     // The source rows the visible destination rows reach.
     const int rlo = *std::min_element(rows.index.begin(), rows.index.end());
     const int rhi = *std::max_element(rows.index.begin(), rows.index.end());
-    // Horizontal pass: each needed source row resampled to the visible
-    // columns, kept unclamped (the lobes may overshoot) as 16-bit integers.
-    std::vector<int16_t> mid(n * 4 * static_cast<size_t>(rhi - rlo + 1));
+    // Horizontal pass, row by row as the vertical pass first needs them:
+    // each source row resampled to the visible columns, kept unclamped (the
+    // lobes may overshoot) as 16-bit integers, in a ring of as many rows as
+    // one destination row reaches (all of them when the reach does not only
+    // move down).
+    std::vector<int> reachLow(outRows), reachHigh(outRows);
+    size_t ring = 1;
+    bool downward = true;
+    for (size_t y = 0; y < outRows; ++y) {
+        const auto first = rows.index.begin() + rows.start[y], last = rows.index.begin() + rows.start[y + 1];
+        reachLow[y] = *std::min_element(first, last);
+        reachHigh[y] = *std::max_element(first, last);
+        ring = std::max(ring, static_cast<size_t>(reachHigh[y] - reachLow[y] + 1));
+        if (y > 0 && (reachLow[y] < reachLow[y - 1] || reachHigh[y] < reachHigh[y - 1]))
+            downward = false;
+    }
+    if (!downward)
+        ring = static_cast<size_t>(rhi - rlo + 1);
+    // Every word is written before it is read: no zeroing.
+    const std::unique_ptr<int16_t[]> mid = std::make_unique_for_overwrite<int16_t[]>(n * 4 * ring);
+    auto midRow = [&](int r) { return &mid[n * 4 * (static_cast<size_t>(r - rlo) % ring)]; };
     constexpr int32_t half = 1 << (kWeightBits - 1);
-    for (int r = rlo; r <= rhi; ++r) {
+    const bool fast = FastPathsEnabled();
+    auto horizontal = [&](int r) {
         const Color32* s = src.Row(w.sy + r) + w.sx;
-        int16_t* out = &mid[n * 4 * static_cast<size_t>(r - rlo)];
+        int16_t* out = midRow(r);
+#if defined(__SSE2__)
+        if (fast) {
+            LanczosRowSse2(s, cols, n, out);
+            return;
+        }
+#endif
         for (size_t i = 0; i < n; ++i) {
             int32_t acc[4] = { 0, 0, 0, 0 };
             for (int t = cols.start[i]; t < cols.start[i + 1]; ++t) {
@@ -288,15 +382,31 @@ template <typename Emit> void ResampleLanczos(const TBitmap32& src, const Window
             for (int k = 0; k < 4; ++k)
                 out[i * 4 + static_cast<size_t>(k)] = static_cast<int16_t>((acc[k] + half) >> kWeightBits);
         }
-    }
+    };
     // Vertical pass.
     std::vector<Color32> row(n);
     std::vector<int32_t> acc(n * 4);
+    int made = rlo - 1; // the last source row resampled
     for (int y = w.cy0; y < w.cy1; ++y) {
         const size_t yi = static_cast<size_t>(y - w.cy0);
+        while (made < reachHigh[yi])
+            horizontal(++made);
         std::fill(acc.begin(), acc.end(), 0);
-        for (int t = rows.start[yi]; t < rows.start[yi + 1]; ++t) {
-            const int16_t* m = &mid[n * 4 * static_cast<size_t>(rows.index[static_cast<size_t>(t)] - rlo)];
+        int t = rows.start[yi];
+        const int end = rows.start[yi + 1];
+#if defined(__SSE2__)
+        if (fast) {
+            for (; t < end; t += 2) {
+                const bool pair = t + 1 < end;
+                LanczosColumnSse2(acc.data(), midRow(rows.index[static_cast<size_t>(t)]),
+                    pair ? midRow(rows.index[static_cast<size_t>(t + 1)]) : nullptr,
+                    rows.weight[static_cast<size_t>(t)], pair ? rows.weight[static_cast<size_t>(t + 1)] : 0,
+                    n * 4);
+            }
+        }
+#endif
+        for (; t < end; ++t) {
+            const int16_t* m = midRow(rows.index[static_cast<size_t>(t)]);
             const int32_t wt = rows.weight[static_cast<size_t>(t)];
             for (size_t k = 0; k < n * 4; ++k)
                 acc[k] += m[k] * wt;
@@ -365,18 +475,37 @@ void TBitmap32::Draw(const Rect& dstRectIn, const Rect& srcRectIn, const TBitmap
     if (v.IsEmpty())
         return;
 
+    // Rows are independent, so bands of them are drawn on all cores, except
+    // through a caller's combine procedure, which may keep state, and onto
+    // the source itself.
+    const int n = v.Width(), rows = v.Height();
+    auto split = [&](int64_t cost, auto&& band) {
+        if (src.GetDrawMode() == DrawMode::Custom || &src == this)
+            band(0, rows);
+        else
+            BandPool::Shared().Run(rows, cost, band);
+    };
     if (d.Width() == s.Width() && d.Height() == s.Height()) {
-        const int n = v.Width();
-        for (int y = v.top; y < v.bottom; ++y)
-            CombineRow(Row(y) + v.left, src.Row(s.top + (y - d.top)) + s.left + (v.left - d.left), n, src);
+        split(int64_t { n } * rows, [&](int first, int last) {
+            for (int y = v.top + first; y < v.top + last; ++y)
+                CombineRow(
+                    Row(y) + v.left, src.Row(s.top + (y - d.top)) + s.left + (v.left - d.left), n, src);
+        });
         return;
     }
 
     const Window w { s.left, s.top, s.Width(), s.Height(), d.Width(), d.Height(), v.left - d.left,
         v.right - d.left, v.top - d.top, v.bottom - d.top };
-    const int n = v.Width();
-    Resample(src, w, src.GetStretchFilter(),
-        [&](int gridRow, const Color32* words) { CombineRow(Row(d.top + gridRow) + v.left, words, n, src); });
+    const StretchFilter filter = src.GetStretchFilter();
+    // A resampled pixel costs several copied ones.
+    split(int64_t { n } * rows * (filter == StretchFilter::Nearest ? 1 : 8), [&](int first, int last) {
+        Window band = w;
+        band.cy0 = w.cy0 + first;
+        band.cy1 = w.cy0 + last;
+        Resample(src, band, filter, [&](int gridRow, const Color32* words) {
+            CombineRow(Row(d.top + gridRow) + v.left, words, n, src);
+        });
+    });
 }
 
 void TBitmap32::BlendPixel(int x, int y, Color32 color)

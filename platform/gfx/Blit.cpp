@@ -6,6 +6,11 @@
 
 #include "platform/core/FastPaths.h"
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define QLC_BLIT_AVX2 1
+#include <immintrin.h>
+#endif
+
 namespace qlc {
 
 namespace {
@@ -26,6 +31,76 @@ Span1 ClipSpan(Span1 a, Span1 b)
 {
     return { std::max(a.lo, b.lo), std::min(a.hi, b.hi) };
 }
+
+// A scaled row copy planned once per stretch, for destination pixels in
+// blocks of eight. A block whose sources lie within eight (or sixteen)
+// neighbouring source columns reads them with one (or two) unaligned loads
+// and a lane permutation; any other block (shrinking by more than two, or
+// too near the end of the source row for a whole load) gathers.
+struct RowPlan {
+    enum Kind : uint8_t { OneLoad, TwoLoads, Gather };
+    std::vector<int32_t> first; // per block: first source column loaded (0 for a gather)
+    std::vector<int32_t> lanes; // eight per block: source column minus first
+    std::vector<uint8_t> kind;
+    int blocks = 0;
+};
+
+// xm: the source column of each of the n destination pixels, all inside a
+// source row of `readable` columns.
+RowPlan PlanRow(const int* xm, int n, int readable)
+{
+    RowPlan plan;
+    plan.blocks = n / 8;
+    plan.first.resize(static_cast<size_t>(plan.blocks));
+    plan.lanes.resize(static_cast<size_t>(plan.blocks) * 8);
+    plan.kind.resize(static_cast<size_t>(plan.blocks));
+    for (int b = 0; b < plan.blocks; ++b) {
+        const int* m = xm + 8 * b;
+        const int lo = *std::min_element(m, m + 8), hi = *std::max_element(m, m + 8);
+        RowPlan::Kind kind = RowPlan::Gather;
+        if (hi - lo < 8 && lo + 8 <= readable)
+            kind = RowPlan::OneLoad;
+        else if (hi - lo < 16 && lo + 16 <= readable)
+            kind = RowPlan::TwoLoads;
+        const int base = kind == RowPlan::Gather ? 0 : lo;
+        plan.first[static_cast<size_t>(b)] = base;
+        plan.kind[static_cast<size_t>(b)] = kind;
+        for (int k = 0; k < 8; ++k)
+            plan.lanes[static_cast<size_t>(8 * b + k)] = m[k] - base;
+    }
+    return plan;
+}
+
+#if defined(QLC_BLIT_AVX2)
+__attribute__((target("avx2"))) void StretchRowAvx2(
+    Pixel* d, const Pixel* s, const RowPlan& plan, const int* xm, int n)
+{
+    const __m256i seven = _mm256_set1_epi32(7);
+    // Local copies: the stores through d could otherwise alias the plan.
+    const int32_t* lanes = plan.lanes.data();
+    const int32_t* first = plan.first.data();
+    const uint8_t* kind = plan.kind.data();
+    const int blocks = plan.blocks;
+    for (int b = 0; b < blocks; ++b) {
+        const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 8 * b));
+        const Pixel* p = s + first[b];
+        __m256i v;
+        if (kind[b] == RowPlan::OneLoad)
+            v = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), idx);
+        else if (kind[b] == RowPlan::TwoLoads) {
+            const __m256i lo
+                = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), idx);
+            const __m256i hi = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8)), idx);
+            v = _mm256_blendv_epi8(lo, hi, _mm256_cmpgt_epi32(idx, seven));
+        } else
+            v = _mm256_i32gather_epi32(reinterpret_cast<const int*>(s), idx, 4);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8 * b), v);
+    }
+    for (int j = 8 * blocks; j < n; ++j)
+        d[j] = s[xm[j]];
+}
+#endif
 
 } // namespace
 
@@ -172,8 +247,14 @@ void StretchRect(
         }
     }
     std::vector<Pixel> rowBuffer;
+    // Sixteen spare pixels: a planned block may load up to fifteen columns
+    // past the last one it takes.
     if (same && from == &src)
-        rowBuffer.resize(static_cast<size_t>(lastSrcX - firstSrcX + 1));
+        rowBuffer.resize(static_cast<size_t>(lastSrcX - firstSrcX + 1 + 16));
+#if defined(QLC_BLIT_AVX2)
+    const bool planned = !unscaledX && n >= 8 && CpuHasAvx2();
+    const RowPlan plan = planned ? PlanRow(xm, n, src.Width()) : RowPlan {};
+#endif
 
     int prevSrcRow = -1;
     int prevDstRow = -1;
@@ -192,11 +273,16 @@ void StretchRect(
         } else {
             const Pixel* s = from->Row(r - tempTop);
             if (same && from == &src && r == y) {
-                std::memcpy(rowBuffer.data(), s + firstSrcX, rowBuffer.size() * sizeof(Pixel));
+                std::memcpy(rowBuffer.data(), s + firstSrcX,
+                    static_cast<size_t>(lastSrcX - firstSrcX + 1) * sizeof(Pixel));
                 s = rowBuffer.data() - firstSrcX;
             }
             if (unscaledX)
                 std::memcpy(d, s + firstSrcX, static_cast<size_t>(n) * sizeof(Pixel));
+#if defined(QLC_BLIT_AVX2)
+            else if (planned)
+                StretchRowAvx2(d, s, plan, xm, n);
+#endif
             else
                 for (int j = 0; j < n; ++j)
                     d[j] = s[xm[j]];

@@ -1,5 +1,6 @@
 #include "platform/gfx/Region.h"
 
+#include "platform/core/BandPool.h"
 #include "platform/core/FastPaths.h"
 #include "platform/gfx/RegionBuilder.h"
 
@@ -507,24 +508,27 @@ void CopyThroughRegion(Bitmap& target, const Bitmap& source, const Region& clip)
     if (w <= 0 || h <= 0)
         return;
     const auto& bands = clip.Bands();
-    auto it = std::upper_bound(
-        bands.begin(), bands.end(), 0, [](int v, const Region::Band& b) { return v < b.bottom; });
-    for (; it != bands.end() && it->top < h; ++it) {
-        const auto spans = clip.SpansOf(*it);
-        const int y0 = std::max(it->top, 0), y1 = std::min(it->bottom, h);
-        for (int y = y0; y < y1; ++y) {
-            Pixel* dst = target.Row(y);
-            const Pixel* src = source.Row(y);
-            for (const Region::Span& s : spans) {
-                if (s.right <= 0)
-                    continue;
-                if (s.left >= w)
-                    break;
-                const int l = std::max(s.left, 0), r = std::min(s.right, w);
-                std::memcpy(dst + l, src + l, static_cast<size_t>(r - l) * sizeof(Pixel));
+    // Bands of rows on all cores; each walks the region's bands it meets.
+    BandPool::Shared().Run(h, int64_t { w } * h, [&](int first, int last) {
+        auto it = std::upper_bound(
+            bands.begin(), bands.end(), first, [](int v, const Region::Band& b) { return v < b.bottom; });
+        for (; it != bands.end() && it->top < last; ++it) {
+            const auto spans = clip.SpansOf(*it);
+            const int y0 = std::max(it->top, first), y1 = std::min(it->bottom, last);
+            for (int y = y0; y < y1; ++y) {
+                Pixel* dst = target.Row(y);
+                const Pixel* src = source.Row(y);
+                for (const Region::Span& s : spans) {
+                    if (s.right <= 0)
+                        continue;
+                    if (s.left >= w)
+                        break;
+                    const int l = std::max(s.left, 0), r = std::min(s.right, w);
+                    std::memcpy(dst + l, src + l, static_cast<size_t>(r - l) * sizeof(Pixel));
+                }
             }
         }
-    }
+    });
 }
 
 } // namespace qlc

@@ -366,9 +366,12 @@ bool ScreenWindow::Native::InitPresenter()
     if (handle())
         destroy();
     setSurfaceType(QSurface::OpenGLSurface);
-    // The slideshow paces its frames itself; a swap never waits for a refresh.
+    // A swap waits for the display's next refresh where the driver can, so a
+    // frame is never shown half drawn (no tearing). The slideshow still paces
+    // its frames itself; its pacing counts from when each frame was due, so
+    // the wait for the refresh is taken out of the next frame's sleep.
     QSurfaceFormat format = requestedFormat();
-    format.setSwapInterval(0);
+    format.setSwapInterval(1);
     setFormat(format);
     gl->context.setFormat(format);
     bool ok = gl->context.create();

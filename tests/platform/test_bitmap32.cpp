@@ -1,3 +1,4 @@
+#include "platform/core/FastPaths.h"
 #include "platform/gfx/Bitmap32.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +239,25 @@ TEST(Bitmap32, SeparableLanczosMatchesTheDirectTwoDimensionalFilter)
         for (int y = 0; y < fast.Height(); ++y)
             for (int x = 0; x < fast.Width(); ++x)
                 ASSERT_LE(MaxChannelDiff(fast.At(x, y), slow.At(x, y)), 2) << x << "," << y;
+    }
+}
+
+TEST(Bitmap32, VectorLanczosEqualsThePlainIntegerOne)
+{
+    // Shrinking by up to four (wide reach), enlarging, and windows clipped on
+    // every side; the vector passes and the ring of rows give the same words.
+    const TBitmap32 src = Pattern(157, 113, 5);
+    for (const Rect d : { Rect { 0, 0, 40, 30 }, Rect { -20, -9, 301, 250 }, Rect { 3, 4, 80, 200 },
+             Rect { -50, 10, 157, 60 } }) {
+        TBitmap32 s = src;
+        s.SetStretchFilter(StretchFilter::Lanczos);
+        auto draw = [&](bool fast) {
+            const ScopedFastPaths paths(fast);
+            TBitmap32 out(120, 90, 0x11223344);
+            out.Draw(d, s.BoundsRect(), s);
+            return out;
+        };
+        EXPECT_EQ(draw(true), draw(false)) << d.left << "," << d.top << "," << d.right << "," << d.bottom;
     }
 }
 

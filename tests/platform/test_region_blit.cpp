@@ -116,6 +116,27 @@ TEST(Blit, FastCopiesMatchThePlainOnesIncludingSelfCopies)
     }
 }
 
+TEST(Blit, WideScaledRowsMatchThePlainOnes)
+{
+    // Rows wide enough for the planned vector blocks: enlarging, shrinking by
+    // up to two and by more, sources ending at the row's edge, self copies.
+    const ScopedFastPaths fast(true);
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> width(20, 260), pos(-60, 200), size(1, 420);
+    for (int round = 0; round < 600; ++round) {
+        const int w = width(rng), h = 7;
+        const bool self = round % 2 == 0;
+        const Bitmap original = Numbered(w, h, 2);
+        const Bitmap other = Numbered(w + round % 5, h, 3);
+        Bitmap a = original, b = original;
+        const int dx = pos(rng) % w, dw = size(rng), sx = pos(rng) % (w / 2 + 1), sw = size(rng);
+        const int dy = round % 3 - 1, sy = round % 4 - 1;
+        StretchRect(a, dx, dy, dw, h, self ? a : other, sx, sy, sw, h);
+        reference::StretchRect(b, dx, dy, dw, h, self ? b : other, sx, sy, sw, h);
+        ASSERT_EQ(a, b) << round << ": " << w << " " << dx << " " << dw << " <- " << sx << " " << sw;
+    }
+}
+
 TEST(Blit, SelfStretchReadsTheWholeSourceFirst)
 {
     // Squeezing a picture into its own right part and downward part, and a

@@ -33,6 +33,9 @@ TEST(RotateBitmap, RowRangeFormMatchesPlainForm)
         { 64, 9, -1, -1, 0.01L },
         { 9, 64, 9, 64, 1.5L },
         { 1, 1, -1, -1, 0.2L },
+        { 301, 203, -1, -1, 0.8L },
+        { 301, 203, 301, 203, -1.2L },
+        { 256, 160, -1, 160, 0.05L },
     };
     for (const Case& c : cases) {
         const Bitmap in = MakeIncoming(c.W, c.H);

@@ -1,4 +1,5 @@
 // Block-copy wipes, unrolls and build-ups.
+#include "platform/core/FastPaths.h"
 #include "platform/gfx/Blit.h"
 #include "tests/transitions/TransitionTestUtil.h"
 #include "transitions/Catalogue.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using namespace qlc;
@@ -180,6 +182,29 @@ TEST(Unroll, ShadingClampsAndLeavesTheFourthByte)
     ShadeRows(same, 48, 0, 1);
     ShadeColumns(same, 0, 0, 4);
     EXPECT_EQ(same, Bitmap(4, 4, 0xFFFFFFu));
+}
+
+TEST(Unroll, FastShadingMatchesThePlainOne)
+{
+    const ScopedFastPaths fast(true);
+    Bitmap noise(45, 30);
+    uint32_t state = 7;
+    for (int y = 0; y < noise.Height(); ++y)
+        for (int x = 0; x < noise.Width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            noise.At(x, y) = state;
+        }
+    for (int amount : { 1, 9, 48, 130, 255 })
+        for (auto [first, count] : { std::pair { -7, 20 }, std::pair { 0, 45 }, std::pair { 3, 2 },
+                 std::pair { 30, 40 }, std::pair { 11, 17 } }) {
+            Bitmap a = noise, b = noise;
+            ShadeColumns(a, static_cast<uint8_t>(amount), first, count);
+            reference::ShadeColumns(b, static_cast<uint8_t>(amount), first, count);
+            ASSERT_EQ(a, b) << amount << " columns " << first << " " << count;
+            ShadeRows(a, static_cast<uint8_t>(amount), first, count);
+            reference::ShadeRows(b, static_cast<uint8_t>(amount), first, count);
+            ASSERT_EQ(a, b) << amount << " rows " << first << " " << count;
+        }
 }
 
 TEST(Unroll, RollWidthsFromTheLeft)

@@ -1,0 +1,108 @@
+// The frame tasks split into bands of rows on all cores, each measured with
+// the split off (Arg 0) and on (Arg 1), as wall time: the effect's final
+// copy through a region, a blend, Lanczos and bilinear resampling of a
+// 4000 x 3000 picture to the screen, and a full-screen blended draw.
+//   bench_bands --benchmark_min_time=0.5
+// The speed-up of a task is its time with Arg 0 over its time with Arg 1.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <utility>
+
+#include "platform/core/BandPool.h"
+#include "platform/gfx/Bitmap32.h"
+#include "platform/gfx/Region.h"
+#include "transitions/PixelEffects.h"
+
+using namespace qlc;
+
+namespace {
+
+Bitmap Pattern(int w, int h, uint32_t seed)
+{
+    Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b.At(x, y) = (static_cast<Pixel>(x * 7 + seed) ^ static_cast<Pixel>(y * 13)) * 2654435761u;
+    return b;
+}
+
+const Bitmap& Picture(int w, int h, uint32_t seed)
+{
+    static std::map<std::pair<int, int>, Bitmap> cache;
+    auto it = cache.find({ w, h + static_cast<int>(seed) * 100000 });
+    if (it == cache.end())
+        it = cache.emplace(std::make_pair(w, h + static_cast<int>(seed) * 100000), Pattern(w, h, seed)).first;
+    return it->second;
+}
+
+void RegionCopy(benchmark::State& state, int w, int h)
+{
+    const ScopedBandSplitting split(state.range(0) != 0);
+    const Bitmap& in = Picture(w, h, 1);
+    Bitmap target = Picture(w, h, 2);
+    const Region clip = Region::Ellipse(w / 10, h / 10, w - w / 10, h - h / 10);
+    for (auto _ : state) {
+        CopyThroughRegion(target, in, clip);
+        benchmark::ClobberMemory();
+    }
+}
+
+void Blend(benchmark::State& state, int w, int h)
+{
+    const ScopedBandSplitting split(state.range(0) != 0);
+    const Bitmap& in = Picture(w, h, 1);
+    Bitmap target = Picture(w, h, 2);
+    for (auto _ : state) {
+        BlendRect(target, in, 37, 0, 0, w, h);
+        benchmark::ClobberMemory();
+    }
+}
+
+void Resample(benchmark::State& state, int w, int h, StretchFilter filter)
+{
+    const ScopedBandSplitting split(state.range(0) != 0);
+    TBitmap32 from;
+    from.Assign(Picture(4000, 3000, 3));
+    from.SetStretchFilter(filter);
+    TBitmap32 to(w, h);
+    for (auto _ : state) {
+        to.Draw(to.BoundsRect(), from.BoundsRect(), from);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BlendedDraw(benchmark::State& state, int w, int h)
+{
+    const ScopedBandSplitting split(state.range(0) != 0);
+    TBitmap32 from;
+    from.Assign(Picture(w, h, 1));
+    from.SetDrawMode(DrawMode::Blend);
+    from.SetMasterAlpha(200);
+    TBitmap32 to(w, h);
+    for (auto _ : state) {
+        to.Draw(0, 0, from);
+        benchmark::ClobberMemory();
+    }
+}
+
+const bool registered = [] {
+    for (auto [w, h] : { std::pair { 1920, 1080 }, std::pair { 3840, 2160 } }) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        auto add = [&](const std::string& name, auto fn) {
+            benchmark::RegisterBenchmark((name + "/" + size).c_str(), fn)
+                ->Arg(0)
+                ->Arg(1)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        };
+        add("RegionCopy", [w, h](benchmark::State& s) { RegionCopy(s, w, h); });
+        add("Blend", [w, h](benchmark::State& s) { Blend(s, w, h); });
+        add("Lanczos", [w, h](benchmark::State& s) { Resample(s, w, h, StretchFilter::Lanczos); });
+        add("Bilinear", [w, h](benchmark::State& s) { Resample(s, w, h, StretchFilter::Linear); });
+        add("BlendedDraw", [w, h](benchmark::State& s) { BlendedDraw(s, w, h); });
+    }
+    return true;
+}();
+
+} // namespace

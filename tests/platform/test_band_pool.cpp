@@ -1,0 +1,144 @@
+// The band pool: every row drawn exactly once, whatever the split; nested
+// and concurrent runs; a band's exception reaches the caller.
+#include "platform/core/BandPool.h"
+#include "platform/core/FastPaths.h"
+#include "platform/gfx/Bitmap32.h"
+#include "platform/gfx/Region.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+using namespace qlc;
+
+namespace {
+
+constexpr int64_t kLarge = 1 << 20; // pixels enough to split
+
+TEST(BandPool, EveryRowIsDrawnOnceInBandsOfTheRightOrder)
+{
+    const ScopedFastPaths fast(true);
+    for (int workers : { 0, 1, 3 }) {
+        BandPool pool(workers);
+        for (int rows : { 1, 2, 3, 7, 1080 }) {
+            std::vector<std::atomic<int>> hits(static_cast<size_t>(rows));
+            std::atomic<int> bands { 0 };
+            pool.Run(rows, kLarge, [&](int first, int last) {
+                ASSERT_LT(first, last);
+                ++bands;
+                for (int r = first; r < last; ++r)
+                    ++hits[static_cast<size_t>(r)];
+            });
+            for (int r = 0; r < rows; ++r)
+                ASSERT_EQ(hits[static_cast<size_t>(r)], 1) << workers << " " << rows << " " << r;
+            EXPECT_EQ(bands, std::min(rows, workers + 1)) << workers << " " << rows;
+        }
+    }
+}
+
+TEST(BandPool, SmallFramesAndPlainPixelsStayOnTheCaller)
+{
+    BandPool pool(2);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> elsewhere { 0 };
+    auto note = [&](int, int) {
+        if (std::this_thread::get_id() != caller)
+            ++elsewhere;
+    };
+    {
+        const ScopedFastPaths fast(true);
+        pool.Run(100, 1000, note);
+        const ScopedBandSplitting off(false);
+        pool.Run(1000, kLarge, note);
+    }
+    {
+        const ScopedFastPaths plain(false);
+        pool.Run(1000, kLarge, note);
+    }
+    EXPECT_EQ(elsewhere, 0);
+}
+
+TEST(BandPool, NestedAndConcurrentRunsFinishAndCoverEveryRow)
+{
+    const ScopedFastPaths fast(true);
+    BandPool pool(1);
+    std::atomic<int> total { 0 };
+    auto frame = [&] {
+        pool.Run(64, kLarge, [&](int first, int last) {
+            pool.Run(last - first, kLarge, [&](int a, int b) { total += b - a; });
+        });
+    };
+    std::thread other([&] {
+        for (int i = 0; i < 200; ++i)
+            frame();
+    });
+    for (int i = 0; i < 200; ++i)
+        frame();
+    other.join();
+    EXPECT_EQ(total, 400 * 64);
+}
+
+TEST(BandPool, ABandsExceptionReachesTheCaller)
+{
+    const ScopedFastPaths fast(true);
+    BandPool pool(1);
+    EXPECT_THROW(pool.Run(100, kLarge,
+                     [](int first, int) {
+                         if (first > 0)
+                             throw std::runtime_error("band");
+                     }),
+        std::runtime_error);
+    int rows = 0;
+    pool.Run(10, kLarge, [&](int first, int last) {
+        if (first == 0)
+            rows = last; // the pool still works afterwards
+    });
+    EXPECT_GT(rows, 0);
+}
+
+Bitmap Noise(int w, int h, uint32_t seed)
+{
+    Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            b.At(x, y) = seed;
+        }
+    return b;
+}
+
+// Frames drawn in bands equal the same frames drawn on one thread.
+TEST(BandPool, SplitDrawsEqualWholeOnes)
+{
+    const ScopedFastPaths fast(true);
+    const Bitmap picture = Noise(517, 389, 1), background = Noise(480, 300, 2);
+    auto draw = [&](bool split, StretchFilter filter, DrawMode mode) {
+        const ScopedBandSplitting bands(split);
+        TBitmap32 from;
+        from.Assign(picture);
+        from.SetStretchFilter(filter);
+        from.SetDrawMode(mode);
+        from.SetMasterAlpha(180);
+        TBitmap32 to;
+        to.Assign(background);
+        to.Draw(Rect { -7, 5, 470, 311 }, Rect { 3, 0, 517, 380 }, from);
+        to.Draw(11, -3, from); // unscaled
+        return static_cast<const Bitmap&>(to);
+    };
+    for (StretchFilter filter :
+        { StretchFilter::Nearest, StretchFilter::Draft, StretchFilter::Linear, StretchFilter::Lanczos })
+        for (DrawMode mode : { DrawMode::Opaque, DrawMode::Blend })
+            EXPECT_EQ(draw(true, filter, mode), draw(false, filter, mode)) << static_cast<int>(filter);
+    auto copy = [&](bool split) {
+        const ScopedBandSplitting bands(split);
+        Bitmap target = background;
+        CopyThroughRegion(target, picture, Region::Ellipse(-20, 13, 400, 290));
+        return target;
+    };
+    EXPECT_EQ(copy(true), copy(false));
+}
+
+} // namespace
