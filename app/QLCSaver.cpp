@@ -15,6 +15,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -324,7 +325,12 @@ int RunPreviewMode(ModeContext& context)
 int QLCSaverMain(int argc, char** argv)
 {
     InstallTerminationSignals();
+    // Whatever mode or tool runs, a signal it cannot answer in time still
+    // removes the package folder.
+    SetEmergencyCleanup(RemovePackageFolder);
     std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    // The developer tools explain under --verbose too.
+    SetVerbose(std::find(args.begin(), args.end(), "--verbose") != args.end());
     if (const auto rc = RunToolCommand(args))
         return *rc;
 

@@ -391,6 +391,11 @@ void LoadSaverPackage(TQLCProject& project, const std::string& programPath)
 void RemovePackageFiles(TQLCProject& project)
 {
     (void)project;
+    RemovePackageFolder();
+}
+
+void RemovePackageFolder()
+{
     FolderState& state = Folder();
     std::string folder;
     {

@@ -107,6 +107,10 @@ void LoadSaverPackage(TQLCProject& project, const std::string& programPath);
 
 // Deletes what LoadSaverPackage extracted and the package folder.
 void RemovePackageFiles(TQLCProject& project);
+// The same without a project: deletes this run's package folder and
+// everything in it. Safe to call from any thread, also while another
+// thread still works in the folder (the emergency end after a signal).
+void RemovePackageFolder();
 
 // The absolute path of an existing file; empty when the path contains "\\",
 // '*' or '?', or no file exists there.
