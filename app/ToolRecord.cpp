@@ -12,6 +12,7 @@
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
 #include "package/UserSettingsFile.h"
+#include "platform/core/Log.h"
 #include "platform/core/Ticks.h"
 #include "platform/ui/Application.h"
 
@@ -185,7 +186,7 @@ private:
         writer.setQuality(80);
         if (!writer.write(image)) {
             if (!m_failed)
-                std::fprintf(stderr, "qlcsaver: cannot write %s\n", path.c_str());
+                PrintError("qlcsaver: cannot write %s\n", path.c_str());
             m_failed = true;
             return;
         }
@@ -210,13 +211,13 @@ int RunRecordTool(const std::vector<std::string>& args)
     try {
         options = ParseRecordOptions(args);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        PrintError("qlcsaver: %s\n", e.what());
         return 2;
     }
     std::error_code ec;
     std::filesystem::create_directories(options.dir, ec);
     if (!std::filesystem::is_directory(options.dir)) {
-        std::fprintf(stderr, "qlcsaver: cannot create the folder %s\n", options.dir.c_str());
+        PrintError("qlcsaver: cannot create the folder %s\n", options.dir.c_str());
         return 1;
     }
     // Recording plays no sound.
@@ -241,7 +242,7 @@ int RunRecordTool(const std::vector<std::string>& args)
     int rc = 0;
     try {
         if (project.FileList.Files.empty()) {
-            std::fprintf(stderr, "qlcsaver: This screensaver does not contain any image.\n");
+            PrintError("qlcsaver: This screensaver does not contain any image.\n");
             rc = 1;
         } else {
             project.FileList.Included.assign(project.FileList.Files.size(), "TRUE");
@@ -264,10 +265,10 @@ int RunRecordTool(const std::vector<std::string>& args)
             }
             if (target.Failed())
                 rc = 1;
-            std::printf("qlcsaver: wrote %d pictures to %s\n", target.Written(), options.dir.c_str());
+            PrintOutput("qlcsaver: wrote %d pictures to %s\n", target.Written(), options.dir.c_str());
         }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        PrintError("qlcsaver: %s\n", e.what());
         rc = 1;
     }
     RemovePackageFiles(project);

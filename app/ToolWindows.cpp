@@ -167,7 +167,7 @@ int RunWindowTool(const std::vector<std::string>& args)
     try {
         options = ParseWindowToolOptions(args);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        PrintError("qlcsaver: %s\n", e.what());
         return 2;
     }
     const std::optional<std::string> programFile = ToolProgramFile(options.package);
@@ -189,14 +189,14 @@ int RunWindowTool(const std::vector<std::string>& args)
         const auto window = ReadWindow(PrepareWindowText(form));
         if (!options.render.empty()) {
             SavePng(window->RenderToImage(), options.out);
-            std::printf("qlcsaver: wrote %s (%d x %d)\n", options.out.c_str(), window->ClientWidth(),
+            PrintOutput("qlcsaver: wrote %s (%d x %d)\n", options.out.c_str(), window->ClientWidth(),
                 window->ClientHeight());
         } else {
             const std::string text = DescribeWindowControls(*window, form.Actions);
             std::fwrite(text.data(), 1, text.size(), stdout);
         }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "qlcsaver: %s\n", QuotedForTerminal(e.what()).c_str());
+        PrintError("qlcsaver: %s\n", QuotedForTerminal(e.what()).c_str());
         rc = 1;
     }
     RemovePackageFiles(project);

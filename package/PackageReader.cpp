@@ -5,6 +5,7 @@
 #include "platform/core/Text.h"
 #include "platform/core/Ticks.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -289,6 +290,81 @@ int ExtractRecords(const std::string& path, const std::vector<std::string>& name
             break; // the package ends inside this record
     }
     return written;
+}
+
+namespace {
+
+// One record's place: its content starts at offset; `whole` when the file
+// holds all of its length bytes.
+struct RecordPlace {
+    int64_t offset = 0;
+    int64_t length = 0;
+    bool whole = false;
+};
+
+// The records of the package whose count is at countOffset, within the
+// first end bytes of fd; records the file ends before are absent from the
+// result. declared is set to the record count stored (0 when unreadable).
+std::vector<RecordPlace> WalkRecords(int fd, int64_t countOffset, int64_t end, int32_t& declared)
+{
+    std::vector<RecordPlace> places;
+    declared = 0;
+    int32_t n = 0;
+    if (countOffset + 4 > end || ::lseek(fd, countOffset, SEEK_SET) != countOffset || !ReadInt32(fd, n)
+        || n <= 0)
+        return places;
+    declared = n;
+    int64_t pos = countOffset + 4;
+    for (int32_t i = 0; i < n && pos + 4 <= end; ++i) {
+        int32_t length = 0;
+        if (::lseek(fd, pos, SEEK_SET) != pos || !ReadInt32(fd, length) || length < 0)
+            break;
+        pos += 4;
+        places.push_back(RecordPlace { pos, length, pos + length <= end });
+        pos += length;
+    }
+    return places;
+}
+
+} // namespace
+
+PackageCompleteness CheckPackageCompleteness(const std::string& path)
+{
+    PackageCompleteness c;
+    const PackageLocation loc = FindPackage(path);
+    const UniqueFd fd = OpenForReading(path);
+    struct stat st { };
+    if (!loc.found || !fd.Valid() || ::fstat(fd.Get(), &st) != 0)
+        return c;
+    int32_t topCount = 0;
+    const std::vector<RecordPlace> top = WalkRecords(fd.Get(), loc.offset, st.st_size, topCount);
+    // Record 3 is the file bundle, a package of its own; record 4 the UI description.
+    int32_t bundleCount = 0;
+    std::vector<RecordPlace> bundle;
+    if (top.size() >= 3) {
+        const RecordPlace& b = top[2];
+        const int64_t end = std::min<int64_t>(b.offset + b.length, st.st_size);
+        uint8_t marker[kMarkerLength];
+        if (b.offset + static_cast<int64_t>(kMarkerLength) <= end
+            && ::lseek(fd.Get(), b.offset, SEEK_SET) == b.offset
+            && ReadFully(fd.Get(), marker, kMarkerLength) == kMarkerLength
+            && std::equal(marker, marker + kMarkerLength, PackageMarker().begin()))
+            bundle = WalkRecords(fd.Get(), b.offset + static_cast<int64_t>(kMarkerLength), end, bundleCount);
+    }
+    c.files = bundleCount + 1;
+    c.shortFiles = bundleCount
+        - static_cast<int>(
+            std::count_if(bundle.begin(), bundle.end(), [](const RecordPlace& r) { return r.whole; }));
+    if (top.size() < 4 || !top[3].whole)
+        ++c.shortFiles;
+    (void)topCount;
+    return c;
+}
+
+std::string PackageEndsEarlyText(const PackageCompleteness& c)
+{
+    return "package ends early: " + std::to_string(c.shortFiles) + " of " + std::to_string(c.files)
+        + (c.files == 1 ? " file is short" : " files are short");
 }
 
 std::string PackagedFileName(const std::string& line)

@@ -100,6 +100,20 @@ std::string PackagedFileName(const std::string& line);
 // nothing and are not read.
 std::vector<std::string> ReadPackagedNames(const std::string& folder);
 
+// How much of a package its file really holds. files counts the packaged
+// files (the records of the file bundle) and the UI description; shortFiles
+// those of them that the file ends before or inside.
+struct PackageCompleteness {
+    int files = 0;
+    int shortFiles = 0;
+    bool Whole() const { return shortFiles == 0; }
+};
+// Walks the record lengths of the package in path (and of its file bundle)
+// without extracting anything.
+PackageCompleteness CheckPackageCompleteness(const std::string& path);
+// "package ends early: N of M files are short" ("1 file is short" for one).
+std::string PackageEndsEarlyText(const PackageCompleteness& c);
+
 // Extracts the package of programPath into the package folder and fills the
 // project. Throws NoPackageError (before anything is created) when the file
 // holds no marker.

@@ -172,3 +172,114 @@ TEST(HostileFiles, SignalEndsARunThatCannotMakeProgress)
         EXPECT_TRUE(folder.TmpEmpty()) << mode;
     }
 }
+
+namespace {
+
+// A bare package of three small files (the middle one 4000 bytes) and a UI
+// description; names and product name as given.
+std::string SmallPackage(const TestFolder& folder, const std::string& productName, const std::string& picture)
+{
+    const std::string project = folder.Path() + "/small/";
+    fs::create_directories(project);
+    WriteFile(project + picture, "picture one");
+    WriteFile(project + "two.bmp", std::string(4000, 'x'));
+    WriteFile(project + "three.jpg", "picture three");
+    WriteFile(project + "QLGUI.qui", "1\r\n2\r\nobject MainWindow: TfmForm\r\nend\r\n0\r\n1\r\nDummy\r\n");
+    WriteFile(project + "project.ini",
+        "[General]\nProductName=" + productName + "\n[FileList]\n" + picture
+            + "=1\ntwo.bmp=1\nthree.jpg=1\n[UI]\nUIFile=QLGUI.qui\n");
+    const std::string package = folder.Path() + "/small.pkg";
+    WriteSaverFile(package, ReadProjectFolder(project), {});
+    return package;
+}
+
+} // namespace
+
+// A package cut inside its records is reported as such by --dump and
+// --extract, which fail; a whole one is not.
+TEST(HostileFiles, CutPackageIsReportedByDumpAndExtract)
+{
+    const std::string saver = Exe("QLCSAVER_EXE");
+    ASSERT_FALSE(saver.empty());
+    TestFolder folder;
+    const std::string package = SmallPackage(folder, "Small", "one.jpg");
+    const std::string whole = ReadFile(package);
+    const ProcessResult ok = folder.Run({ saver, "--package", package, "--dump" });
+    EXPECT_EQ(ok.exitCode, 0) << ok.err;
+    EXPECT_EQ(ok.err.find("ends early"), std::string::npos) << ok.err;
+
+    // Cut inside the 4000-byte file: it, the file behind it and the UI
+    // description are short.
+    const size_t at = whole.find(std::string(100, 'x'));
+    ASSERT_NE(at, std::string::npos);
+    const std::string cut = folder.Path() + "/cut.pkg";
+    WriteFile(cut, whole.substr(0, at + 1000));
+    const ProcessResult d = folder.Run({ saver, "--package", cut, "--dump" });
+    EXPECT_EQ(d.exitCode, 1);
+    EXPECT_NE(d.err.find("qlcsaver: package ends early: 3 of 4 files are short\n"), std::string::npos)
+        << d.err;
+    EXPECT_NE(d.out.find("PackedFiles.2.Size=1000\n"), std::string::npos) << d.out;
+    const ProcessResult x = folder.Run({ saver, "--package", cut, "--extract", folder.Path() + "/out" });
+    EXPECT_EQ(x.exitCode, 1);
+    EXPECT_NE(x.err.find("package ends early: 3 of 4 files are short"), std::string::npos) << x.err;
+    EXPECT_TRUE(folder.TmpEmpty());
+}
+
+// Control characters from the package (product name, file names) and from
+// the command line never reach the terminal raw.
+TEST(HostileFiles, EscapeSequencesComeOutEscaped)
+{
+    const std::string saver = Exe("QLCSAVER_EXE");
+    ASSERT_FALSE(saver.empty());
+    TestFolder folder;
+    const std::string evil = "\x1B]0;owned\x07\x1B[2J";
+    const std::string package = SmallPackage(folder, "Bad" + evil + "Name", "one" + evil + ".jpg");
+    const ProcessResult d = folder.Run({ saver, "--package", package, "--dump" });
+    EXPECT_EQ(d.exitCode, 0) << d.err;
+    EXPECT_NE(d.out.find("General.ProductName=Bad\\x1B]0;owned\\x07\\x1B[2JName\n"), std::string::npos)
+        << d.out;
+    EXPECT_NE(d.out.find("FileList.1=one\\x1B]0;owned\\x07\\x1B[2J.jpg\n"), std::string::npos) << d.out;
+    EXPECT_EQ(d.out.find('\x1B'), std::string::npos);
+    EXPECT_EQ(d.out.find('\x07'), std::string::npos);
+
+    const ProcessResult e = folder.Run({ saver, "--package", folder.Path() + "/x" + evil, "--dump" });
+    EXPECT_EQ(e.exitCode, 1);
+    EXPECT_NE(e.err.find("/x\\x1B]0;owned\\x07\\x1B[2J: No such file or directory"), std::string::npos)
+        << e.err;
+    EXPECT_EQ(e.err.find('\x1B'), std::string::npos);
+    EXPECT_TRUE(folder.TmpEmpty());
+}
+
+// Command-line mistakes get one message with the reason.
+TEST(HostileFiles, CommandLineMistakesAreRefusedWithAReason)
+{
+    const std::string saver = Exe("QLCSAVER_EXE");
+    ASSERT_FALSE(saver.empty());
+    TestFolder folder;
+    const std::string package = SmallPackage(folder, "Small", "one.jpg");
+    const std::string file = folder.Path() + "/plain.txt";
+    WriteFile(file, "x");
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err; // the whole of standard error
+    };
+    const std::vector<Case> cases = {
+        { { "--extract", file }, 1, "qlcsaver: cannot extract into " + file + ": Not a directory\n" },
+        { { "--window", "0x0" }, 2,
+            "qlcsaver: --window: not a size WxH with sides from 1 to 16384: 0x0\nTry 'qlcsaver --help'.\n" },
+        { { "--window", "abc" }, 2,
+            "qlcsaver: --window: not a size WxH with sides from 1 to 16384: abc\nTry 'qlcsaver --help'.\n" },
+        { { "--window", "16385x100", "/S" }, 2,
+            "qlcsaver: --window: not a size WxH with sides from 1 to 16384: 16385x100\nTry 'qlcsaver "
+            "--help'.\n" },
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = { saver, "--package", package };
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProcessResult r = folder.Run(args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args[1];
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(folder.TmpEmpty()) << c.args[1];
+    }
+}
