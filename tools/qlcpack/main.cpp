@@ -1,7 +1,9 @@
 // qlcpack: builds a saver package from a project folder and writes it as a
 // package file or appended to a copy of the engine (a self-contained
 // screensaver) without its debug information.
+#include "package/PackageReader.h"
 #include "package/PackageWriter.h"
+#include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Log.h"
 #include "tools/qlcpack/StrippedEngine.h"
@@ -74,7 +76,10 @@ int main(int argc, char** argv)
                        "will only say that it contains none\n",
                 positional[0].c_str());
         std::string note;
-        if (!options.engine.empty()) {
+        // An engine that is missing or already carries a package is refused
+        // by the writer, as it is.
+        if (!options.engine.empty() && qlc::IsRegularFile(options.engine)
+            && !qlc::FindPackage(options.engine).found) {
             const qlc::StrippedEngine engine(options.engine);
             if (engine.Stripped())
                 options.engine = engine.Path();
