@@ -2,6 +2,7 @@
 
 #include "package/ProjectSettings.h"
 #include "platform/core/Files.h"
+#include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/core/Ticks.h"
 
@@ -86,8 +87,8 @@ bool IsReservedName(const std::string& name)
 }
 
 // The number of records the package in path really holds: its count, or
-// fewer where the file ends before them.
-size_t CountRecords(const std::string& path)
+// fewer where the file ends before them; counting stops after limit + 1.
+size_t CountRecords(const std::string& path, size_t limit)
 {
     const PackageLocation loc = FindPackage(path);
     if (!loc.found || loc.count <= 0)
@@ -104,7 +105,8 @@ size_t CountRecords(const std::string& path)
     size_t records = 0;
     int64_t pos = loc.offset + 4;
     uint8_t b[4];
-    while (records < static_cast<size_t>(loc.count) && std::fread(b, 1, 4, f.get()) == 4) {
+    while (
+        records < static_cast<size_t>(loc.count) && records <= limit && std::fread(b, 1, 4, f.get()) == 4) {
         const int32_t length
             = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8
                 | static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
@@ -316,8 +318,13 @@ std::vector<RecordPlace> WalkRecords(int fd, int64_t countOffset, int64_t end, i
     declared = n;
     int64_t pos = countOffset + 4;
     for (int32_t i = 0; i < n && pos + 4 <= end; ++i) {
-        int32_t length = 0;
-        if (::lseek(fd, pos, SEEK_SET) != pos || !ReadInt32(fd, length) || length < 0)
+        uint8_t b[4];
+        if (::pread(fd, b, 4, pos) != 4)
+            break;
+        const auto length
+            = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8
+                | static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+        if (length < 0)
             break;
         pos += 4;
         places.push_back(RecordPlace { pos, length, pos + length <= end });
@@ -413,8 +420,12 @@ std::string PackageFolder()
 
 std::vector<std::string> ReadPackagedNames(const std::string& folder)
 {
+    const size_t records = CountRecords(folder + kFilesRecordName, kMaxPackagedFiles);
+    if (records > kMaxPackagedFiles)
+        VerboseOnce("the package holds more than " + std::to_string(kMaxPackagedFiles)
+            + " files; only the first " + std::to_string(kMaxPackagedFiles) + " are unpacked");
     std::vector<std::string> names
-        = ReadLines(folder + kFileNamesRecordName, CountRecords(folder + kFilesRecordName));
+        = ReadLines(folder + kFileNamesRecordName, std::min(records, kMaxPackagedFiles));
     for (std::string& name : names)
         name = PackagedFileName(Cp1252ToUtf8(name));
     return names;
@@ -477,10 +488,21 @@ void RemovePackageFolder()
     {
         std::lock_guard<std::mutex> guard(state.lock);
         folder = state.path;
-        state.path.clear();
     }
     if (folder.empty() || !IsPrivateFolder(folder))
         return;
+    // The path is forgotten only once the folder is gone, so that a second
+    // caller (the watchdog, while the first is still at it) removes it too.
+    struct Forget {
+        FolderState& state;
+        const std::string& folder;
+        ~Forget()
+        {
+            std::lock_guard<std::mutex> guard(state.lock);
+            if (state.path == folder)
+                state.path.clear();
+        }
+    } forget { state, folder };
     for (const auto& name : ReadPackagedNames(folder)) {
         if (!name.empty())
             ::unlink((folder + name).c_str());

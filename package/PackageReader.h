@@ -94,10 +94,17 @@ void ResetPackageFolderForTesting(int32_t number);
 // last '\' or '/'; empty for "", "." and "..".
 std::string PackagedFileName(const std::string& line);
 
+// The most files a package unpacks. Real screensavers carry at most a few
+// hundred pictures and their sounds (a thousand pictures would make a file of
+// half a gigabyte); creating and removing tens of thousands of files costs
+// seconds, so records beyond this many are not unpacked (said under
+// --verbose) and their pictures are missing like any absent file.
+inline constexpr size_t kMaxPackagedFiles = 1024;
+
 // The packaged names (PackagedFileName of each line, empty where a line
 // names no usable file) of the file-name list in the package folder, one per
-// record of the file bundle there: lines beyond the bundle's records name
-// nothing and are not read.
+// record of the file bundle there, at most kMaxPackagedFiles: lines beyond
+// the bundle's records name nothing and are not read.
 std::vector<std::string> ReadPackagedNames(const std::string& folder);
 
 // How much of a package its file really holds. files counts the packaged
