@@ -519,6 +519,11 @@ void LoadFromText(TAnimObjects& list, std::string_view text)
     const IniFile ini = IniFile::FromText(text);
     const size_t sections = ini.ReadSections().size();
     for (size_t n = 0; n < sections; ++n) {
+        if (list.Count() >= MaxSprites) {
+            VerboseOnce("a container describes more than " + std::to_string(MaxSprites)
+                + " sprites; only the first " + std::to_string(MaxSprites) + " are shown");
+            break;
+        }
         const std::string section = "Obj" + std::to_string(n);
         // The type words are "GIF" and "IMG"; other letter cases and
         // surrounding blanks are accepted on purpose, so a hand-edited
@@ -533,7 +538,9 @@ void LoadFromText(TAnimObjects& list, std::string_view text)
             continue;
         list.Add(sprite);
         sprite->Index = static_cast<int32_t>(n);
-        sprite->LoadFromText(text);
+        // Each sprite keeps its own section only, so a long description
+        // costs its length once, not once per sprite.
+        sprite->LoadFromText(ini.SectionText(section));
     }
 }
 

@@ -235,10 +235,17 @@ public:
 // 7): lo and hi are the area's edges, keep the stored position for type 0.
 int32_t StartCoordinate(uint8_t type, int32_t lo, int32_t hi, int32_t keep);
 
+// The most sprites one container starts. Each sprite has a worker thread
+// (and an animated one a painter besides); authored containers carry a
+// handful, so a description with more is a damaged or hostile file, and
+// its further sprites are left out (said under --verbose).
+constexpr int MaxSprites = 64;
+
 // Clears list, then creates one sprite for every section "Obj" + n, n from 0
 // to the number of sections - 1, whose "ObjType" is "GIF" or "IMG"; each
 // created sprite gets Index n and reads its settings from that section. Other
-// types create nothing.
+// types create nothing. At most MaxSprites sprites are created. Each sprite's
+// Settings hold its own section only.
 void LoadFromText(TAnimObjects& list, std::string_view text);
 
 // What the engine's Start does for the sprites: every sprite of the list, in

@@ -7,6 +7,7 @@
 
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
+#include "platform/core/Log.h"
 
 namespace qlc {
 
@@ -21,7 +22,7 @@ std::optional<std::string> ToolProgramFile(const std::string& packageOption)
     }
     const std::string longName = GetLongFileName(programFile);
     if (longName.empty()) {
-        std::fprintf(stderr, "qlcsaver: no such file: %s\n", programFile.c_str());
+        PrintError("qlcsaver: no such file: %s\n", programFile.c_str());
         return std::nullopt;
     }
     SetProgramFilePath(longName);
@@ -34,12 +35,12 @@ std::optional<int> StartFromPackage(TQLCProject& project, const std::string& pro
         LoadSaverPackage(project, programFile);
         return std::nullopt;
     } catch (const NoPackageError&) {
-        std::fprintf(stderr, "qlcsaver: no screensaver package in %s%s\n", programFile.c_str(),
+        PrintError("qlcsaver: no screensaver package in %s%s\n", programFile.c_str(),
             packageGiven ? "" : " (use --package FILE)");
         RemovePackageFiles(project);
         return 2;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        PrintError("qlcsaver: %s\n", e.what());
         RemovePackageFiles(project);
         return 1;
     }

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -34,29 +35,36 @@ std::string DescribeWindows(const TQLForms& forms);
 namespace {
 
 constexpr uint32_t kPreviewWaitMs = 10000;
-constexpr const char* kVersion = "0.1.0";
+constexpr const char* kVersion = QLC_VERSION;
 
 const char* kUsage = "Usage: qlcsaver [OPTIONS] [MODE [HANDLE]]\n"
                      "Runs a screensaver file: this program with a screensaver package appended.\n"
                      "\n"
-                     "Modes (\"/\", \"-\" or no prefix, any case; only the first two characters count):\n"
+                     "Modes (\"/\", \"-\" or no prefix, any case; only the first two characters\n"
+                     "count):\n"
                      "  /S            run the slideshow full screen\n"
                      "  /C, none      show the configuration window\n"
                      "  /P ID         draw the preview picture into the X11 window ID\n"
                      "  /A ID         change the screensaver password (nothing to do on Linux)\n"
                      "\n"
                      "Options:\n"
-                     "  --package FILE   read the package from FILE, which then stands for the program file\n"
+                     "  --package FILE   read the package from FILE, which then stands for the\n"
+                     "                   program file\n"
                      "  --dump           print the packaged project (settings, pictures, windows)\n"
-                     "  --extract DIR    write every packaged file, the three settings texts and the\n"
-                     "                   UI description into DIR\n"
+                     "  --extract DIR    write every packaged file, the three settings texts and\n"
+                     "                   the UI description into DIR\n"
                      "  --force          let --extract replace existing files\n"
-                     "  --window [WxH]   show the slideshow in an ordinary window (default 1024x768)\n"
+                     "  --window [WxH]   show the slideshow in an ordinary window (default\n"
+                     "                   1024x768, sides 1 to 16384); without a mode: /S\n"
                      "  --verbose        explain on standard error what the program works around\n"
                      "  --help, --version\n"
                      "\n"
                      "Screensaver hosts: -root, -window-id ID, or XSCREENSAVER_WINDOW select the\n"
-                     "slideshow drawn into that window.\n";
+                     "slideshow drawn into that window.\n"
+                     "\n"
+                     "Exit codes: 0 done; 1 a file could not be read or written; 2 a usage error,\n"
+                     "no display, no package in the file, or no window of that id; 128 + N when\n"
+                     "signal N ended the run.\n";
 
 std::string Upper2(const std::string& s)
 {
@@ -95,7 +103,11 @@ private:
 void PrintDump(const TQLCProject& project, const TQLForms& forms)
 {
     std::string out;
-    auto line = [&](const std::string& key, const std::string& value) { out += key + "=" + value + "\n"; };
+    // Names and values come from the package: no control character of
+    // theirs reaches the terminal.
+    auto line = [&](const std::string& key, const std::string& value) {
+        out += EscapedForTerminal(key) + "=" + EscapedForTerminal(value) + "\n";
+    };
     line("ProgramFile", ProgramFilePath());
     for (const auto& e : project.Setting.Entries()) {
         std::string value = Cp1252ToUtf8(e.value);
@@ -145,7 +157,12 @@ int Extract(const TQLCProject& project, const std::string& dirArg, bool force)
 {
     const std::string dir = IncludeTrailingPathDelimiter(dirArg);
     if (::mkdir(dirArg.c_str(), 0755) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "qlcsaver: cannot create %s: %s\n", dirArg.c_str(), std::strerror(errno));
+        PrintError("qlcsaver: cannot create %s: %s\n", dirArg.c_str(), std::strerror(errno));
+        return 1;
+    }
+    struct stat st { };
+    if (::stat(dirArg.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        PrintError("qlcsaver: cannot extract into %s: %s\n", dirArg.c_str(), std::strerror(ENOTDIR));
         return 1;
     }
     const std::string folder = PackageFolder();
@@ -163,7 +180,7 @@ int Extract(const TQLCProject& project, const std::string& dirArg, bool force)
             targets.push_back(it.second);
         for (const auto& t : targets)
             if (EntryExists(dir + t)) {
-                std::fprintf(stderr, "qlcsaver: %s exists (use --force to replace it)\n", (dir + t).c_str());
+                PrintError("qlcsaver: %s exists (use --force to replace it)\n", (dir + t).c_str());
                 return 1;
             }
     }
@@ -172,7 +189,7 @@ int Extract(const TQLCProject& project, const std::string& dirArg, bool force)
         if (force)
             ::unlink((dir + name).c_str());
         if (!CopyFileTo(src, dir + name)) {
-            std::fprintf(stderr, "qlcsaver: cannot write %s\n", (dir + name).c_str());
+            PrintError("qlcsaver: cannot write %s\n", (dir + name).c_str());
             ++failures;
         }
     }
@@ -256,8 +273,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* h
             cl.verbose = true;
         else if (a == "--window") {
             cl.window = true;
-            if (i + 1 < args.size() && ParseWindowSize(args[i + 1], cl.windowWidth, cl.windowHeight))
-                ++i;
+            // The next argument is the size unless it is an option or a mode.
+            if (i + 1 < args.size() && !args[i + 1].starts_with("-") && !args[i + 1].starts_with("/")
+                && ModeFromArgument(args[i + 1]) == RunMode::None) {
+                const std::string& size = args[++i];
+                if (!ParseWindowSize(size, cl.windowWidth, cl.windowHeight))
+                    throw std::invalid_argument(
+                        "--window: not a size WxH with sides from 1 to 16384: " + size);
+            }
         } else if (a == "-root") {
             cl.host.kind = ScreenSaverHost::Kind::Root;
         } else if (a == "-window-id") {
@@ -287,8 +310,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* h
         cl.host.kind = ScreenSaverHost::Kind::Window;
         cl.host.windowId = *parsed;
     }
-    // A host asks for the slideshow.
-    if (cl.host.kind != ScreenSaverHost::Kind::None && !cl.modeGiven) {
+    // A host, or --window, asks for the slideshow.
+    if ((cl.host.kind != ScreenSaverHost::Kind::None || cl.window) && !cl.modeGiven) {
         cl.mode = "/S";
         cl.modeGiven = true;
     }
@@ -305,14 +328,20 @@ int RunPreviewMode(ModeContext& context)
     const auto id = ParseWindowId(context.commandLine.handleText);
     const PreviewResult r = DrawPreview(context.project.Setting.PreviewFile, id.value_or(0), kPreviewWaitMs);
     if (r != PreviewResult::Drawn && r != PreviewResult::Interrupted)
-        std::fprintf(stderr, "qlcsaver: preview: %s\n", PreviewResultText(r));
-    return 0;
+        PrintError("qlcsaver: preview: %s\n", PreviewResultText(r));
+    // A window that does not exist is a usage error, as with -window-id.
+    return r == PreviewResult::NoWindow ? 2 : 0;
 }
 
 int QLCSaverMain(int argc, char** argv)
 {
     InstallTerminationSignals();
+    // Whatever mode or tool runs, a signal it cannot answer in time still
+    // removes the package folder.
+    SetEmergencyCleanup(RemovePackageFolder);
     std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    // The developer tools explain under --verbose too.
+    SetVerbose(std::find(args.begin(), args.end(), "--verbose") != args.end());
     if (const auto rc = RunToolCommand(args))
         return *rc;
 
@@ -320,17 +349,22 @@ int QLCSaverMain(int argc, char** argv)
     try {
         cl = ParseCommandLine(args, std::getenv("XSCREENSAVER_WINDOW"));
     } catch (const std::invalid_argument& e) {
-        std::fprintf(stderr, "qlcsaver: %s\n%s", e.what(), "Try 'qlcsaver --help'.\n");
+        PrintError("qlcsaver: %s\n%s", e.what(), "Try 'qlcsaver --help'.\n");
         return 2;
     }
     if (cl.help) {
         std::fputs(kUsage, stdout);
-        for (const auto& tool : ToolCommands())
-            std::printf("  %s\n", tool.usage);
+        std::fputs("\nDeveloper tools (run instead of a mode; --package FILE as above):\n", stdout);
+        for (const auto& tool : ToolCommands()) {
+            std::string usage = std::string("  ") + tool.usage;
+            for (size_t at = usage.find('\n'); at != std::string::npos; at = usage.find('\n', at + 3))
+                usage.insert(at + 1, "  ");
+            PrintOutput("%s\n", usage.c_str());
+        }
         return 0;
     }
     if (cl.version) {
-        std::printf("qlcsaver %s\n", kVersion);
+        PrintOutput("qlcsaver %s\n", kVersion);
         return 0;
     }
     SetVerbose(cl.verbose);
@@ -340,12 +374,20 @@ int QLCSaverMain(int argc, char** argv)
     const bool packageGiven = !cl.packageFile.empty();
     std::string programFile = packageGiven ? cl.packageFile : OwnPath(argc > 0 ? argv[0] : nullptr);
     const std::string longName = GetLongFileName(programFile);
-    if (longName.empty()) {
-        if (packageGiven) {
-            std::fprintf(stderr, "qlcsaver: cannot open %s\n", programFile.c_str());
-            return 2;
+    if (packageGiven) {
+        // The reason, as the system gives it (a folder is no package file either).
+        const UniqueFd probe = OpenForReading(programFile);
+        struct stat st { };
+        const int why = !probe.Valid()                                ? errno
+            : (::fstat(probe.Get(), &st) == 0 && S_ISDIR(st.st_mode)) ? EISDIR
+                                                                      : 0;
+        if (why != 0 || longName.empty()) {
+            PrintError(
+                "qlcsaver: cannot open %s: %s\n", programFile.c_str(), std::strerror(why ? why : ENOENT));
+            return 1;
         }
-    } else {
+    }
+    if (!longName.empty()) {
         programFile = longName;
     }
     SetProgramFilePath(programFile);
@@ -356,7 +398,7 @@ int QLCSaverMain(int argc, char** argv)
             return 0;
         if (mode == RunMode::PasswordChange || mode == RunMode::Preview) {
             if (!ParseWindowId(cl.handleText) || cl.handleText.starts_with("0X")) {
-                std::fprintf(stderr, "qlcsaver: %s needs a window handle as a decimal number%s\n",
+                PrintError("qlcsaver: %s needs a window handle as a decimal number%s\n",
                     mode == RunMode::Preview ? "/P" : "/A",
                     cl.handleText.empty() ? "" : (" (not \"" + cl.handleText + "\")").c_str());
                 return 2;
@@ -375,9 +417,9 @@ int QLCSaverMain(int argc, char** argv)
         app = CreateGuiApplication(argc > 0 ? argv[0] : nullptr, mode, whyNot);
         if (!app) {
             if (mode == RunMode::ScreenSaver && whyNot == "DISPLAY is not set")
-                std::fprintf(stderr, "%s\n", kNoDisplayForSlideshow);
+                PrintError("%s\n", kNoDisplayForSlideshow);
             else
-                std::fprintf(stderr, "qlcsaver: no display to run on (%s)\n", whyNot.c_str());
+                PrintError("qlcsaver: no display to run on (%s)\n", whyNot.c_str());
             return 2;
         }
     }
@@ -389,8 +431,12 @@ int QLCSaverMain(int argc, char** argv)
     try {
         forms.LoadFromFile(project.UISetting.UIFile);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        PrintError("qlcsaver: %s\n", e.what());
     }
+
+    // A package cut inside its records: --dump and --extract say so and
+    // fail; the modes use what is there.
+    const PackageCompleteness completeness = CheckPackageCompleteness(programFile);
 
     int rc = 0;
     try {
@@ -398,8 +444,15 @@ int QLCSaverMain(int argc, char** argv)
             PrintDump(project, forms);
         if (!cl.extractDir.empty())
             rc = Extract(project, cl.extractDir, cl.force);
-        if (cl.dump || !cl.extractDir.empty())
+        if (cl.dump || !cl.extractDir.empty()) {
+            if (!completeness.Whole()) {
+                PrintError("qlcsaver: %s\n", PackageEndsEarlyText(completeness).c_str());
+                rc = 1;
+            }
             return rc;
+        }
+        if (!completeness.Whole())
+            VerboseOnce(PackageEndsEarlyText(completeness) + "; using what is there");
 
         if (TerminationSignal())
             return 128 + TerminationSignal();
@@ -418,7 +471,7 @@ int QLCSaverMain(int argc, char** argv)
             break;
         }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        PrintError("qlcsaver: %s\n", e.what());
         rc = 1;
     }
     if (TerminationSignal())

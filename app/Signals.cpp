@@ -5,8 +5,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
+#include <mutex>
+#include <semaphore.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qlc {
@@ -14,16 +19,82 @@ namespace {
 
 std::atomic<int> g_signal { 0 };
 int g_pipe[2] = { -1, -1 };
+sem_t g_wake; // posted by the handler (sem_post is safe there)
+std::atomic<bool> g_wakeReady { false };
+
+// Waits for the first signal; then gives the orderly end its grace period
+// and, when the process is still there, cleans up and ends it. Lives until
+// the program's static objects are destroyed at a normal exit.
+class Watchdog {
+public:
+    Watchdog()
+        : m_thread([this] { Run(); })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lk(m_mutex);
+            m_finishing = true;
+        }
+        m_cv.notify_all();
+        ::sem_post(&g_wake);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+    void SetCleanup(std::function<void()> cleanup)
+    {
+        std::lock_guard lk(m_mutex);
+        m_cleanup = std::move(cleanup);
+    }
+
+private:
+    void Run()
+    {
+        while (::sem_wait(&g_wake) != 0 && errno == EINTR) { }
+        std::function<void()> cleanup;
+        {
+            std::unique_lock lk(m_mutex);
+            if (m_finishing)
+                return;
+            if (m_cv.wait_for(
+                    lk, std::chrono::milliseconds(TerminationGraceMs), [this] { return m_finishing; }))
+                return;
+            cleanup = m_cleanup;
+        }
+        if (cleanup) {
+            try {
+                cleanup();
+            } catch (...) {
+            }
+        }
+        const int signo = g_signal.load();
+        ::_exit(128 + (signo > 0 ? signo : SIGTERM));
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_finishing = false;
+    std::function<void()> m_cleanup;
+    std::thread m_thread; // last: started once everything above is ready
+};
+
+Watchdog* g_watchdog = nullptr;
 
 extern "C" void OnTerminationSignal(int signo)
 {
     const int saved = errno;
     int expected = 0;
-    g_signal.compare_exchange_strong(expected, signo);
+    const bool first = g_signal.compare_exchange_strong(expected, signo);
     if (g_pipe[1] >= 0) {
         const char c = 1;
         [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &c, 1);
     }
+    if (first && g_wakeReady.load())
+        ::sem_post(&g_wake);
     errno = saved;
 }
 
@@ -37,6 +108,11 @@ void InstallTerminationSignals()
     installed = true;
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         g_pipe[0] = g_pipe[1] = -1;
+    if (::sem_init(&g_wake, 0, 0) == 0) {
+        static Watchdog watchdog;
+        g_watchdog = &watchdog;
+        g_wakeReady.store(true);
+    }
     struct sigaction sa { };
     sa.sa_handler = OnTerminationSignal;
     sigemptyset(&sa.sa_mask);
@@ -53,6 +129,12 @@ int TerminationSignal()
 void RequestTermination(int signo)
 {
     OnTerminationSignal(signo);
+}
+
+void SetEmergencyCleanup(std::function<void()> cleanup)
+{
+    if (g_watchdog)
+        g_watchdog->SetCleanup(std::move(cleanup));
 }
 
 void ConnectTerminationToQt(std::function<void()> onSignal)

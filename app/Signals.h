@@ -2,11 +2,21 @@
 // SIGTERM, SIGINT and SIGHUP end the running mode in order: the handler only
 // records the signal and wakes the GUI thread through a pipe; the mode's
 // windows then close as on user input and the package files are removed.
+//
+// The orderly end must not hang on work that cannot make progress (a worker
+// thread stuck in a tick, a huge load): a watchdog thread, woken by the
+// handler, gives the run TerminationGraceMs to end by itself; after that it
+// runs the emergency clean-up (the package files) and ends the process with
+// 128 + the signal number.
 #include <functional>
 
 namespace qlc {
 
-// Installs the handlers (once).
+// How long the orderly end may take after a signal before the watchdog ends
+// the process.
+constexpr int TerminationGraceMs = 600;
+
+// Installs the handlers and starts the watchdog (once).
 void InstallTerminationSignals();
 // The signal that asked the program to end; 0 when none did.
 int TerminationSignal();
@@ -15,5 +25,23 @@ int TerminationSignal();
 void ConnectTerminationToQt(std::function<void()> onSignal);
 // Raises the termination as a signal would (for tests and internal use).
 void RequestTermination(int signo);
+
+// What the watchdog runs before it ends the process (empty: nothing). It
+// runs on the watchdog's thread while the rest of the program may still be
+// running, so it may only do what is safe alongside it (removing the
+// package folder is).
+void SetEmergencyCleanup(std::function<void()> cleanup);
+
+// Registers an emergency clean-up for as long as it lives.
+class ScopedEmergencyCleanup {
+public:
+    explicit ScopedEmergencyCleanup(std::function<void()> cleanup)
+    {
+        SetEmergencyCleanup(std::move(cleanup));
+    }
+    ~ScopedEmergencyCleanup() { SetEmergencyCleanup(nullptr); }
+    ScopedEmergencyCleanup(const ScopedEmergencyCleanup&) = delete;
+    ScopedEmergencyCleanup& operator=(const ScopedEmergencyCleanup&) = delete;
+};
 
 } // namespace qlc

@@ -3,6 +3,9 @@
 #include "app/QLCSaver.h"
 #include "app/Signals.h"
 #include "display/SlideshowWindow.h"
+#include "package/ProjectSettings.h"
+#include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/ui/Application.h"
 
 #include <QGuiApplication>
@@ -49,7 +52,7 @@ int RunSlideshowMode(TQLCProject& project, const CommandLine& commandLine)
         placement.placement = ScreenPlacement::Hosted;
         placement.hostWindow = RootWindowId();
         if (placement.hostWindow == 0) {
-            std::fprintf(stderr, "%s\n", kNoDisplayForSlideshow);
+            PrintError("%s\n", kNoDisplayForSlideshow);
             return 2;
         }
     } else if (commandLine.window) {
@@ -60,15 +63,18 @@ int RunSlideshowMode(TQLCProject& project, const CommandLine& commandLine)
     // Without a real display (the off-screen platform) nobody would see it.
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
-        std::fprintf(stderr, "%s\n", kNoDisplayForSlideshow);
+        PrintError("%s\n", kNoDisplayForSlideshow);
         return 2;
     }
+    // The window's title (an ordinary window shows it) is the product name.
+    QGuiApplication::setApplicationDisplayName(
+        QString::fromStdString(Cp1252ToUtf8(project.Setting.ProductName)));
     // A termination signal closes the window as user input would.
     TApplication::Instance().SetTerminationCheck([] { return TerminationSignal() != 0; });
     try {
         RunScreenSaver(project, placement);
     } catch (const SlideshowUnavailable& e) {
-        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        PrintError("qlcsaver: %s\n", e.what());
         TApplication::Instance().SetTerminationCheck({});
         return 2;
     }

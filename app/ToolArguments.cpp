@@ -46,7 +46,7 @@ std::optional<std::string> OptionValue(const std::vector<std::string>& args, con
 std::string FrameName(int index)
 {
     char name[32];
-    std::snprintf(name, sizeof name, "frame_%04d.png", index);
+    std::snprintf(name, sizeof name, "frame-%05d.png", index);
     return name;
 }
 

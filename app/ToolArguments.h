@@ -16,7 +16,8 @@ bool ParseSize(const std::string& text, int& width, int& height);
 // option is the last argument, `missing` is set and nullopt returned.
 std::optional<std::string> OptionValue(const std::vector<std::string>& args, const char* name, bool& missing);
 
-// The file name of output frame `index`: "frame_0000.png".
+// The file name of output frame `index`: "frame-00000.png" (every tool
+// that writes frames names them so).
 std::string FrameName(int index);
 
 } // namespace qlc

@@ -16,35 +16,42 @@ int RunWindowTool(const std::vector<std::string>& args);
 
 const std::vector<ToolCommand>& ToolCommands()
 {
+    // usage: the synopsis, then the description on lines of its own, each
+    // line under 80 characters as --help prints it (indented by 2).
     static const std::vector<ToolCommand> tools = {
-        // { "--option", "--option ARGS   what it does", RunFunction },
-        { "--list-transitions", "--list-transitions   list the transition effects: id, name, available",
+        { "--list-transitions",
+            "--list-transitions\n"
+            "      list the transition effects: id, name, available",
             RunListTransitionsTool },
         { "--render-transition",
-            "--render-transition ID --from A --to B [--size WxH] [--seed S] --progress P[,P...] --out DIR   "
-            "render frames of a transition as PNG pictures",
+            "--render-transition ID --from A --to B --progress P[,P...] --out DIR\n"
+            "                    [--size WxH] [--seed S]\n"
+            "      render frames of a transition as PNG pictures",
             RunRenderTransitionTool },
         { "--transition-sheet",
-            "--transition-sheet OUT.png [--size WxH]   every available transition at 25, 50 and 75 % on one "
-            "sheet",
+            "--transition-sheet OUT.png [--size WxH]\n"
+            "      every available transition at 25, 50 and 75 % on one sheet",
             RunTransitionSheetTool },
         { "--dump-container",
-            "--dump-container FILE [--out DIR]   print every field of an image container (and write its "
-            "pictures)",
+            "--dump-container FILE [--out DIR]\n"
+            "      print every field of an image container (and write its pictures)",
             RunDumpContainerTool },
         { "--render-container",
-            "--render-container FILE [--size WxH] [--proportional] [--speed PCT] [--frames N] [--interval "
-            "MS] [--seed S] --out DIR   render a container's animation as PNG frames",
+            "--render-container FILE --out DIR [--size WxH] [--proportional]\n"
+            "                   [--speed PCT] [--frames N] [--interval MS] [--seed S]\n"
+            "      render a container's animation as PNG frames",
             RunRenderContainerTool },
         { "--render-window",
-            "--render-window NAME --out FILE.png   draw a described window of the UI description as a PNG "
-            "picture",
+            "--render-window NAME --out FILE.png\n"
+            "      draw a described window of the UI description as a PNG picture",
             RunWindowTool },
-        { "--dump-window", "--dump-window NAME   print each control of a described window and its action",
+        { "--dump-window",
+            "--dump-window NAME\n"
+            "      print each control of a described window and its action",
             RunWindowTool },
         { "--record",
-            "--record DIR [--seconds S] [--size WxH] [--fps N] [--seed S]   record the slideshow as PNG "
-            "pictures",
+            "--record DIR [--seconds S] [--size WxH] [--fps N] [--seed S]\n"
+            "      record the slideshow as PNG pictures (frame-00000.png, ...)",
             RunRecordTool },
     };
     return tools;

@@ -13,7 +13,7 @@ using ToolFunction = int (*)(const std::vector<std::string>& args);
 
 struct ToolCommand {
     const char* option; // the option that selects the tool, e.g. "--dump-container"
-    const char* usage; // one line for --help
+    const char* usage; // for --help: synopsis and description, lines under 78 characters
     ToolFunction run;
 };
 

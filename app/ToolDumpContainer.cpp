@@ -11,6 +11,7 @@
 #include "package/ContainerReader.h"
 #include "package/ContainerRecords.h"
 #include "package/SpeedTable.h"
+#include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/Picture.h"
 
@@ -55,12 +56,12 @@ std::string Quoted(const std::string& bytes)
 void PrintBlock(const std::string& bytes)
 {
     for (const std::string& line : SplitLines(Cp1252ToUtf8(bytes)))
-        std::printf("  | %s\n", line.c_str());
+        PrintOutput("  | %s\n", line.c_str());
 }
 
 int Usage()
 {
-    std::fprintf(stderr, "Usage: qlcsaver --dump-container FILE [--out DIR]\n");
+    PrintError("Usage: qlcsaver --dump-container FILE [--out DIR]\n");
     return 2;
 }
 
@@ -79,7 +80,7 @@ int RunDumpContainerTool(const std::vector<std::string>& args)
                 return Usage();
             outDir = args[++i];
         } else {
-            std::fprintf(stderr, "qlcsaver: unexpected argument %s\n", args[i].c_str());
+            PrintError("qlcsaver: unexpected argument %s\n", args[i].c_str());
             return Usage();
         }
     }
@@ -92,38 +93,38 @@ int RunDumpContainerTool(const std::vector<std::string>& args)
         loader.LoadFromFile(file);
         DecodeMask(loader.MaskEntries, mask, loader.Picture.Width(), loader.Picture.Height());
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "qlcsaver: %s: %s\n", file.c_str(), e.what());
+        PrintError("qlcsaver: %s: %s\n", file.c_str(), e.what());
         return 1;
     }
     // The project applies the load rules (weather fix-up, single sound).
     TProject project;
     if (!project.LoadFromFile(file)) {
-        std::fprintf(stderr, "qlcsaver: %s: the container does not load\n", file.c_str());
+        PrintError("qlcsaver: %s: the container does not load\n", file.c_str());
         return 1;
     }
 
-    std::printf("File: %s\n", file.c_str());
-    std::printf("Title: %s\n", Quoted(loader.Title).c_str());
-    std::printf("Second text: %s\n", Quoted(loader.SecondText).c_str());
-    std::printf("Thumbnail: %d x %d (%zu bytes of JPEG)\n", loader.Thumbnail.Width(),
+    PrintOutput("File: %s\n", file.c_str());
+    PrintOutput("Title: %s\n", Quoted(loader.Title).c_str());
+    PrintOutput("Second text: %s\n", Quoted(loader.SecondText).c_str());
+    PrintOutput("Thumbnail: %d x %d (%zu bytes of JPEG)\n", loader.Thumbnail.Width(),
         loader.Thumbnail.Height(), loader.ThumbnailBytes);
-    std::printf("Picture: %d x %d (%zu bytes of JPEG)\n", loader.Picture.Width(), loader.Picture.Height(),
+    PrintOutput("Picture: %d x %d (%zu bytes of JPEG)\n", loader.Picture.Width(), loader.Picture.Height(),
         loader.PictureBytes);
-    std::printf("Layout: %s\n",
+    PrintOutput("Layout: %s\n",
         loader.HasTail               ? "newer (sound records, sprite description, build information)"
             : loader.HasSoundRecords ? "newer, cut after the sound records"
                                      : "older (ends after the weather record)");
 
-    std::printf("Wave records stored: %d\n", loader.WaveCount);
+    PrintOutput("Wave records stored: %d\n", loader.WaveCount);
     for (int i = 0; i < WaveRecordCount; ++i) {
         const TWaveParam& w = project.Waves[static_cast<size_t>(i)];
-        std::printf("Wave %d: Amplitude=%d WaveCount=%d Speed=%d Direction=%d Horizontal=%d Vertical=%d "
+        PrintOutput("Wave %d: Amplitude=%d WaveCount=%d Speed=%d Direction=%d Horizontal=%d Vertical=%d "
                     "Perspective=%d Period=%d JitterRange=%d Reflect=%d\n",
             i, w.Amplitude, w.WaveCount, w.Speed, w.Direction, w.Horizontal, w.Vertical, w.Perspective,
             w.Period, w.JitterRange, w.Reflect);
     }
 
-    std::printf("Mask: %d x %d (%zu entries)\n", mask.Width(), mask.Height(), loader.MaskEntries.size());
+    PrintOutput("Mask: %d x %d (%zu entries)\n", mask.Width(), mask.Height(), loader.MaskEntries.size());
     if (!mask.Empty()) {
         std::vector<uint64_t> counts(RegionMaskColors.size() + 1, 0);
         const Pixel* bits = mask.Bits();
@@ -135,41 +136,41 @@ int RunDumpContainerTool(const std::vector<std::string>& args)
             ++counts[k];
         }
         for (size_t r = 0; r < RegionMaskColors.size(); ++r)
-            std::printf("  Region %zu (0x%06X): %llu pixels\n", r, RegionMaskColors[r],
+            PrintOutput("  Region %zu (0x%06X): %llu pixels\n", r, RegionMaskColors[r],
                 static_cast<unsigned long long>(counts[r]));
-        std::printf("  No region: %llu pixels\n", static_cast<unsigned long long>(counts.back()));
+        PrintOutput("  No region: %llu pixels\n", static_cast<unsigned long long>(counts.back()));
     }
 
     const TWeatherParam& wp = project.Weather;
-    std::printf("Weather: Kind=%d (%s) Count=%d SpeedIndex=%d (%d %%) Angle=%d Length=%d Opacity=%d", wp.Kind,
+    PrintOutput("Weather: Kind=%d (%s) Count=%d SpeedIndex=%d (%d %%) Angle=%d Length=%d Opacity=%d", wp.Kind,
         WeatherName(wp.Kind), wp.Count, wp.SpeedIndex, SpeedPercentOfIndex(wp.SpeedIndex), wp.Angle,
         wp.Length, wp.Opacity);
     if (wp.Opacity != loader.Weather.Opacity)
-        std::printf(" (stored %d)", loader.Weather.Opacity);
-    std::printf("\n");
+        PrintOutput(" (stored %d)", loader.Weather.Opacity);
+    PrintOutput("\n");
 
-    std::printf("Single sound: %s\n", Quoted(loader.SingleSound).c_str());
-    std::printf("Sounds in use: %d\n", project.SoundCount());
+    PrintOutput("Single sound: %s\n", Quoted(loader.SingleSound).c_str());
+    PrintOutput("Sounds in use: %d\n", project.SoundCount());
     for (int i = 0; i < project.SoundCount(); ++i) {
         const TSoundRecord& s = project.Sounds[static_cast<size_t>(i)];
-        std::printf("  Sound %d: %s Mode=%d (%s) MinSeconds=%d MaxSeconds=%d\n", i,
+        PrintOutput("  Sound %d: %s Mode=%d (%s) MinSeconds=%d MaxSeconds=%d\n", i,
             Quoted(s.FileName()).c_str(), s.Mode, SoundModeName(s.Mode), s.MinSeconds, s.MaxSeconds);
     }
 
-    std::printf("Sprite description: %zu bytes\n", loader.SpriteDescription.size());
+    PrintOutput("Sprite description: %zu bytes\n", loader.SpriteDescription.size());
     PrintBlock(loader.SpriteDescription);
-    std::printf("Build information: %s\n", Quoted(loader.BuildInformation).c_str());
+    PrintOutput("Build information: %s\n", Quoted(loader.BuildInformation).c_str());
     for (const auto& [name, t] :
         { std::pair<const char*, const TBuildTarget&> { "BuildScr", project.ExtraInfo.BuildScr },
             std::pair<const char*, const TBuildTarget&> { "BuildExe", project.ExtraInfo.BuildExe } })
-        std::printf("  [%s] Filename=%s MusicFile=%s Music=%d Sound=%d\n", name, Quoted(t.Filename).c_str(),
+        PrintOutput("  [%s] Filename=%s MusicFile=%s Music=%d Sound=%d\n", name, Quoted(t.Filename).c_str(),
             Quoted(t.MusicFile).c_str(), t.Music, t.Sound);
 
     if (!outDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(outDir, ec);
         if (ec) {
-            std::fprintf(stderr, "qlcsaver: cannot create %s: %s\n", outDir.c_str(), ec.message().c_str());
+            PrintError("qlcsaver: cannot create %s: %s\n", outDir.c_str(), ec.message().c_str());
             return 1;
         }
         const std::string dir = IncludeTrailingPathDelimiter(outDir);
@@ -179,10 +180,10 @@ int RunDumpContainerTool(const std::vector<std::string>& args)
             if (!mask.Empty())
                 SavePng(mask, dir + "mask.png");
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+            PrintError("qlcsaver: %s\n", e.what());
             return 1;
         }
-        std::printf(
+        PrintOutput(
             "Wrote picture.png, thumbnail.png%s to %s\n", mask.Empty() ? "" : ", mask.png", outDir.c_str());
     }
     return 0;

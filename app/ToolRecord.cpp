@@ -187,7 +187,7 @@ private:
         writer.setQuality(80);
         if (!writer.write(image)) {
             if (!m_failed)
-                std::fprintf(stderr, "qlcsaver: cannot write %s\n", path.c_str());
+                PrintError("qlcsaver: cannot write %s\n", path.c_str());
             m_failed = true;
             return;
         }
@@ -212,7 +212,7 @@ int RunRecordTool(const std::vector<std::string>& args)
     try {
         options = ParseRecordOptions(args);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        PrintError("qlcsaver: %s\n", e.what());
         return 2;
     }
     if (options.verbose)
@@ -220,7 +220,7 @@ int RunRecordTool(const std::vector<std::string>& args)
     std::error_code ec;
     std::filesystem::create_directories(options.dir, ec);
     if (!std::filesystem::is_directory(options.dir)) {
-        std::fprintf(stderr, "qlcsaver: cannot create the folder %s\n", options.dir.c_str());
+        PrintError("qlcsaver: cannot create the folder %s\n", options.dir.c_str());
         return 1;
     }
     // Recording plays no sound.
@@ -245,7 +245,7 @@ int RunRecordTool(const std::vector<std::string>& args)
     int rc = 0;
     try {
         if (project.FileList.Files.empty()) {
-            std::fprintf(stderr, "qlcsaver: This screensaver does not contain any image.\n");
+            PrintError("qlcsaver: This screensaver does not contain any image.\n");
             rc = 1;
         } else {
             project.FileList.Included.assign(project.FileList.Files.size(), "TRUE");
@@ -268,10 +268,10 @@ int RunRecordTool(const std::vector<std::string>& args)
             }
             if (target.Failed())
                 rc = 1;
-            std::printf("qlcsaver: wrote %d pictures to %s\n", target.Written(), options.dir.c_str());
+            PrintOutput("qlcsaver: wrote %d pictures to %s\n", target.Written(), options.dir.c_str());
         }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        PrintError("qlcsaver: %s\n", e.what());
         rc = 1;
     }
     RemovePackageFiles(project);

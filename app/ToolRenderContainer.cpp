@@ -1,7 +1,7 @@
 // qlcsaver --render-container FILE [--size WxH] [--proportional] [--speed PCT]
 //          [--frames N] [--interval MS] [--seed S] --out DIR
 // Animates an image container without a screen and writes the engine's
-// frames as DIR/frame_0000.png, frame_0001.png, ... The engine runs on a
+// frames as DIR/frame-00000.png, frame-00001.png, ... The engine runs on a
 // simulated clock that moves by the interval before every frame, so the
 // motion is that of a real run at that frame rate. With --seed every
 // reseeding of the shared generator takes that seed, and a render is
@@ -18,6 +18,7 @@
 #include "app/ToolArguments.h"
 #include "package/Container.h"
 #include "package/ContainerReader.h"
+#include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/core/Ticks.h"
 #include "platform/gfx/Picture.h"
@@ -28,9 +29,8 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr,
-        "Usage: qlcsaver --render-container FILE [--size WxH] [--proportional] [--speed PCT]\n"
-        "                [--frames N] [--interval MS] [--seed S] --out DIR\n");
+    PrintError("Usage: qlcsaver --render-container FILE [--size WxH] [--proportional] [--speed PCT]\n"
+               "                [--frames N] [--interval MS] [--seed S] --out DIR\n");
     return 2;
 }
 
@@ -52,41 +52,41 @@ int RunRenderContainerTool(const std::vector<std::string>& args)
             outDir = args[++i];
         } else if (a == "--size" && hasValue) {
             if (!ParseSize(args[++i], width, height)) {
-                std::fprintf(stderr, "qlcsaver: --size wants WxH, each 1 to %d\n", MaxPictureDimension);
+                PrintError("qlcsaver: --size wants WxH, each 1 to %d\n", MaxPictureDimension);
                 return Usage();
             }
         } else if (a == "--proportional") {
             proportional = true;
         } else if (a == "--speed" && hasValue) {
             if (!ParseInt(args[++i], 1, 100000, speed)) {
-                std::fprintf(stderr, "qlcsaver: --speed wants a percentage from 1 to 100000\n");
+                PrintError("qlcsaver: --speed wants a percentage from 1 to 100000\n");
                 return Usage();
             }
         } else if (a == "--frames" && hasValue) {
             if (!ParseInt(args[++i], 1, 100000, frames)) {
-                std::fprintf(stderr, "qlcsaver: --frames wants a count from 1 to 100000\n");
+                PrintError("qlcsaver: --frames wants a count from 1 to 100000\n");
                 return Usage();
             }
         } else if (a == "--interval" && hasValue) {
             if (!ParseInt(args[++i], 0, 3600000, interval)) {
-                std::fprintf(stderr, "qlcsaver: --interval wants milliseconds from 0 to 3600000\n");
+                PrintError("qlcsaver: --interval wants milliseconds from 0 to 3600000\n");
                 return Usage();
             }
         } else if (a == "--seed" && hasValue) {
             if (!ParseInt(args[++i], 0, 0xFFFFFFFFll, seed)) {
-                std::fprintf(stderr, "qlcsaver: --seed wants a number from 0 to 4294967295\n");
+                PrintError("qlcsaver: --seed wants a number from 0 to 4294967295\n");
                 return Usage();
             }
             haveSeed = true;
         } else {
-            std::fprintf(stderr, "qlcsaver: unexpected argument %s\n", a.c_str());
+            PrintError("qlcsaver: unexpected argument %s\n", a.c_str());
             return Usage();
         }
     }
     if (file.empty() || outDir.empty())
         return Usage();
     if (proportional && width == 0)
-        std::fprintf(stderr, "qlcsaver: --proportional has no effect without --size\n");
+        PrintError("qlcsaver: --proportional has no effect without --size\n");
 
     TProject project;
     if (!project.LoadFromFile(file)) {
@@ -94,9 +94,9 @@ int RunRenderContainerTool(const std::vector<std::string>& args)
         try {
             TFileLoader loader;
             loader.LoadFromFile(file);
-            std::fprintf(stderr, "qlcsaver: %s: the container does not load\n", file.c_str());
+            PrintError("qlcsaver: %s: the container does not load\n", file.c_str());
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "qlcsaver: %s: %s\n", file.c_str(), e.what());
+            PrintError("qlcsaver: %s: %s\n", file.c_str(), e.what());
         }
         return 1;
     }
@@ -104,7 +104,7 @@ int RunRenderContainerTool(const std::vector<std::string>& args)
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     if (ec) {
-        std::fprintf(stderr, "qlcsaver: cannot create %s: %s\n", outDir.c_str(), ec.message().c_str());
+        PrintError("qlcsaver: cannot create %s: %s\n", outDir.c_str(), ec.message().c_str());
         return 1;
     }
 
@@ -131,10 +131,10 @@ int RunRenderContainerTool(const std::vector<std::string>& args)
             SavePng(engine.GetOutput(), (std::filesystem::path(outDir) / FrameName(n)).string());
         }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        PrintError("qlcsaver: %s\n", e.what());
         return 1;
     }
-    std::printf("%lld frames of %dx%d written to %s\n", frames, engine.GetOutput().Width(),
+    PrintOutput("%lld frames of %dx%d written to %s\n", frames, engine.GetOutput().Width(),
         engine.GetOutput().Height(), outDir.c_str());
     return 0;
 }

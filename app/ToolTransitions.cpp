@@ -3,7 +3,7 @@
 //       one line per catalogue entry: id, name, "available" or "not available"
 //   qlcsaver --render-transition ID --from A --to B [--size WxH] [--seed S]
 //            --progress P[,P...] --out DIR
-//       one PNG per progress value, DIR/progress_PPP.png
+//       one PNG per progress value, in the order given: DIR/frame-00000.png, ...
 //   qlcsaver --transition-sheet OUT.png [--size WxH]
 //       every available effect at 25, 50 and 75 %, labelled, on one sheet
 #include <QCoreApplication>
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/ToolArguments.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/gfx/Blit.h"
 #include "platform/gfx/Picture.h"
@@ -104,16 +105,15 @@ void SamplePictures(int w, int h, Bitmap& a, Bitmap& b)
 int ListTransitions()
 {
     for (int id = 1; id <= kEffectCount; ++id)
-        std::printf("%d\t%s\t%s\n", id, EffectList[static_cast<size_t>(id)].Name,
+        PrintOutput("%d\t%s\t%s\n", id, EffectList[static_cast<size_t>(id)].Name,
             EffectAvailable(id) ? "available" : "not available");
     return 0;
 }
 
 int RenderUsage()
 {
-    std::fprintf(stderr,
-        "Usage: qlcsaver --render-transition ID --from A --to B [--size WxH] [--seed S]\n"
-        "                --progress P[,P...] --out DIR\n");
+    PrintError("Usage: qlcsaver --render-transition ID --from A --to B [--size WxH] [--seed S]\n"
+               "                --progress P[,P...] --out DIR\n");
     return 2;
 }
 
@@ -138,23 +138,22 @@ int RunRenderTransitionTool(const std::vector<std::string>& args)
         return RenderUsage();
     long long id = 0;
     if (!ParseInt(*idText, 1, kEffectCount, id)) {
-        std::fprintf(
-            stderr, "qlcsaver: no transition effect with id '%s' (1 to %d)\n", idText->c_str(), kEffectCount);
+        PrintError("qlcsaver: no transition effect with id '%s' (1 to %d)\n", idText->c_str(), kEffectCount);
         return 2;
     }
     if (!EffectAvailable(static_cast<int>(id))) {
-        std::fprintf(stderr, "qlcsaver: transition effect %lld \"%s\" is not available\n", id,
+        PrintError("qlcsaver: transition effect %lld \"%s\" is not available\n", id,
             EffectList[static_cast<size_t>(id)].Name);
         return 1;
     }
     int w = 0, h = 0;
     if (sizeText && !ParseSize(*sizeText, w, h)) {
-        std::fprintf(stderr, "qlcsaver: bad --size '%s' (WxH)\n", sizeText->c_str());
+        PrintError("qlcsaver: bad --size '%s' (WxH)\n", sizeText->c_str());
         return 2;
     }
     long long seed = 0;
     if (seedText && !ParseInt(*seedText, 0, 4294967295LL, seed)) {
-        std::fprintf(stderr, "qlcsaver: bad --seed '%s' (0 to 4294967295)\n", seedText->c_str());
+        PrintError("qlcsaver: bad --seed '%s' (0 to 4294967295)\n", seedText->c_str());
         return 2;
     }
     std::vector<int> progress;
@@ -166,8 +165,7 @@ int RunRenderTransitionTool(const std::vector<std::string>& args)
                 comma = progressText->size();
             long long p = 0;
             if (!ParseInt(progressText->substr(start, comma - start), 0, 100, p)) {
-                std::fprintf(
-                    stderr, "qlcsaver: bad --progress '%s' (values 0 to 100)\n", progressText->c_str());
+                PrintError("qlcsaver: bad --progress '%s' (values 0 to 100)\n", progressText->c_str());
                 return 2;
             }
             progress.push_back(static_cast<int>(p));
@@ -186,19 +184,19 @@ int RunRenderTransitionTool(const std::vector<std::string>& args)
         std::filesystem::create_directories(*outDir);
         if (!seedText)
             Randomize();
-        for (int p : progress) {
+        for (size_t i = 0; i < progress.size(); ++i) {
+            const int p = progress[i];
             if (seedText)
                 SetRandSeed(static_cast<uint32_t>(seed));
             Bitmap frame = a;
             RunEffect(static_cast<int>(id), frame, b, p);
-            char name[32];
-            std::snprintf(name, sizeof name, "progress_%03d.png", p);
-            const std::string path = (std::filesystem::path(*outDir) / name).string();
+            const std::string path
+                = (std::filesystem::path(*outDir) / FrameName(static_cast<int>(i))).string();
             SavePng(frame, path);
-            std::printf("%s\n", path.c_str());
+            PrintOutput("%s (progress %d)\n", path.c_str(), p);
         }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        PrintError("qlcsaver: %s\n", e.what());
         return 1;
     }
     return 0;
@@ -210,13 +208,12 @@ int RunTransitionSheetTool(const std::vector<std::string>& args)
     const auto out = OptionValue(args, "--transition-sheet", missing);
     const auto sizeText = OptionValue(args, "--size", missing);
     if (missing || !out) {
-        std::fprintf(stderr, "Usage: qlcsaver --transition-sheet OUT.png [--size WxH]\n");
+        PrintError("Usage: qlcsaver --transition-sheet OUT.png [--size WxH]\n");
         return 2;
     }
     int w = 160, h = 120;
     if (sizeText && (!ParseSize(*sizeText, w, h) || w > 1024 || h > 1024)) {
-        std::fprintf(
-            stderr, "qlcsaver: bad --size '%s' (WxH, at most 1024x1024 per picture)\n", sizeText->c_str());
+        PrintError("qlcsaver: bad --size '%s' (WxH, at most 1024x1024 per picture)\n", sizeText->c_str());
         return 2;
     }
     try {
@@ -257,9 +254,9 @@ int RunTransitionSheetTool(const std::vector<std::string>& args)
         }
         painter.end();
         SavePng(FromImage(sheet), *out);
-        std::printf("%s: %zu effects\n", out->c_str(), ids.size());
+        PrintOutput("%s: %zu effects\n", out->c_str(), ids.size());
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        PrintError("qlcsaver: %s\n", e.what());
         return 1;
     }
     return 0;

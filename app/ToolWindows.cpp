@@ -172,7 +172,7 @@ int RunWindowTool(const std::vector<std::string>& args)
     try {
         options = ParseWindowToolOptions(args);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
+        PrintError("qlcsaver: %s\n", e.what());
         return 2;
     }
     const std::optional<std::string> programFile = ToolProgramFile(options.package);
@@ -199,7 +199,7 @@ int RunWindowTool(const std::vector<std::string>& args)
                     grid->WaitForThumbnails();
             TApplication::Instance().ProcessMessages();
             SavePng(window->RenderToImage(), options.out);
-            std::printf("qlcsaver: wrote %s (%d x %d)\n", options.out.c_str(), window->ClientWidth(),
+            PrintOutput("qlcsaver: wrote %s (%d x %d)\n", options.out.c_str(), window->ClientWidth(),
                 window->ClientHeight());
         } else {
             // The built tree, as the description gives it.
@@ -209,7 +209,7 @@ int RunWindowTool(const std::vector<std::string>& args)
             std::fwrite(text.data(), 1, text.size(), stdout);
         }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "qlcsaver: %s\n", QuotedForTerminal(e.what()).c_str());
+        PrintError("qlcsaver: %s\n", QuotedForTerminal(e.what()).c_str());
         rc = 1;
     }
     RemovePackageFiles(project);

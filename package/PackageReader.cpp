@@ -2,9 +2,11 @@
 
 #include "package/ProjectSettings.h"
 #include "platform/core/Files.h"
+#include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/core/Ticks.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -85,8 +87,8 @@ bool IsReservedName(const std::string& name)
 }
 
 // The number of records the package in path really holds: its count, or
-// fewer where the file ends before them.
-size_t CountRecords(const std::string& path)
+// fewer where the file ends before them; counting stops after limit + 1.
+size_t CountRecords(const std::string& path, size_t limit)
 {
     const PackageLocation loc = FindPackage(path);
     if (!loc.found || loc.count <= 0)
@@ -103,7 +105,8 @@ size_t CountRecords(const std::string& path)
     size_t records = 0;
     int64_t pos = loc.offset + 4;
     uint8_t b[4];
-    while (records < static_cast<size_t>(loc.count) && std::fread(b, 1, 4, f.get()) == 4) {
+    while (
+        records < static_cast<size_t>(loc.count) && records <= limit && std::fread(b, 1, 4, f.get()) == 4) {
         const int32_t length
             = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8
                 | static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
@@ -291,6 +294,86 @@ int ExtractRecords(const std::string& path, const std::vector<std::string>& name
     return written;
 }
 
+namespace {
+
+// One record's place: its content starts at offset; `whole` when the file
+// holds all of its length bytes.
+struct RecordPlace {
+    int64_t offset = 0;
+    int64_t length = 0;
+    bool whole = false;
+};
+
+// The records of the package whose count is at countOffset, within the
+// first end bytes of fd; records the file ends before are absent from the
+// result. declared is set to the record count stored (0 when unreadable).
+std::vector<RecordPlace> WalkRecords(int fd, int64_t countOffset, int64_t end, int32_t& declared)
+{
+    std::vector<RecordPlace> places;
+    declared = 0;
+    int32_t n = 0;
+    if (countOffset + 4 > end || ::lseek(fd, countOffset, SEEK_SET) != countOffset || !ReadInt32(fd, n)
+        || n <= 0)
+        return places;
+    declared = n;
+    int64_t pos = countOffset + 4;
+    for (int32_t i = 0; i < n && pos + 4 <= end; ++i) {
+        uint8_t b[4];
+        if (::pread(fd, b, 4, pos) != 4)
+            break;
+        const auto length
+            = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8
+                | static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+        if (length < 0)
+            break;
+        pos += 4;
+        places.push_back(RecordPlace { pos, length, pos + length <= end });
+        pos += length;
+    }
+    return places;
+}
+
+} // namespace
+
+PackageCompleteness CheckPackageCompleteness(const std::string& path)
+{
+    PackageCompleteness c;
+    const PackageLocation loc = FindPackage(path);
+    const UniqueFd fd = OpenForReading(path);
+    struct stat st { };
+    if (!loc.found || !fd.Valid() || ::fstat(fd.Get(), &st) != 0)
+        return c;
+    int32_t topCount = 0;
+    const std::vector<RecordPlace> top = WalkRecords(fd.Get(), loc.offset, st.st_size, topCount);
+    // Record 3 is the file bundle, a package of its own; record 4 the UI description.
+    int32_t bundleCount = 0;
+    std::vector<RecordPlace> bundle;
+    if (top.size() >= 3) {
+        const RecordPlace& b = top[2];
+        const int64_t end = std::min<int64_t>(b.offset + b.length, st.st_size);
+        uint8_t marker[kMarkerLength];
+        if (b.offset + static_cast<int64_t>(kMarkerLength) <= end
+            && ::lseek(fd.Get(), b.offset, SEEK_SET) == b.offset
+            && ReadFully(fd.Get(), marker, kMarkerLength) == kMarkerLength
+            && std::equal(marker, marker + kMarkerLength, PackageMarker().begin()))
+            bundle = WalkRecords(fd.Get(), b.offset + static_cast<int64_t>(kMarkerLength), end, bundleCount);
+    }
+    c.files = bundleCount + 1;
+    c.shortFiles = bundleCount
+        - static_cast<int>(
+            std::count_if(bundle.begin(), bundle.end(), [](const RecordPlace& r) { return r.whole; }));
+    if (top.size() < 4 || !top[3].whole)
+        ++c.shortFiles;
+    (void)topCount;
+    return c;
+}
+
+std::string PackageEndsEarlyText(const PackageCompleteness& c)
+{
+    return "package ends early: " + std::to_string(c.shortFiles) + " of " + std::to_string(c.files)
+        + (c.files == 1 ? " file is short" : " files are short");
+}
+
 std::string PackagedFileName(const std::string& line)
 {
     // The file is opened by its C string: what follows a NUL is not part of it.
@@ -337,8 +420,12 @@ std::string PackageFolder()
 
 std::vector<std::string> ReadPackagedNames(const std::string& folder)
 {
+    const size_t records = CountRecords(folder + kFilesRecordName, kMaxPackagedFiles);
+    if (records > kMaxPackagedFiles)
+        VerboseOnce("the package holds more than " + std::to_string(kMaxPackagedFiles)
+            + " files; only the first " + std::to_string(kMaxPackagedFiles) + " are unpacked");
     std::vector<std::string> names
-        = ReadLines(folder + kFileNamesRecordName, CountRecords(folder + kFilesRecordName));
+        = ReadLines(folder + kFileNamesRecordName, std::min(records, kMaxPackagedFiles));
     for (std::string& name : names)
         name = PackagedFileName(Cp1252ToUtf8(name));
     return names;
@@ -391,15 +478,31 @@ void LoadSaverPackage(TQLCProject& project, const std::string& programPath)
 void RemovePackageFiles(TQLCProject& project)
 {
     (void)project;
+    RemovePackageFolder();
+}
+
+void RemovePackageFolder()
+{
     FolderState& state = Folder();
     std::string folder;
     {
         std::lock_guard<std::mutex> guard(state.lock);
         folder = state.path;
-        state.path.clear();
     }
     if (folder.empty() || !IsPrivateFolder(folder))
         return;
+    // The path is forgotten only once the folder is gone, so that a second
+    // caller (the watchdog, while the first is still at it) removes it too.
+    struct Forget {
+        FolderState& state;
+        const std::string& folder;
+        ~Forget()
+        {
+            std::lock_guard<std::mutex> guard(state.lock);
+            if (state.path == folder)
+                state.path.clear();
+        }
+    } forget { state, folder };
     for (const auto& name : ReadPackagedNames(folder)) {
         if (!name.empty())
             ::unlink((folder + name).c_str());

@@ -94,11 +94,32 @@ void ResetPackageFolderForTesting(int32_t number);
 // last '\' or '/'; empty for "", "." and "..".
 std::string PackagedFileName(const std::string& line);
 
+// The most files a package unpacks. Real screensavers carry at most a few
+// hundred pictures and their sounds (a thousand pictures would make a file of
+// half a gigabyte); creating and removing tens of thousands of files costs
+// seconds, so records beyond this many are not unpacked (said under
+// --verbose) and their pictures are missing like any absent file.
+inline constexpr size_t kMaxPackagedFiles = 1024;
+
 // The packaged names (PackagedFileName of each line, empty where a line
 // names no usable file) of the file-name list in the package folder, one per
-// record of the file bundle there: lines beyond the bundle's records name
-// nothing and are not read.
+// record of the file bundle there, at most kMaxPackagedFiles: lines beyond
+// the bundle's records name nothing and are not read.
 std::vector<std::string> ReadPackagedNames(const std::string& folder);
+
+// How much of a package its file really holds. files counts the packaged
+// files (the records of the file bundle) and the UI description; shortFiles
+// those of them that the file ends before or inside.
+struct PackageCompleteness {
+    int files = 0;
+    int shortFiles = 0;
+    bool Whole() const { return shortFiles == 0; }
+};
+// Walks the record lengths of the package in path (and of its file bundle)
+// without extracting anything.
+PackageCompleteness CheckPackageCompleteness(const std::string& path);
+// "package ends early: N of M files are short" ("1 file is short" for one).
+std::string PackageEndsEarlyText(const PackageCompleteness& c);
 
 // Extracts the package of programPath into the package folder and fills the
 // project. Throws NoPackageError (before anything is created) when the file
@@ -107,6 +128,10 @@ void LoadSaverPackage(TQLCProject& project, const std::string& programPath);
 
 // Deletes what LoadSaverPackage extracted and the package folder.
 void RemovePackageFiles(TQLCProject& project);
+// The same without a project: deletes this run's package folder and
+// everything in it. Safe to call from any thread, also while another
+// thread still works in the folder (the emergency end after a signal).
+void RemovePackageFolder();
 
 // The absolute path of an existing file; empty when the path contains "\\",
 // '*' or '?', or no file exists there.

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <dlfcn.h>
 #include <mutex>
 
 namespace qlc {
@@ -28,9 +31,46 @@ Device& SharedDevice()
     return device;
 }
 
+// The sound library below SDL (ALSA) writes its own error lines to
+// standard error, dozens on a machine without a sound card. Its handler is
+// set through the library loaded by name (the same one SDL uses), so they
+// are said under --verbose only.
+extern "C" void OnAlsaError(
+    const char* file, int line, const char* function, int err, const char* format, ...)
+{
+    (void)file;
+    (void)line;
+    (void)function;
+    (void)err;
+    if (!Verbose() || !format)
+        return;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    VerboseOnce(std::string("ALSA: ") + text);
+}
+
+void QuietSoundLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Kept loaded for the life of the process: the handler stays set.
+        void* library = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(::dlsym(library, "snd_lib_error_set_handler")))
+            set(&OnAlsaError);
+    });
+}
+
 // Opens SDL audio and the mixer; returns the reason on failure.
 std::string OpenDevice()
 {
+    QuietSoundLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return "no audio device: " + LastAudioError();
     // Decoders that are missing only make their files undecodable.

@@ -326,6 +326,19 @@ std::string IniFile::Text() const
     return out;
 }
 
+std::string IniFile::SectionText(std::string_view section) const
+{
+    std::string out;
+    const SectionIndex* s = FindSectionIndex(section);
+    if (!s)
+        return out;
+    for (size_t i = s->header; i < s->end; ++i) {
+        out += m_lines[i].text;
+        out += m_lines[i].eol.empty() ? std::string_view("\r\n") : std::string_view(m_lines[i].eol);
+    }
+    return out;
+}
+
 void IniFile::Save()
 {
     BuildIndex();

@@ -55,6 +55,10 @@ public:
 
     // The whole text as it would be saved.
     std::string Text() const;
+    // The text of the first section of that name alone: its header and its
+    // lines, as they would be saved; empty when there is no such section.
+    // Reading it as an INI text gives the same values for that section.
+    std::string SectionText(std::string_view section) const;
 
     // The runtime's integer conversion; nullopt where it would fail.
     static std::optional<int32_t> ParseInteger(std::string_view text);

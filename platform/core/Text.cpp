@@ -243,28 +243,70 @@ void AppendUtf8(std::string& out, uint32_t cp)
     }
 }
 
-std::string QuotedForTerminal(const std::string& utf8)
+namespace {
+
+// Appends c escaped when it is a control character; false when it is not one.
+bool AppendControlEscape(std::string& out, unsigned char c)
 {
-    std::string out = "\"";
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '"' || c == '\\')
-            out += std::string("\\") + ch;
-        else if (c < 0x20 || c == 0x7F) {
-            static const char hex[] = "0123456789ABCDEF";
+    static const char hex[] = "0123456789ABCDEF";
+    if (c == '\r')
+        out += "\\r";
+    else if (c == '\n')
+        out += "\\n";
+    else if (c == '\t')
+        out += "\\t";
+    else if (c < 0x20 || c == 0x7F) {
+        out += "\\x";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    } else
+        return false;
+    return true;
+}
+
+// Escapes the control characters of utf8 into out; with quoting, also '"' and '\\'.
+void AppendEscaped(std::string& out, std::string_view utf8, bool quoting)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (AppendControlEscape(out, c))
+            continue;
+        if (quoting && (c == '"' || c == '\\')) {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80
+            && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+            // A C1 control character (U+0080..U+009F).
+            const auto code = static_cast<unsigned char>(utf8[++i]);
+            out += "\\u00";
+            out += hex[code >> 4];
+            out += hex[code & 15];
+        } else if (c >= 0x80 && c <= 0x9F && (i == 0 || static_cast<unsigned char>(utf8[i - 1]) < 0x80)) {
+            // A lone 8-bit C1 byte (text that is not UTF-8).
             out += "\\x";
             out += hex[c >> 4];
             out += hex[c & 15];
         } else
-            out += ch;
+            out += static_cast<char>(c);
     }
+}
+
+} // namespace
+
+std::string QuotedForTerminal(const std::string& utf8)
+{
+    std::string out = "\"";
+    AppendEscaped(out, utf8, true);
     return out + "\"";
+}
+
+std::string EscapedForTerminal(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    AppendEscaped(out, utf8, false);
+    return out;
 }
 
 } // namespace qlc

@@ -46,5 +46,10 @@ void AppendUtf8(std::string& out, uint32_t cp);
 // backslashes and every other control character escaped, so that no escape
 // sequence in a file reaches the terminal raw.
 std::string QuotedForTerminal(const std::string& utf8);
+// The same escapes without the quotes, for messages and key=value lines:
+// control characters (C0, DEL and the C1 range U+0080..U+009F, which some
+// terminals obey too) become \r, \n, \t or \xNN (\u0080..\u009F for C1);
+// everything else, backslashes and quotes included, is kept.
+std::string EscapedForTerminal(std::string_view utf8);
 
 } // namespace qlc

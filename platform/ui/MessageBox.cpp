@@ -1,5 +1,7 @@
 #include "platform/ui/MessageBox.h"
 
+#include "platform/core/Log.h"
+
 #include <atomic>
 #include <cstdio>
 
@@ -53,8 +55,8 @@ MessageBoxResult StderrMessageBox::Show(const MessageBoxRequest& request)
     for (size_t pos = 0; (pos = text.find("\r\n", pos)) != std::string::npos;)
         text.erase(pos, 1);
     if (!request.caption.empty())
-        std::fprintf(stderr, "%s: ", request.caption.c_str());
-    std::fprintf(stderr, "%s\n", text.c_str());
+        PrintError("%s: ", request.caption.c_str());
+    PrintError("%s\n", text.c_str());
     return FirstButton(request.buttons);
 }
 

@@ -238,7 +238,11 @@ ScreenWindow::Native::Native(ScreenPlacement placement, QSize size, WId host)
         w = size.width();
         h = size.height();
         resize(static_cast<int>(std::lround(w / dpr)), static_cast<int>(std::lround(h / dpr)));
-        setTitle(QStringLiteral("qlcsaver"));
+        // The application's display name (the product name, set by the
+        // slideshow mode) is the title; the toolkit adds it only once.
+        setTitle(QGuiApplication::applicationDisplayName().isEmpty()
+                ? QStringLiteral("qlcsaver")
+                : QGuiApplication::applicationDisplayName());
         break;
     case ScreenPlacement::Hosted:
         setFlags(Qt::Widget | Qt::FramelessWindowHint);

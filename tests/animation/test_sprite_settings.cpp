@@ -245,5 +245,23 @@ TEST(SpriteSettings, TextWithoutSectionsGivesAnEmptyList)
     EXPECT_EQ(list.Count(), 0);
 }
 
+// A description of more sprites than a container may start gives the first
+// MaxSprites, each holding its own section only (not the whole text).
+TEST(SpriteSettings, AtMostMaxSpritesEachWithItsOwnSection)
+{
+    std::string text;
+    for (int i = 0; i < MaxSprites + 40; ++i)
+        text += "[Obj" + std::to_string(i) + "]\r\nObjType=IMG\r\nPosLeft=" + std::to_string(i) + "\r\n";
+    TAnimObjects list;
+    LoadFromText(list, text);
+    ASSERT_EQ(list.Count(), MaxSprites);
+    for (int i = 0; i < MaxSprites; ++i) {
+        const TAnimObject& sprite = *list.Items[static_cast<size_t>(i)];
+        EXPECT_EQ(sprite.PosLeft, i);
+        EXPECT_EQ(sprite.Settings.ReadSections(), std::vector<std::string> { sprite.Section() });
+        EXPECT_LT(sprite.Settings.Text().size(), 64u);
+    }
+}
+
 } // namespace
 } // namespace qlc

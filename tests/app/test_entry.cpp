@@ -65,6 +65,20 @@ TEST(CommandLine, OptionsAndHosts)
     EXPECT_EQ(cl.mode, "/C");
     EXPECT_EQ(cl.host.kind, ScreenSaverHost::Kind::None);
 
+    // --window alone asks for the slideshow; a size or a mode may follow.
+    cl = ParseCommandLine({ "--window" }, nullptr);
+    EXPECT_EQ(cl.mode, "/S");
+    EXPECT_TRUE(cl.window);
+    cl = ParseCommandLine({ "--window", "640x480" }, nullptr);
+    EXPECT_EQ(cl.mode, "/S");
+    EXPECT_EQ(cl.windowWidth, 640);
+    EXPECT_EQ(cl.windowHeight, 480);
+    cl = ParseCommandLine({ "--window", "c" }, nullptr);
+    EXPECT_EQ(cl.mode, "C");
+    EXPECT_EQ(cl.windowWidth, 1024);
+    for (const char* bad : { "0x0", "abc", "16385x10", "10x16385", "x", "12" })
+        EXPECT_THROW(ParseCommandLine({ "--window", bad }, nullptr), std::invalid_argument) << bad;
+
     EXPECT_THROW(ParseCommandLine({ "--bogus" }, nullptr), std::invalid_argument);
     EXPECT_THROW(ParseCommandLine({ "--package" }, nullptr), std::invalid_argument);
     EXPECT_THROW(ParseCommandLine({ "-window-id", "zz" }, nullptr), std::invalid_argument);
@@ -209,10 +223,15 @@ TEST_F(SaverRun, NoPackageIsReported)
     EXPECT_EQ(d.exitCode, 2);
     EXPECT_TRUE(m_folder.TmpEmpty());
 
-    const ProcessResult missing
-        = m_folder.Run({ m_exe, "--package", m_folder.Path() + "/none.scr", "--dump" });
-    EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_NE(missing.err.find("cannot open"), std::string::npos);
+    // A package file that cannot be read: the reason, and exit 1.
+    const std::string none = m_folder.Path() + "/none.scr";
+    const ProcessResult missing = m_folder.Run({ m_exe, "--package", none, "--dump" });
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "qlcsaver: cannot open " + none + ": No such file or directory\n");
+    const ProcessResult folder = m_folder.Run({ m_exe, "--package", m_folder.Path(), "/S" });
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_NE(folder.err.find(": Is a directory"), std::string::npos) << folder.err;
+    EXPECT_TRUE(m_folder.TmpEmpty());
 }
 
 TEST_F(SaverRun, DumpShowsThePackedProject)

@@ -127,7 +127,7 @@ TEST_F(PreviewTest, WaitsForTheWindowToBecomeVisible)
 TEST_F(PreviewTest, NoSuchWindowEndsAtOnce)
 {
     const ProcessResult r = m_folder.Run({ m_saver, "/P", "123456" }, Env(), 8000);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.exitCode, 2) << r.err; // a usage error, as -window-id with no such window
     EXPECT_NE(r.err.find("does not exist"), std::string::npos) << r.err;
     EXPECT_TRUE(m_folder.TmpEmpty());
 }

@@ -59,10 +59,10 @@ TEST_F(TransitionTools, RenderWritesOneFramePerProgressExactlyAsTheEffectDrawsIt
     const auto r = m_dir.Run({ m_exe, "--render-transition", "3", "--from", a, "--to", b, "--seed", "12345",
         "--progress", "0,40,100", "--out", out });
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    for (int p : { 0, 40, 100 }) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/progress_%03d.png", p);
-        const Bitmap frame = LoadPicture(out + name);
+    const int progress[] = { 0, 40, 100 };
+    for (int i = 0; i < 3; ++i) {
+        const int p = progress[i];
+        const Bitmap frame = LoadPicture(out + "/frame-0000" + std::to_string(i) + ".png");
         Bitmap expect = Pattern(48, 30, 1);
         SetRandSeed(12345);
         RunEffect(3, expect, Pattern(48, 30, 2), p);
@@ -72,7 +72,7 @@ TEST_F(TransitionTools, RenderWritesOneFramePerProgressExactlyAsTheEffectDrawsIt
     const auto s = m_dir.Run({ m_exe, "--render-transition", "130", "--from", a, "--to", b, "--size", "20x10",
         "--progress", "50", "--out", out });
     ASSERT_EQ(s.exitCode, 0) << s.err;
-    const Bitmap scaled = LoadPicture(out + "/progress_050.png");
+    const Bitmap scaled = LoadPicture(out + "/frame-00000.png");
     EXPECT_EQ(scaled.Width(), 20);
     EXPECT_EQ(scaled.Height(), 10);
 }

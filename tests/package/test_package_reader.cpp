@@ -465,12 +465,17 @@ TEST_F(PackageTest, SixtyThousandPictures)
     LoadSaverPackage(project, program);
     const std::string folder = m_tmp + "/Sea Dream4711/";
     ASSERT_EQ(project.FileList.Files.size(), static_cast<size_t>(Count));
-    for (int i : { 0, 1, 2, 31337, Count - 1 }) {
+    for (int i : { 0, 1, 2, 1023, 1024, 31337, Count - 1 }) {
         const auto at = static_cast<size_t>(i);
         EXPECT_EQ(project.FileList.Files[at], folder + "QLImage" + std::to_string(i) + ".qlp");
         EXPECT_EQ(project.FileList.Included[at], i % 3 ? "TRUE" : "FALSE");
-        EXPECT_EQ(ReadAll(project.FileList.Files[at]), std::to_string(i));
+        // Only the first kMaxPackagedFiles records are unpacked.
+        if (at < kMaxPackagedFiles)
+            EXPECT_EQ(ReadAll(project.FileList.Files[at]), std::to_string(i));
+        else
+            EXPECT_FALSE(fs::exists(project.FileList.Files[at])) << i;
     }
+    EXPECT_EQ(ReadPackagedNames(folder).size(), kMaxPackagedFiles);
     RemovePackageFiles(project);
     EXPECT_TRUE(Entries(m_tmp).empty());
 }

@@ -174,3 +174,26 @@ TEST(Text, SplitLinesAcceptsEveryLineEnd)
     EXPECT_EQ(SplitLines("a\r\n\r\nb"), (std::vector<std::string> { "a", "", "b" }));
     EXPECT_EQ(Split("a;;b;", ';'), (std::vector<std::string> { "a", "", "b", "" }));
 }
+
+// Control characters of every kind come out escaped; printable text, quotes
+// and backslashes (outside quoting) stay as they are.
+TEST(Text, TerminalEscapes)
+{
+    struct Case {
+        std::string in, escaped, quoted;
+    };
+    const std::vector<Case> cases = {
+        { "plain C:\\dir \"x\"", "plain C:\\dir \"x\"", "\"plain C:\\\\dir \\\"x\\\"\"" },
+        { "\x1B]0;t\x07\x1B[2J", "\\x1B]0;t\\x07\\x1B[2J", "\"\\x1B]0;t\\x07\\x1B[2J\"" },
+        { "a\r\nb\tc\x7F", "a\\r\\nb\\tc\\x7F", "\"a\\r\\nb\\tc\\x7F\"" },
+        { "\xC2\x9B"
+          "31m \xC2\x9D",
+            "\\u009B31m \\u009D", "\"\\u009B31m \\u009D\"" },
+        { "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC",
+            "\"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\"" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(qlc::EscapedForTerminal(c.in), c.escaped);
+        EXPECT_EQ(qlc::QuotedForTerminal(c.in), c.quoted);
+    }
+}

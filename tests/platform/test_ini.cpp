@@ -153,3 +153,20 @@ TEST(IniFile, LookupsFollowEveryChange)
     EXPECT_EQ(again.Text(), ini.Text());
     EXPECT_EQ(again.ReadString("A", "K1", ""), "new");
 }
+
+namespace qlc {
+
+// One section's text reads back with that section's values: the first of
+// duplicate sections, any letter case, nothing of its neighbours.
+TEST(IniFile, SectionTextHoldsThatSectionAlone)
+{
+    const IniFile ini = IniFile::FromText("[A]\nk=1\n[b]\r\nk=2\r\nx = 'q'\r\n[B]\nk=3\n[C]\nk=4");
+    const IniFile b = IniFile::FromText(ini.SectionText("B"));
+    EXPECT_EQ(b.ReadSections(), std::vector<std::string> { "b" });
+    EXPECT_EQ(b.ReadInteger("B", "k", 0), 2);
+    EXPECT_EQ(b.ReadString("b", "x", ""), "q");
+    EXPECT_EQ(ini.SectionText("C"), "[C]\nk=4\r\n"); // a last line gets a line end
+    EXPECT_EQ(ini.SectionText("D"), "");
+}
+
+} // namespace qlc

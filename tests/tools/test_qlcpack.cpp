@@ -64,8 +64,10 @@ protected:
 
 TEST_F(ToolsTest, DemoPacksAndReadsBackExactly)
 {
-    ProcessResult r = m_folder.Run({ m_demoExe, "--small", P("demo") });
+    // The folder and its missing parents are created.
+    ProcessResult r = m_folder.Run({ m_demoExe, "--small", P("new/parent/demo") });
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    fs::rename(P("new/parent/demo"), P("demo"));
     EXPECT_TRUE(fs::exists(P("demo/project.ini")));
     r = m_folder.Run({ m_packExe, "--engine", m_saverExe, P("demo"), P("Demo.scr") });
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -120,7 +122,13 @@ TEST_F(ToolsTest, PackageAppendedToAnotherBinary)
     // A copy of a real program as the "engine".
     ProcessResult r = m_folder.Run({ m_packExe, "--engine", m_packExe, P("p"), P("appended.bin") });
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(ReadFile(P("appended.bin")).substr(0, fs::file_size(m_packExe)), ReadFile(m_packExe));
+    // The engine is copied without its debug information.
+    const std::string appended = ReadFile(P("appended.bin"));
+    EXPECT_EQ(appended.substr(0, 4),
+        "\x7F"
+        "ELF");
+    EXPECT_EQ(appended.find(".debug_info"), std::string::npos);
+    EXPECT_NE(r.out.find("qlcpack: wrote " + P("appended.bin") + " (2 files)\n"), std::string::npos) << r.out;
     r = m_folder.Run({ m_saverExe, "--package", P("appended.bin"), "--dump" });
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("General.ProductName=Appended\n"), std::string::npos);
@@ -146,6 +154,7 @@ TEST_F(ToolsTest, RefusalsAreClear)
         { "[FileList]\na.jpg=1\n[Files]\nsub/A.JPG=\n", { P("p"), P("o2") }, 1, "names collide" },
         { "[FileList]\na.jpg=1\n", { P("p") }, 2, "expected PROJECT_DIR and OUTPUT" },
         { "[FileList]\na.jpg=1\n", { "--what", P("p"), P("o3") }, 2, "unknown option --what" },
+        { "[FileList]\na.jpg=1\n", { "-x", P("p"), P("o3") }, 2, "unknown option -x" },
         { "[FileList]\na.jpg=1\n", { "--engine", P("none"), P("p"), P("o4") }, 1, "missing engine" },
     };
     for (const auto& c : cases) {
@@ -168,6 +177,22 @@ TEST_F(ToolsTest, RefusalsAreClear)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("already holds a screensaver package"), std::string::npos) << r.err;
     EXPECT_EQ(m_folder.Run({ m_packExe, "--force", P("p"), P("s.scr") }).exitCode, 0);
+
+    // One file is one file; a project without pictures is packed with a warning.
+    WriteFile(P("p/project.ini"), "[Files]\na.jpg=\n");
+    r = m_folder.Run({ m_packExe, P("p"), P("nopics.pkg") });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("(1 file)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("qlcpack: warning: " + P("p") + " names no pictures"), std::string::npos) << r.err;
+
+    for (const std::string& exe : { m_packExe, m_demoExe }) {
+        r = m_folder.Run({ exe, "--version" });
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(r.out.starts_with(fs::path(exe).filename().string() + " ")) << r.out;
+    }
+    r = m_folder.Run({ m_demoExe, "--bogus", P("d") });
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("qlcdemo: unknown option --bogus"), std::string::npos) << r.err;
 
     r = m_folder.Run({ m_packExe, "--help" });
     EXPECT_EQ(r.exitCode, 0);

@@ -5,6 +5,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/Log.h"
 #include "platform/core/Text.h"
 
 #include <QGuiApplication>
@@ -12,8 +13,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace qlc::demo {
 
@@ -52,31 +55,45 @@ void WriteDemoProjectIni(const DemoProject& project)
 int main(int argc, char** argv)
 {
     using namespace qlc::demo;
+    using qlc::PrintError;
+    using qlc::PrintOutput;
     DemoProject project;
     std::string folder;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             std::puts("Usage: qlcdemo [--small] FOLDER\n"
-                      "Writes the demo screensaver's project folder (for qlcpack) into FOLDER.\n"
-                      "  --small   small pictures, for quick tests");
+                      "Writes the demo screensaver's project folder (for qlcpack) into FOLDER,\n"
+                      "creating it (and its parent folders) when missing.\n"
+                      "  --small   small pictures, for quick tests\n"
+                      "  --help, --version");
+            return 0;
+        }
+        if (a == "--version") {
+            PrintOutput("qlcdemo %s\n", QLC_VERSION);
             return 0;
         }
         if (a == "--small")
             project.small = true;
-        else if (folder.empty() && !a.starts_with("--"))
+        else if (a.size() > 1 && a[0] == '-') {
+            PrintError("qlcdemo: unknown option %s\nTry 'qlcdemo --help'.\n", a.c_str());
+            return 2;
+        } else if (folder.empty())
             folder = a;
         else {
-            std::fprintf(stderr, "qlcdemo: unexpected argument %s\n", a.c_str());
+            PrintError("qlcdemo: unexpected argument %s\nTry 'qlcdemo --help'.\n", a.c_str());
             return 2;
         }
     }
     if (folder.empty()) {
-        std::fprintf(stderr, "qlcdemo: no folder given\nTry 'qlcdemo --help'.\n");
+        PrintError("qlcdemo: no folder given\nTry 'qlcdemo --help'.\n");
         return 2;
     }
-    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "qlcdemo: cannot create %s: %s\n", folder.c_str(), std::strerror(errno));
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder)) {
+        PrintError("qlcdemo: cannot create %s: %s\n", folder.c_str(),
+            (ec ? ec : std::make_error_code(std::errc::not_a_directory)).message().c_str());
         return 1;
     }
     project.folder = qlc::IncludeTrailingPathDelimiter(folder);
@@ -97,10 +114,11 @@ int main(int argc, char** argv)
         AddDemoWindow(project);
         WriteDemoProjectIni(project);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "qlcdemo: %s\n", e.what());
+        PrintError("qlcdemo: %s\n", e.what());
         return 1;
     }
-    std::printf("qlcdemo: wrote %s (%zu pictures, %zu other files)\n", folder.c_str(),
-        project.pictures.size(), project.files.size());
+    const size_t pictures = project.pictures.size(), others = project.files.size();
+    PrintOutput("qlcdemo: wrote %s (%zu %s, %zu other %s)\n", folder.c_str(), pictures,
+        pictures == 1 ? "picture" : "pictures", others, others == 1 ? "file" : "files");
     return 0;
 }
