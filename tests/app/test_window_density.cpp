@@ -109,6 +109,7 @@ protected:
             "    Top = 0",
             "    Width = 8",
             "    Height = 4",
+            "    Tag = 1", // shown: the render shows what /C shows
             "    Picture.Data = " + CountedPicture("TBitmap", EncodeBmp(Distinct())),
             "  end",
             "end",
