@@ -6,6 +6,8 @@
 // container.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 
 #include "package/ContainerRecords.h"
@@ -14,6 +16,7 @@
 namespace qlc {
 
 class MessageBoxService;
+class TFileLoader;
 
 // One target of the build information: section [BuildScr] or [BuildExe].
 struct TBuildTarget {
@@ -47,6 +50,8 @@ public:
     // Full load. True when the whole container was read; false on any error
     // (no message). Fields filled before the error keep their values.
     bool LoadFromFile(const std::string& path);
+    // The same over a container already in memory; name becomes FileName.
+    bool LoadFromMemory(std::span<const uint8_t> data, const std::string& name);
     // Header only (magic, title, second text, thumbnail): fills FileName,
     // Title and Thumbnail. On an error shows "File: " + path + CR LF + the
     // error's message in an error box and returns false.
@@ -74,6 +79,8 @@ public:
 private:
     // Frees everything a load fills and creates new, empty objects.
     void ResetContents();
+    // The full load once read(loader) has decoded the container.
+    bool Load(const std::function<void(TFileLoader&)>& read, const std::string& fileName);
 };
 
 } // namespace qlc
