@@ -634,6 +634,50 @@ TEST(ContainerDamage, EveryTruncationFailsCleanlyOrLoadsWithoutTheTail)
     }
 }
 
+TEST(ContainerDamage, MemoryAndFileLoadsAgreeOnEveryTruncation)
+{
+    // The fuzzer reads containers from memory; the program from files. Both
+    // must see the same fields and fail at the same cuts.
+    TempDir dir;
+    RawParts parts;
+    parts.thumbnail = EncodeJpeg(Picture(8, 8, 1));
+    parts.picture = EncodeJpeg(Picture(40, 30, 2));
+    const std::vector<uint8_t> full = RawNewFile(parts).data;
+    TProject fromFile;
+    TProject fromMemory;
+    for (size_t n = 0; n <= full.size(); ++n) {
+        const std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<long>(n));
+        WriteBytes(dir / "t.qlp", cut);
+        const bool fileOk = fromFile.LoadFromFile(dir / "t.qlp");
+        ASSERT_EQ(fromMemory.LoadFromMemory(cut, dir / "t.qlp"), fileOk) << "length " << n;
+        ASSERT_EQ(fromMemory.FileName, fromFile.FileName) << n;
+        ASSERT_EQ(fromMemory.Title, fromFile.Title) << n;
+        ASSERT_TRUE(fromMemory.Picture == fromFile.Picture) << n;
+        ASSERT_TRUE(fromMemory.Thumbnail == fromFile.Thumbnail) << n;
+        ASSERT_TRUE(fromMemory.Mask == fromFile.Mask) << n;
+        ASSERT_EQ(fromMemory.SoundCount(), fromFile.SoundCount()) << n;
+        ASSERT_EQ(fromMemory.SpriteDescription, fromFile.SpriteDescription) << n;
+        ASSERT_EQ(fromMemory.ExtraInfo, fromFile.ExtraInfo) << n;
+
+        TFileLoader headerFromFile;
+        TFileLoader headerFromMemory;
+        bool headerFileOk = true;
+        bool headerMemoryOk = true;
+        try {
+            headerFromFile.LoadHeader(dir / "t.qlp");
+        } catch (const std::runtime_error&) {
+            headerFileOk = false;
+        }
+        try {
+            headerFromMemory.LoadHeaderFromMemory(cut, "t.qlp");
+        } catch (const std::runtime_error&) {
+            headerMemoryOk = false;
+        }
+        ASSERT_EQ(headerMemoryOk, headerFileOk) << n;
+        ASSERT_EQ(headerFromMemory.SecondText, headerFromFile.SecondText) << n;
+    }
+}
+
 TEST(ContainerDamage, RandomCorruptionNeverCrashes)
 {
     TempDir dir;
