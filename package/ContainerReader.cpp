@@ -103,7 +103,7 @@ void TFileLoader::ReadHeader(TMyStream& stream)
     SecondText = ReadText(stream);
     const std::vector<uint8_t> thumbnail = ReadBlob(stream);
     ThumbnailBytes = thumbnail.size();
-    Thumbnail = DecodeJpeg(thumbnail, "thumbnail");
+    Thumbnail = DecodeJpegScaled(thumbnail, "thumbnail", ThumbnailDecodeSide, ThumbnailDecodeSide);
 }
 
 void TFileLoader::LoadHeader(const std::string& path)

@@ -28,6 +28,12 @@ namespace qlc {
 inline constexpr char ContainerMagic[] = "QL060697";
 inline constexpr size_t ContainerMagicSize = 8;
 inline constexpr char IncorrectProjectFileMessage[] = "Incorrect Project File!";
+// The thumbnail is a small picture (the writer makes it 160 pixels wide). One
+// larger than twice this in both directions is decoded at libjpeg's reduced
+// scale (the smallest of 1/2, 1/4 and 1/8 still at least this size), so a
+// container costs the time and memory of its picture and mask, not of a
+// second picture of the full decode budget.
+inline constexpr int ThumbnailDecodeSide = 1024;
 
 // A read that cannot deliver the bytes asked for (or a file that cannot be opened).
 class FileReadError : public std::runtime_error {

@@ -594,9 +594,11 @@ Bitmap DecodeGifFirstFrame(ByteSpan data, std::string_view name, bool onBackgrou
         }
         CheckPictureSize(screenW, screenH, name);
         CheckPlausiblePixels(desc.Width, desc.Height, data.size(), name);
-        // A screen that reaches beyond the frame holds only background
-        // there: it is taken as far as the data could plausibly describe.
-        if (screenW > desc.Left + desc.Width || screenH > desc.Top + desc.Height)
+        // A screen the frame does not cover holds only background beside
+        // it: it is taken as far as the data could plausibly describe. (A
+        // frame placed at or past the screen's far corner covers none of it.)
+        if (desc.Left > 0 || desc.Top > 0 || screenW > desc.Left + desc.Width
+            || screenH > desc.Top + desc.Height)
             CheckPlausiblePixels(screenW, screenH, data.size(), name);
         const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
         // The palette as pixel words; indices beyond the palette are black.
