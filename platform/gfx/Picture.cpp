@@ -447,6 +447,9 @@ Bitmap DecodeWithQt(ByteSpan data, const char* format, const char* kind, std::st
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setAutoTransform(false);
+    // Only the named format's reader: data of another format would pass the
+    // bounds below with that reader's idea of its size.
+    reader.setAutoDetectImageFormat(false);
     if (!reader.canRead())
         throw PictureError(std::string(name), std::string("not a valid ") + kind + " picture");
     const QSize size = reader.size();
@@ -454,10 +457,11 @@ Bitmap DecodeWithQt(ByteSpan data, const char* format, const char* kind, std::st
         throw PictureError(std::string(name),
             std::string("cannot read the ") + kind + " header: " + reader.errorString().toStdString());
     CheckPictureSize(size.width(), size.height(), name);
+    // A BMP's stored rows must all be there; and any picture, also one whose
+    // header CheckBmpData cannot make out, answers to the data's size.
     if (std::string_view(format) == "bmp")
         CheckBmpData(data, name);
-    else
-        CheckPlausiblePixels(size.width(), size.height(), data.size(), name);
+    CheckPlausiblePixels(size.width(), size.height(), data.size(), name);
     // Qt's image, any conversion of it, and the bitmap, within the budget.
     const uint64_t pixels = static_cast<uint64_t>(size.width()) * static_cast<uint64_t>(size.height());
     if (pixels * (QtBytesPerPixel(reader.imageFormat()) + 4) > MaxDecodeBytes)

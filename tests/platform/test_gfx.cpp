@@ -744,6 +744,13 @@ TEST(DecodeBudget, SmallFilesClaimingHugePicturesAreRefused)
         { "short.bmp", BmpFile(1000, 1000, 24, 0, 1000 * 3000 - 100), PictureFormat::Bmp },
         { "rle.bmp", BmpFile(16384, 16384, 8, 1, 16), PictureFormat::Bmp },
         { "header.png", TinyPng(16384, 16384), PictureFormat::Png },
+        // Found by fuzzing: a header too short for the BMP checks (Qt reads
+        // 9481 x 2563 one-bit pixels from 27 bytes), and GIF data read as PNG.
+        { "tiny-header.bmp",
+            { 'B', 'M', 0x46, 0, 0, 0, 0, 'B', 'M', 0, 0, 0, 0, 0, 2, 0, 0, 0, 9, 0x25, 3, 0x0A, 1, 0, 1, 0,
+                0 },
+            PictureFormat::Bmp },
+        { "gif-data.png", TinyGif(64, 48), PictureFormat::Png },
     };
     for (const Case& c : cases) {
         try {
