@@ -56,11 +56,21 @@ void TProject::ResetContents()
 
 bool TProject::LoadFromFile(const std::string& path)
 {
+    return Load([&](TFileLoader& loader) { loader.LoadFromFile(path); }, path);
+}
+
+bool TProject::LoadFromMemory(std::span<const uint8_t> data, const std::string& name)
+{
+    return Load([&](TFileLoader& loader) { loader.LoadFromMemory(data, name); }, name);
+}
+
+bool TProject::Load(const std::function<void(TFileLoader&)>& read, const std::string& path)
+{
     ResetContents();
     m_loadFailure.clear();
     try {
         TFileLoader loader;
-        loader.LoadFromFile(path);
+        read(loader);
 
         DecodeMask(loader.MaskEntries, Mask, loader.Picture.Width(), loader.Picture.Height());
         Picture.Swap(loader.Picture);

@@ -6,6 +6,8 @@
 // container.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 
 #include "package/ContainerRecords.h"
@@ -14,6 +16,7 @@
 namespace qlc {
 
 class MessageBoxService;
+class TFileLoader;
 
 // One target of the build information: section [BuildScr] or [BuildExe].
 struct TBuildTarget {
@@ -49,6 +52,8 @@ public:
     bool LoadFromFile(const std::string& path);
     // Why the last LoadFromFile returned false (empty after a load that worked).
     const std::string& LoadFailure() const { return m_loadFailure; }
+    // The same over a container already in memory; name becomes FileName.
+    bool LoadFromMemory(std::span<const uint8_t> data, const std::string& name);
     // Header only (magic, title, second text, thumbnail): fills FileName,
     // Title and Thumbnail. On an error shows "File: " + path + CR LF + the
     // error's message in an error box and returns false.
@@ -78,6 +83,8 @@ private:
     void ResetContents();
 
     std::string m_loadFailure;
+    // The full load once read(loader) has decoded the container.
+    bool Load(const std::function<void(TFileLoader&)>& read, const std::string& fileName);
 };
 
 } // namespace qlc

@@ -24,10 +24,25 @@ TMyStream::TMyStream(const std::string& path)
     m_size = static_cast<uint64_t>(*size);
 }
 
+TMyStream::TMyStream(std::span<const uint8_t> data, std::string name)
+    : m_path(std::move(name))
+    , m_memory(data)
+    , m_size(data.size())
+{
+}
+
 void TMyStream::Read(void* buffer, size_t n)
 {
     if (n == 0)
         return;
+    if (!m_file) {
+        const size_t got = static_cast<size_t>(std::min<uint64_t>(n, Remaining()));
+        std::memcpy(buffer, m_memory.data() + m_position, got);
+        m_position += got;
+        if (got != n)
+            throw FileReadError("Read error: unexpected end of file");
+        return;
+    }
     const size_t got = std::fread(buffer, 1, n, m_file.get());
     m_position += got;
     if (got != n)
@@ -88,7 +103,7 @@ void TFileLoader::ReadHeader(TMyStream& stream)
     SecondText = ReadText(stream);
     const std::vector<uint8_t> thumbnail = ReadBlob(stream);
     ThumbnailBytes = thumbnail.size();
-    Thumbnail = DecodeJpeg(thumbnail, "thumbnail");
+    Thumbnail = DecodeJpegScaled(thumbnail, "thumbnail", ThumbnailDecodeSide, ThumbnailDecodeSide);
 }
 
 void TFileLoader::LoadHeader(const std::string& path)
@@ -97,9 +112,26 @@ void TFileLoader::LoadHeader(const std::string& path)
     ReadHeader(stream);
 }
 
+void TFileLoader::LoadHeaderFromMemory(std::span<const uint8_t> data, const std::string& name)
+{
+    TMyStream stream(data, name);
+    ReadHeader(stream);
+}
+
 void TFileLoader::LoadFromFile(const std::string& path)
 {
     TMyStream stream(path);
+    Load(stream);
+}
+
+void TFileLoader::LoadFromMemory(std::span<const uint8_t> data, const std::string& name)
+{
+    TMyStream stream(data, name);
+    Load(stream);
+}
+
+void TFileLoader::Load(TMyStream& stream)
+{
     ReadHeader(stream);
 
     WaveCount = stream.ReadInt();

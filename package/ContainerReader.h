@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +28,12 @@ namespace qlc {
 inline constexpr char ContainerMagic[] = "QL060697";
 inline constexpr size_t ContainerMagicSize = 8;
 inline constexpr char IncorrectProjectFileMessage[] = "Incorrect Project File!";
+// The thumbnail is a small picture (the writer makes it 160 pixels wide). One
+// larger than twice this in both directions is decoded at libjpeg's reduced
+// scale (the smallest of 1/2, 1/4 and 1/8 still at least this size), so a
+// container costs the time and memory of its picture and mask, not of a
+// second picture of the full decode budget.
+inline constexpr int ThumbnailDecodeSide = 1024;
 
 // A read that cannot deliver the bytes asked for (or a file that cannot be opened).
 class FileReadError : public std::runtime_error {
@@ -49,6 +56,9 @@ class TMyStream {
 public:
     // Opens path for reading in binary mode; FileReadError when it cannot.
     explicit TMyStream(const std::string& path);
+    // Reads bytes already in memory (kept by the caller while the stream
+    // lives); name stands for the file in messages.
+    TMyStream(std::span<const uint8_t> data, std::string name);
 
     void Read(void* buffer, size_t n);
     int32_t ReadInt();
@@ -68,7 +78,8 @@ private:
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
     std::string m_path;
-    std::unique_ptr<std::FILE, Closer> m_file;
+    std::unique_ptr<std::FILE, Closer> m_file; // null when reading from memory
+    std::span<const uint8_t> m_memory;
     uint64_t m_size = 0;
     uint64_t m_position = 0;
 };
@@ -81,8 +92,11 @@ public:
     // optional tail (sound records, sprite description, build information)
     // ends the decoding quietly when it is missing or damaged.
     void LoadFromFile(const std::string& path);
+    // The same over a container already in memory (name stands for the file).
+    void LoadFromMemory(std::span<const uint8_t> data, const std::string& name);
     // Magic, title, second text and thumbnail only.
     void LoadHeader(const std::string& path);
+    void LoadHeaderFromMemory(std::span<const uint8_t> data, const std::string& name);
 
     std::string Title;
     std::string SecondText;
@@ -104,6 +118,7 @@ public:
     bool HasTail = false; // the sprite description and build information were read
 
 private:
+    void Load(TMyStream& stream);
     void ReadHeader(TMyStream& stream);
     std::string ReadText(TMyStream& stream);
     std::vector<uint8_t> ReadBlob(TMyStream& stream);

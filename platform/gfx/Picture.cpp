@@ -449,6 +449,9 @@ Bitmap DecodeWithQt(ByteSpan data, const char* format, const char* kind, std::st
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setAutoTransform(false);
+    // Only the named format's reader: data of another format would pass the
+    // bounds below with that reader's idea of its size.
+    reader.setAutoDetectImageFormat(false);
     if (!reader.canRead())
         throw PictureError(std::string(name), std::string("not a valid ") + kind + " picture");
     const QSize size = reader.size();
@@ -456,10 +459,11 @@ Bitmap DecodeWithQt(ByteSpan data, const char* format, const char* kind, std::st
         throw PictureError(std::string(name),
             std::string("cannot read the ") + kind + " header: " + reader.errorString().toStdString());
     CheckPictureSize(size.width(), size.height(), name);
+    // A BMP's stored rows must all be there; and any picture, also one whose
+    // header CheckBmpData cannot make out, answers to the data's size.
     if (std::string_view(format) == "bmp")
         CheckBmpData(data, name);
-    else
-        CheckPlausiblePixels(size.width(), size.height(), data.size(), name);
+    CheckPlausiblePixels(size.width(), size.height(), data.size(), name);
     // Qt's image, any conversion of it, and the bitmap, within the budget.
     const uint64_t pixels = static_cast<uint64_t>(size.width()) * static_cast<uint64_t>(size.height());
     if (pixels * (QtBytesPerPixel(reader.imageFormat()) + 4) > MaxDecodeBytes)
@@ -596,9 +600,11 @@ Bitmap DecodeGifFirstFrame(ByteSpan data, std::string_view name, bool onBackgrou
         }
         CheckPictureSize(screenW, screenH, name);
         CheckPlausiblePixels(desc.Width, desc.Height, data.size(), name);
-        // A screen that reaches beyond the frame holds only background
-        // there: it is taken as far as the data could plausibly describe.
-        if (screenW > desc.Left + desc.Width || screenH > desc.Top + desc.Height)
+        // A screen the frame does not cover holds only background beside
+        // it: it is taken as far as the data could plausibly describe. (A
+        // frame placed at or past the screen's far corner covers none of it.)
+        if (desc.Left > 0 || desc.Top > 0 || screenW > desc.Left + desc.Width
+            || screenH > desc.Top + desc.Height)
             CheckPlausiblePixels(screenW, screenH, data.size(), name);
         const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
         // The palette as pixel words; indices beyond the palette are black.

@@ -634,6 +634,101 @@ TEST(ContainerDamage, EveryTruncationFailsCleanlyOrLoadsWithoutTheTail)
     }
 }
 
+TEST(ContainerDamage, MemoryAndFileLoadsAgreeOnEveryTruncation)
+{
+    // The fuzzer reads containers from memory; the program from files. Both
+    // must see the same fields and fail at the same cuts.
+    TempDir dir;
+    RawParts parts;
+    parts.thumbnail = EncodeJpeg(Picture(8, 8, 1));
+    parts.picture = EncodeJpeg(Picture(40, 30, 2));
+    const std::vector<uint8_t> full = RawNewFile(parts).data;
+    TProject fromFile;
+    TProject fromMemory;
+    for (size_t n = 0; n <= full.size(); ++n) {
+        const std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<long>(n));
+        WriteBytes(dir / "t.qlp", cut);
+        const bool fileOk = fromFile.LoadFromFile(dir / "t.qlp");
+        ASSERT_EQ(fromMemory.LoadFromMemory(cut, dir / "t.qlp"), fileOk) << "length " << n;
+        ASSERT_EQ(fromMemory.FileName, fromFile.FileName) << n;
+        ASSERT_EQ(fromMemory.Title, fromFile.Title) << n;
+        ASSERT_TRUE(fromMemory.Picture == fromFile.Picture) << n;
+        ASSERT_TRUE(fromMemory.Thumbnail == fromFile.Thumbnail) << n;
+        ASSERT_TRUE(fromMemory.Mask == fromFile.Mask) << n;
+        ASSERT_EQ(fromMemory.SoundCount(), fromFile.SoundCount()) << n;
+        ASSERT_EQ(fromMemory.SpriteDescription, fromFile.SpriteDescription) << n;
+        ASSERT_EQ(fromMemory.ExtraInfo, fromFile.ExtraInfo) << n;
+
+        TFileLoader headerFromFile;
+        TFileLoader headerFromMemory;
+        bool headerFileOk = true;
+        bool headerMemoryOk = true;
+        try {
+            headerFromFile.LoadHeader(dir / "t.qlp");
+        } catch (const std::runtime_error&) {
+            headerFileOk = false;
+        }
+        try {
+            headerFromMemory.LoadHeaderFromMemory(cut, "t.qlp");
+        } catch (const std::runtime_error&) {
+            headerMemoryOk = false;
+        }
+        ASSERT_EQ(headerMemoryOk, headerFileOk) << n;
+        ASSERT_EQ(headerFromMemory.SecondText, headerFromFile.SecondText) << n;
+    }
+}
+
+// A JPEG of a small picture whose frame header claims width x height, with a
+// comment segment padding it to the one bit per block the decoder asks of
+// the data; the missing coded data decodes as grey.
+std::vector<uint8_t> JpegClaiming(int width, int height)
+{
+    std::vector<uint8_t> jpeg = EncodeJpeg(Picture(16, 16, 3));
+    for (size_t i = 2; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = static_cast<uint8_t>(height >> 8);
+            jpeg[i + 6] = static_cast<uint8_t>(height);
+            jpeg[i + 7] = static_cast<uint8_t>(width >> 8);
+            jpeg[i + 8] = static_cast<uint8_t>(width);
+            break;
+        }
+    }
+    size_t pad = static_cast<size_t>(width / 8) * static_cast<size_t>(height / 8) * 3 / 8;
+    std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+    while (pad > 0) {
+        const size_t n = std::min<size_t>(pad, 65533);
+        out.insert(
+            out.end(), { 0xFF, 0xFE, static_cast<uint8_t>((n + 2) >> 8), static_cast<uint8_t>(n + 2) });
+        out.insert(out.end(), n, 0);
+        pad -= n;
+    }
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
+TEST(ContainerDamage, AHugeThumbnailIsDecodedAtReducedScale)
+{
+    // A thumbnail claiming 4096 x 4096 would cost a second full-size decode;
+    // it comes at 1/4 scale, while a real thumbnail keeps its full size.
+    TempDir dir;
+    RawParts parts;
+    parts.thumbnail = JpegClaiming(4096, 4096);
+    WriteBytes(dir / "big.qlp", RawNewFile(parts).data);
+    TProject p;
+    ASSERT_TRUE(p.LoadFromFile(dir / "big.qlp"));
+    EXPECT_EQ(p.Thumbnail.Width(), ThumbnailDecodeSide);
+    EXPECT_EQ(p.Thumbnail.Height(), ThumbnailDecodeSide);
+    EXPECT_EQ(p.Picture.Width(), 40);
+    RecordingMessageBox box;
+    ASSERT_TRUE(p.LoadThumbnail(dir / "big.qlp", box));
+    EXPECT_EQ(p.Thumbnail.Width(), ThumbnailDecodeSide);
+
+    parts.thumbnail = EncodeJpeg(Picture(2047, 30, 4));
+    WriteBytes(dir / "wide.qlp", RawNewFile(parts).data);
+    ASSERT_TRUE(p.LoadFromFile(dir / "wide.qlp"));
+    EXPECT_TRUE(p.Thumbnail == DecodeJpeg(parts.thumbnail, "thumbnail"));
+}
+
 TEST(ContainerDamage, RandomCorruptionNeverCrashes)
 {
     TempDir dir;

@@ -621,6 +621,17 @@ std::vector<uint8_t> TinyGif(int screenW, int screenH)
     return d;
 }
 
+// TinyGif with its one-pixel frame placed at (left, top) of the screen.
+std::vector<uint8_t> TinyGifFrameAt(int screenW, int screenH, int left, int top)
+{
+    std::vector<uint8_t> d = TinyGif(screenW, screenH);
+    d[20] = static_cast<uint8_t>(left);
+    d[21] = static_cast<uint8_t>(left >> 8);
+    d[22] = static_cast<uint8_t>(top);
+    d[23] = static_cast<uint8_t>(top >> 8);
+    return d;
+}
+
 // A BMP header (54 bytes) for width x height at bits per pixel with the
 // given compression, followed by `pixelBytes` bytes of pixel data.
 std::vector<uint8_t> BmpFile(int width, int height, int bits, uint32_t compression, size_t pixelBytes)
@@ -726,11 +737,20 @@ TEST(DecodeBudget, SmallFilesClaimingHugePicturesAreRefused)
     const Case cases[] = {
         { "screen.gif", TinyGif(16384, 16384), PictureFormat::Gif },
         { "wide.gif", TinyGif(16384, 200), PictureFormat::Gif },
+        { "corner-frame.gif", TinyGifFrameAt(16384, 16384, 16383, 16383), PictureFormat::Gif },
+        { "past-frame.gif", TinyGifFrameAt(16384, 16384, 18176, 17993), PictureFormat::Gif },
         { "header.bmp", BmpFile(16384, 16384, 24, 0, 10), PictureFormat::Bmp },
         { "topdown.bmp", BmpFile(16384, -16384, 32, 0, 10), PictureFormat::Bmp },
         { "short.bmp", BmpFile(1000, 1000, 24, 0, 1000 * 3000 - 100), PictureFormat::Bmp },
         { "rle.bmp", BmpFile(16384, 16384, 8, 1, 16), PictureFormat::Bmp },
         { "header.png", TinyPng(16384, 16384), PictureFormat::Png },
+        // Found by fuzzing: a header too short for the BMP checks (Qt reads
+        // 9481 x 2563 one-bit pixels from 27 bytes), and GIF data read as PNG.
+        { "tiny-header.bmp",
+            { 'B', 'M', 0x46, 0, 0, 0, 0, 'B', 'M', 0, 0, 0, 0, 0, 2, 0, 0, 0, 9, 0x25, 3, 0x0A, 1, 0, 1, 0,
+                0 },
+            PictureFormat::Bmp },
+        { "gif-data.png", TinyGif(64, 48), PictureFormat::Png },
     };
     for (const Case& c : cases) {
         try {
