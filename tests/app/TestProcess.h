@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for tests that run the built programs: a private temporary folder
 // per test, child processes with their own environment, and an Xvfb server.
+#include "app/VirtualScreen.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -156,48 +158,14 @@ private:
 };
 
 // An Xvfb server on a free display, for tests with real X11 windows.
-class Xvfb {
+// A 640 x 480 server for the program tests, from display :90 on.
+class Xvfb : public VirtualScreen {
 public:
     Xvfb()
+        : VirtualScreen(90, "640x480x24")
     {
-        for (int n = 90; n < 150; ++n) {
-            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (std::filesystem::exists(lock) || std::filesystem::exists(sock))
-                continue;
-            m_display = ":" + std::to_string(n);
-            m_pid = ::fork();
-            if (m_pid == 0) {
-                const int null = ::open("/dev/null", O_WRONLY);
-                ::dup2(null, 1);
-                ::dup2(null, 2);
-                ::execlp("Xvfb", "Xvfb", m_display.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                    static_cast<char*>(nullptr));
-                ::_exit(127);
-            }
-            for (int i = 0; i < 500 && !std::filesystem::exists(sock); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (std::filesystem::exists(sock))
-                return;
-            Stop();
-        }
-        m_display.clear();
     }
-    ~Xvfb() { Stop(); }
-    bool Ok() const { return !m_display.empty(); }
-    const std::string& Display() const { return m_display; }
-
-private:
-    void Stop()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-    }
-    std::string m_display;
-    pid_t m_pid = -1;
+    const std::string& Display() const { return Name(); }
 };
 
 } // namespace qlc::test

@@ -17,8 +17,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 
+#include "app/VirtualScreen.h"
 #include "config_window_fixture.h"
-#include "virtual_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +31,9 @@
 
 #include <X11/Xlib.h>
 
+// After the toolkit's headers: the X headers define Bool and Status.
+#include "XClicks.h"
+
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
@@ -39,54 +42,10 @@
 
 using namespace qlc;
 using namespace qlc::configtest;
+using qlc::test::ClickAt;
+using qlc::test::Xt;
 
 namespace {
-
-// ---- the X calls the tests need, loaded at run time ----
-
-struct XTest {
-    decltype(&XOpenDisplay) OpenDisplay = nullptr;
-    decltype(&XCloseDisplay) CloseDisplay = nullptr;
-    decltype(&XSync) Sync = nullptr;
-    int (*FakeMotion)(Display*, int, int, int, unsigned long) = nullptr;
-    int (*FakeButton)(Display*, unsigned, Bool, unsigned long) = nullptr;
-    bool ok = false;
-
-    XTest()
-    {
-        void* x = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        void* t = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (!x || !t)
-            return;
-        auto get = [](void* lib, const char* name, auto& fn) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-            return fn != nullptr;
-        };
-        ok = get(x, "XOpenDisplay", OpenDisplay) && get(x, "XCloseDisplay", CloseDisplay)
-            && get(x, "XSync", Sync) && get(t, "XTestFakeMotionEvent", FakeMotion)
-            && get(t, "XTestFakeButtonEvent", FakeButton);
-    }
-};
-
-const XTest& Xt()
-{
-    static const XTest x;
-    return x;
-}
-
-// A left click at a screen position, as the X server delivers a real one.
-void ClickAt(QPoint at)
-{
-    Display* d = Xt().OpenDisplay(nullptr);
-    if (!d)
-        return;
-    Xt().FakeMotion(d, 0, at.x(), at.y(), 0);
-    Xt().Sync(d, False);
-    Xt().FakeButton(d, 1, True, 0);
-    Xt().FakeButton(d, 1, False, 0);
-    Xt().Sync(d, False);
-    Xt().CloseDisplay(d);
-}
 
 // ---- the child's side ----
 

@@ -7,6 +7,7 @@
 // Each window runs in a child process (this program started again for the
 // SettingsXvfbChild test) with its own X connection on the xcb platform.
 #include "app/TestProcess.h"
+#include "app/VirtualScreen.h"
 #include "config_ui/SettingsDialog.h"
 #include "config_ui/ThumbnailGrid.h"
 #include "display/Playlist.h"
@@ -28,6 +29,9 @@
 
 #include <X11/Xlib.h>
 
+// After the toolkit's headers: the X headers define Bool and Status.
+#include "XClicks.h"
+
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +43,8 @@ QWidget* CreateThumbnailWidget(TQLThumbnail2& grid, QWidget* parent);
 
 using namespace qlc;
 using namespace qlc::picturetest;
+using qlc::test::ClickAt;
+using qlc::test::Xt;
 
 namespace {
 
@@ -47,115 +53,10 @@ constexpr int kScreenH = 600;
 constexpr Pixel kPictureColours[] = { RGB(200, 30, 30), RGB(30, 160, 40), RGB(30, 30, 200), RGB(220, 180, 20),
     RGB(120, 40, 160), RGB(20, 170, 170), RGB(240, 120, 30) };
 
-// ---- the X calls the tests need, loaded at run time ----
-
-struct XTest {
-    decltype(&XOpenDisplay) OpenDisplay = nullptr;
-    decltype(&XCloseDisplay) CloseDisplay = nullptr;
-    decltype(&XSync) Sync = nullptr;
-    int (*FakeMotion)(Display*, int, int, int, unsigned long) = nullptr;
-    int (*FakeButton)(Display*, unsigned, Bool, unsigned long) = nullptr;
-    bool ok = false;
-
-    XTest()
-    {
-        void* x = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        void* t = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (!x || !t)
-            return;
-        auto get = [](void* lib, const char* name, auto& fn) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-            return fn != nullptr;
-        };
-        ok = get(x, "XOpenDisplay", OpenDisplay) && get(x, "XCloseDisplay", CloseDisplay)
-            && get(x, "XSync", Sync) && get(t, "XTestFakeMotionEvent", FakeMotion)
-            && get(t, "XTestFakeButtonEvent", FakeButton);
-    }
-};
-
-const XTest& Xt()
-{
-    static const XTest x;
-    return x;
-}
-
-// A left click at a screen position, as the X server delivers a real one.
-void ClickAt(QPoint at)
-{
-    Display* d = Xt().OpenDisplay(nullptr);
-    if (!d)
-        return;
-    Xt().FakeMotion(d, 0, at.x(), at.y(), 0);
-    Xt().FakeButton(d, 1, True, 0);
-    Xt().FakeButton(d, 1, False, 0);
-    Xt().Sync(d, False);
-    Xt().CloseDisplay(d);
-}
-
 void ClickWidget(QWidget* w)
 {
     ClickAt(w->mapToGlobal(w->rect().center()));
 }
-
-// An Xvfb server; :71 first, else the next free number.
-class VirtualScreen {
-public:
-    VirtualScreen()
-    {
-        for (int n = 71; n < 140 && m_display.empty(); ++n) {
-            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (std::filesystem::exists(lock) || std::filesystem::exists(sock))
-                continue;
-            const std::string name = ":" + std::to_string(n);
-            m_pid = ::fork();
-            if (m_pid == 0) {
-                const int null = ::open("/dev/null", O_WRONLY);
-                ::dup2(null, 1);
-                ::dup2(null, 2);
-                const std::string size = std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
-                ::execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", size.c_str(), "-nolisten",
-                    "tcp", static_cast<char*>(nullptr));
-                ::_exit(127);
-            }
-            for (int i = 0; i < 500 && !std::filesystem::exists(sock); ++i) {
-                int status = 0;
-                if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                    m_pid = -1; // another server took the number
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            // Ours only when the lock names our process: two tests starting
-            // a server on the same number at once must not share it.
-            if (m_pid > 0 && std::filesystem::exists(sock) && LockOwner(lock) == m_pid)
-                m_display = name;
-            else
-                Stop();
-        }
-    }
-    ~VirtualScreen() { Stop(); }
-    bool Ok() const { return !m_display.empty(); }
-    const std::string& Name() const { return m_display; }
-
-private:
-    static pid_t LockOwner(const std::string& lock)
-    {
-        long pid = -1;
-        std::ifstream(lock) >> pid;
-        return static_cast<pid_t>(pid);
-    }
-    void Stop()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        m_pid = -1;
-    }
-    std::string m_display;
-    pid_t m_pid = -1;
-};
 
 std::string ShotFolder()
 {
@@ -316,7 +217,8 @@ protected:
             GTEST_SKIP() << "libX11 or libXtst is not available";
         if (!std::filesystem::exists("/usr/bin/Xvfb"))
             GTEST_SKIP() << "Xvfb is not installed";
-        screen = std::make_unique<VirtualScreen>();
+        screen = std::make_unique<test::VirtualScreen>(
+            71, std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24");
         ASSERT_TRUE(screen->Ok()) << "no virtual X server could be started";
     }
 
@@ -335,7 +237,7 @@ protected:
 
     TempFolder dir { "settingsxvfb" };
     std::string shots = ShotFolder();
-    std::unique_ptr<VirtualScreen> screen;
+    std::unique_ptr<test::VirtualScreen> screen;
 };
 
 Pixel PixelOf(const QImage& image, int x, int y)

@@ -4,7 +4,7 @@
 // program closes the window as the system would, which writes the selected
 // picture beside the screensaver file and removes the package files.
 #include "app/TestProcess.h"
-#include "config_ui/virtual_screen.h"
+#include "app/VirtualScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,6 @@
 // file names our process (two tests starting servers at once never share).
 // It does not reset when its last client leaves, so short connections made
 // by a test never make a program's connection fail.
-// It does not reset when its last client leaves, so short connections made
-// by a test never make a program's connection fail.
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
