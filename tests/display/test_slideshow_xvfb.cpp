@@ -140,6 +140,14 @@ public:
                     break; // another server took the number
                 m_display = Xlib().OpenDisplay(name.c_str());
             }
+            // Ours only when the lock names our process: a test starting a
+            // server on the same number at the same moment may have won it.
+            long owner = -1;
+            std::ifstream("/tmp/.X" + std::to_string(n) + "-lock") >> owner;
+            if (m_display && owner != pid) {
+                Xlib().CloseDisplay(m_display);
+                m_display = nullptr;
+            }
             if (m_display) {
                 m_pid = pid;
                 m_name = name;
