@@ -1,15 +1,31 @@
 #include "app/PackageStart.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
 namespace qlc {
+
+int ReasonCannotOpen(const std::string& path)
+{
+    const UniqueFd probe = OpenForReading(path);
+    if (!probe.Valid())
+        return errno;
+    struct stat st { };
+    if (::fstat(probe.Get(), &st) == 0 && S_ISDIR(st.st_mode))
+        return EISDIR; // a folder is no package file either
+    return 0;
+}
 
 std::optional<std::string> ToolProgramFile(const std::string& packageOption)
 {
@@ -21,8 +37,9 @@ std::optional<std::string> ToolProgramFile(const std::string& packageOption)
             programFile = self.string();
     }
     const std::string longName = GetLongFileName(programFile);
-    if (longName.empty()) {
-        PrintError("qlcsaver: no such file: %s\n", programFile.c_str());
+    const int why = ReasonCannotOpen(programFile);
+    if (why != 0 || longName.empty()) {
+        PrintError("qlcsaver: cannot open %s: %s\n", programFile.c_str(), std::strerror(why ? why : ENOENT));
         return std::nullopt;
     }
     SetProgramFilePath(longName);

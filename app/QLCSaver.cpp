@@ -375,12 +375,7 @@ int QLCSaverMain(int argc, char** argv)
     std::string programFile = packageGiven ? cl.packageFile : OwnPath(argc > 0 ? argv[0] : nullptr);
     const std::string longName = GetLongFileName(programFile);
     if (packageGiven) {
-        // The reason, as the system gives it (a folder is no package file either).
-        const UniqueFd probe = OpenForReading(programFile);
-        struct stat st { };
-        const int why = !probe.Valid()                                ? errno
-            : (::fstat(probe.Get(), &st) == 0 && S_ISDIR(st.st_mode)) ? EISDIR
-                                                                      : 0;
+        const int why = ReasonCannotOpen(programFile);
         if (why != 0 || longName.empty()) {
             PrintError(
                 "qlcsaver: cannot open %s: %s\n", programFile.c_str(), std::strerror(why ? why : ENOENT));

@@ -235,7 +235,7 @@ int RunRecordTool(const std::vector<std::string>& args)
 
     const std::optional<std::string> programFile = ToolProgramFile(options.package);
     if (!programFile)
-        return 2;
+        return 1;
     const std::string& longName = *programFile;
 
     TQLCProject project;

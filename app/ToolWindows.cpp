@@ -177,7 +177,7 @@ int RunWindowTool(const std::vector<std::string>& args)
     }
     const std::optional<std::string> programFile = ToolProgramFile(options.package);
     if (!programFile)
-        return 2;
+        return 1;
     const std::string& longName = *programFile;
     auto app = EnsureWidgetApplication();
 

@@ -228,6 +228,15 @@ TEST_F(SaverRun, NoPackageIsReported)
     const ProcessResult missing = m_folder.Run({ m_exe, "--package", none, "--dump" });
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err, "qlcsaver: cannot open " + none + ": No such file or directory\n");
+    // The tools that read a package say the same.
+    for (const std::vector<std::string>& tool : { std::vector<std::string> { "--dump-window", "MainWindow" },
+             std::vector<std::string> { "--record", m_folder.Path() + "/rec", "--seconds", "1" } }) {
+        std::vector<std::string> args = { m_exe, "--package", none };
+        args.insert(args.end(), tool.begin(), tool.end());
+        const ProcessResult r = m_folder.Run(args);
+        EXPECT_EQ(r.exitCode, 1) << tool[0];
+        EXPECT_EQ(r.err, "qlcsaver: cannot open " + none + ": No such file or directory\n") << tool[0];
+    }
     const ProcessResult folder = m_folder.Run({ m_exe, "--package", m_folder.Path(), "/S" });
     EXPECT_EQ(folder.exitCode, 1);
     EXPECT_NE(folder.err.find(": Is a directory"), std::string::npos) << folder.err;
