@@ -37,7 +37,8 @@ void TMyStream::Read(void* buffer, size_t n)
         return;
     if (!m_file) {
         const size_t got = static_cast<size_t>(std::min<uint64_t>(n, Remaining()));
-        std::memcpy(buffer, m_memory.data() + m_position, got);
+        if (got > 0) // an empty span may have no data at all
+            std::memcpy(buffer, m_memory.data() + m_position, got);
         m_position += got;
         if (got != n)
             throw FileReadError("Read error: unexpected end of file");
