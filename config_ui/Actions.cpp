@@ -21,17 +21,6 @@ namespace qlc {
 
 namespace {
 
-enum ActionKind : uint8_t {
-    kOpenUrl = 0,
-    kShowWindow = 1,
-    kNextPicture = 2,
-    kPreviousPicture = 3,
-    kPreviewSelectedFile = 4,
-    kOpenSetting = 5,
-    kCloseWindow = 6,
-    kSetWallpaper = 9,
-};
-
 // The picture at the window's current index; nullptr when there is none.
 const std::string* CurrentPicture(const TfmQLCOnfigWindow& window, const TQLCProject& project)
 {

@@ -15,6 +15,18 @@ namespace qlc {
 class TComponent;
 class TfmQLCOnfigWindow;
 
+// The command kinds RunAction carries out.
+enum ActionKind : int {
+    kOpenUrl = 0,
+    kShowWindow = 1,
+    kNextPicture = 2,
+    kPreviousPicture = 3,
+    kPreviewSelectedFile = 4,
+    kOpenSetting = 5,
+    kCloseWindow = 6,
+    kSetWallpaper = 9,
+};
+
 // The confirmation asked before the wallpaper is set.
 inline constexpr const char* kWallpaperQuestion
     = "You are about to set the selected picture as wallpaper.\r\nDo you want to proceed?";

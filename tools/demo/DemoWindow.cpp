@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config_ui/Actions.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"
 #include "tools/demo/Demo.h"
@@ -379,18 +380,6 @@ struct Action {
     const char* control;
     int kind;
     const char* param1;
-};
-
-// Action kinds as the configuration window runs them.
-enum ActionKind : int {
-    kOpenUrl = 0,
-    kShowWindow = 1,
-    kNextPicture = 2,
-    kPreviousPicture = 3,
-    kPreviewSelectedFile = 4,
-    kOpenSetting = 5,
-    kCloseWindow = 6,
-    kSetWallpaper = 9,
 };
 
 // One window's block of the description: its text, its action table and the
