@@ -1,4 +1,4 @@
-// Every transition effect at P = 50 on three screen sizes, beside a plain
+// Every transition effect at P = 25, 50 and 75 on three screen sizes, beside a plain
 // copy of one frame measured in the same run. Each effect's counter
 // "x_copy" is its time per frame divided by the frame copy's time, both
 // measured as this thread's CPU time so that a busy machine does not skew
@@ -88,7 +88,7 @@ void FrameCopy(benchmark::State& state, int w, int h)
 
 // The effect alone: its cost does not depend on what Target holds, so the
 // outgoing picture is drawn once, not before every call.
-void Effect(benchmark::State& state, int id, int w, int h)
+void Effect(benchmark::State& state, int id, int w, int h, int progress)
 {
     // One core's work: with the rows split over the band pool this thread's
     // CPU time would leave out the other bands.
@@ -96,12 +96,12 @@ void Effect(benchmark::State& state, int id, int w, int h)
     Pictures& p = PicturesFor(w, h);
     const double copy = CopySeconds(w, h);
     p.target = p.out;
-    const qlc::ProgressExtent xy = qlc::ProgressExtents(w, h, 50);
+    const qlc::ProgressExtent xy = qlc::ProgressExtents(w, h, progress);
     const qlc::TEffectProc proc = qlc::FindEffect(id)->Proc;
     const double t0 = ThreadSeconds();
     int64_t n = 0;
     for (auto _ : state) {
-        proc(p.target, p.in, w, h, xy.X, xy.Y, 50);
+        proc(p.target, p.in, w, h, xy.X, xy.Y, progress);
         benchmark::ClobberMemory();
         ++n;
     }
@@ -117,9 +117,12 @@ const bool registered = [] {
         for (int id = 1; id <= qlc::kEffectCount; ++id) {
             if (!qlc::EffectAvailable(id))
                 continue;
-            const std::string name
-                = "Effect/" + size + "/" + std::to_string(id) + " " + qlc::FindEffect(id)->Name;
-            benchmark::RegisterBenchmark(name.c_str(), Effect, id, w, h)->Unit(benchmark::kMillisecond);
+            for (int progress : { 25, 50, 75 }) {
+                const std::string name = "Effect/" + size + "/P" + std::to_string(progress) + "/"
+                    + std::to_string(id) + " " + qlc::FindEffect(id)->Name;
+                benchmark::RegisterBenchmark(name.c_str(), Effect, id, w, h, progress)
+                    ->Unit(benchmark::kMillisecond);
+            }
         }
     }
     return true;
