@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "platform/core/BandPool.h"
 #include "platform/core/FastPaths.h"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -50,11 +52,26 @@ void LimitRange(int64_t a, int64_t c, int64_t lowValue, int64_t highValue, int64
     }
 }
 
+// How many rows ahead of the row being drawn the spans ask for their source
+// lines. A turned row reads one short piece from each of hundreds of source
+// rows, too many streams for the processor to foresee, so without the hint
+// every new source line is a full memory wait.
+constexpr int64_t kReadAheadRows = 16;
+
+// Asks for the cache line holding the pixel at `index` from `src` (only a
+// hint: it never faults, so the index may fall outside the picture).
+inline void PrefetchPixel(const Pixel* src, int64_t index)
+{
+    __builtin_prefetch(reinterpret_cast<const void*>(
+        reinterpret_cast<uintptr_t>(src) + static_cast<uintptr_t>(index) * sizeof(Pixel)));
+}
+
 // One clipped span of a turned row: dst[x] = src[origin + (u >> 16) -
 // (v >> 16) * stride] with u and v growing by C and S per column. Every
-// value fits 32 bits (checked by the caller).
+// value fits 32 bits (checked by the caller). `ahead` is the index offset
+// of the same column kReadAheadRows rows further down the screen.
 void TurnSpan(Pixel* dst, int64_t count, const Pixel* src, int32_t origin, int32_t stride, int32_t u,
-    int32_t v, int32_t C, int32_t S)
+    int32_t v, int32_t C, int32_t S, int32_t)
 {
     for (int64_t x = 0; x < count; ++x, u += C, v += S)
         dst[x] = src[origin + (u >> 16) - (v >> 16) * stride];
@@ -62,26 +79,89 @@ void TurnSpan(Pixel* dst, int64_t count, const Pixel* src, int32_t origin, int32
 
 #if defined(QLC_ROTATE_AVX2)
 __attribute__((target("avx2"))) void TurnSpanAvx2(Pixel* dst, int64_t count, const Pixel* src, int32_t origin,
-    int32_t stride, int32_t u, int32_t v, int32_t C, int32_t S)
+    int32_t stride, int32_t u, int32_t v, int32_t C, int32_t S, int32_t ahead)
 {
     const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(step, _mm256_set1_epi32(C)));
     __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(step, _mm256_set1_epi32(S)));
     const __m256i u8 = _mm256_set1_epi32(8 * C), v8 = _mm256_set1_epi32(8 * S);
     const __m256i org = _mm256_set1_epi32(origin), str = _mm256_set1_epi32(stride);
+    const __m256i later = _mm256_set1_epi32(ahead);
     int64_t x = 0;
     for (; x + 8 <= count; x += 8) {
         const __m256i idx = _mm256_sub_epi32(_mm256_add_epi32(org, _mm256_srai_epi32(uu, 16)),
             _mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), str));
+        // The first and last of the eight, some rows on: between them they
+        // touch most of the lines the rows below will need first.
+        const __m256i soon = _mm256_add_epi32(idx, later);
+        PrefetchPixel(src, _mm256_cvtsi256_si32(soon));
+        PrefetchPixel(src, _mm256_extract_epi32(soon, 7));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x),
             _mm256_i32gather_epi32(reinterpret_cast<const int*>(src), idx, 4));
         uu = _mm256_add_epi32(uu, u8);
         vv = _mm256_add_epi32(vv, v8);
     }
     TurnSpan(dst + x, count - x, src, origin, stride, u + static_cast<int32_t>(x) * C,
-        v + static_cast<int32_t>(x) * S, C, S);
+        v + static_cast<int32_t>(x) * S, C, S, ahead);
 }
 #endif
+
+// The rows [first, last) of RotateBitmap's fast form: each row on its own,
+// so bands of rows can be drawn at the same time.
+struct TurnJob {
+    Bitmap* target;
+    const Pixel* src;
+    int32_t W, H, Px, Py;
+    int64_t S, C;
+    void (*span)(
+        Pixel*, int64_t, const Pixel*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
+
+    void Rows(int32_t first, int32_t last) const
+    {
+        const int64_t stride = W;
+        // Source row sb lives at memory row H - 1 - sb.
+        const int64_t origin = (H - 1 - int64_t { Py }) * stride + Px;
+        // The spans run in 32 bits when the scaled offsets and pixel indexes fit.
+        const bool narrow
+            = W < 8192 && H < 8192 && Px >= -1 - W && Px <= 2 * W && Py >= -1 - H && Py <= 2 * H;
+        // Unturned (S = 0, C = 1.0): every row is a shifted piece of one
+        // incoming row.
+        const bool straight = S == 0 && C == 65536;
+        // kReadAheadRows rows down the screen dy falls by that much: u grows
+        // by that many S and v falls by that many C.
+        const int64_t ahead = kReadAheadRows * S / 65536 + kReadAheadRows * C / 65536 * stride;
+        for (int32_t r = first; r < last; ++r) {
+            const int64_t b = H - 1 - r;
+            const int64_t dy = b + 1 - Py;
+            const int64_t dx0 = 1 - int64_t { Px };
+            // u and v are the scaled source offsets at x = 0; they grow by C
+            // and S per column.
+            const int64_t u0 = dx0 * C - dy * S;
+            const int64_t v0 = dx0 * S + dy * C;
+            int64_t lo = 0, hi = W - 1;
+            LimitRange(u0, C, -int64_t { Px } * 65536, (int64_t { W } - Px) * 65536, lo, hi);
+            LimitRange(v0, S, -int64_t { Py } * 65536, (int64_t { H } - Py) * 65536, lo, hi);
+            if (lo > hi)
+                continue;
+            Pixel* dst = target->Row(r);
+            int64_t u = u0 + lo * C;
+            int64_t v = v0 + lo * S;
+            if (straight) {
+                std::memcpy(dst + lo, src + origin + (u >> 16) - (v >> 16) * stride,
+                    static_cast<size_t>(hi - lo + 1) * sizeof(Pixel));
+                continue;
+            }
+            if (narrow) {
+                span(dst + lo, hi - lo + 1, src, static_cast<int32_t>(origin), W, static_cast<int32_t>(u),
+                    static_cast<int32_t>(v), static_cast<int32_t>(C), static_cast<int32_t>(S),
+                    static_cast<int32_t>(ahead));
+                continue;
+            }
+            for (int64_t x = lo; x <= hi; ++x, u += C, v += S)
+                dst[x] = src[origin + (u >> 16) - (v >> 16) * stride];
+        }
+    }
+};
 
 } // namespace
 
@@ -102,51 +182,16 @@ void RotateBitmap(Bitmap& Target, const Bitmap& Incoming, int32_t Px, int32_t Py
     if (W <= 0 || H <= 0 || Incoming.Width() != W || Incoming.Height() != H)
         return;
     const FixedTurn t = FixedSinCos(Angle);
-    const int64_t C = t.C, S = t.S;
-    const Pixel* src = Incoming.Bits();
-    const int64_t stride = W;
-    // Source row sb lives at memory row H - 1 - sb.
-    const int64_t origin = (H - 1 - int64_t { Py }) * stride + Px;
-    // Tiles of 32 rows by 128 columns keep the turned source reads of
-    // neighbouring rows in the cache.
-    constexpr int32_t kTileRows = 32, kTileCols = 128;
-    // The spans run in 32 bits when the scaled offsets and pixel indexes fit.
-    const bool narrow = W < 8192 && H < 8192 && Px >= -1 - W && Px <= 2 * W && Py >= -1 - H && Py <= 2 * H;
-    auto span = &TurnSpan;
+    TurnJob job { &Target, Incoming.Bits(), W, H, Px, Py, t.S, t.C, &TurnSpan };
 #if defined(QLC_ROTATE_AVX2)
     if (CpuHasAvx2())
-        span = &TurnSpanAvx2;
+        job.span = &TurnSpanAvx2;
 #endif
-    for (int32_t r0 = 0; r0 < H; r0 += kTileRows) {
-        const int32_t r1 = std::min(H, r0 + kTileRows);
-        for (int32_t c0 = 0; c0 < W; c0 += kTileCols) {
-            const int32_t c1 = std::min(W, c0 + kTileCols);
-            for (int32_t r = r0; r < r1; ++r) {
-                const int64_t b = H - 1 - r;
-                const int64_t dy = b + 1 - Py;
-                const int64_t dx0 = 1 - int64_t { Px };
-                // u and v are the scaled source offsets at x = 0; they grow
-                // by C and S per column.
-                const int64_t u0 = dx0 * C - dy * S;
-                const int64_t v0 = dx0 * S + dy * C;
-                int64_t lo = c0, hi = c1 - 1;
-                LimitRange(u0, C, -int64_t { Px } * 65536, (int64_t { W } - Px) * 65536, lo, hi);
-                LimitRange(v0, S, -int64_t { Py } * 65536, (int64_t { H } - Py) * 65536, lo, hi);
-                if (lo > hi)
-                    continue;
-                Pixel* dst = Target.Row(r);
-                int64_t u = u0 + lo * C;
-                int64_t v = v0 + lo * S;
-                if (narrow) {
-                    span(dst + lo, hi - lo + 1, src, static_cast<int32_t>(origin), W, static_cast<int32_t>(u),
-                        static_cast<int32_t>(v), static_cast<int32_t>(C), static_cast<int32_t>(S));
-                    continue;
-                }
-                for (int64_t x = lo; x <= hi; ++x, u += C, v += S)
-                    dst[x] = src[origin + (u >> 16) - (v >> 16) * stride];
-            }
-        }
-    }
+    // Rows in order, not tiles: a row's source pieces are the ones the next
+    // rows read again one pixel over, so they are still in the cache, and
+    // the target is written as it lies in memory. Each row depends on
+    // nothing but its own number, so the rows split into bands.
+    BandPool::Shared().Run(H, int64_t { W } * H, [&job](int first, int last) { job.Rows(first, last); });
 }
 
 void RotatePoints(std::span<int32_t> Points, int32_t Cx, int32_t Cy, long double Angle)

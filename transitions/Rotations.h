@@ -22,8 +22,10 @@ std::span<const TEffectEntry> RotationEffects();
 // 16.16 fixed point: S = trunc(sin(-Angle) * 65536), C = trunc(cos(-Angle) *
 // 65536); the pixel (x, b) reads (Px + floor((dx*C - dy*S) / 65536),
 // Py + floor((dx*S + dy*C) / 65536)) with dx = x + 1 - Px, dy = b + 1 - Py.
-// The fast form walks tiles of rows and, in each row, only the column range
-// whose sources fall inside.
+// The fast form walks the rows in order (split into bands over the cores),
+// each only over the column range whose sources fall inside, asking for the
+// source lines of the rows below ahead of time; an unturned picture is a
+// copy per row.
 void RotateBitmap(Bitmap& Target, const Bitmap& Incoming, int32_t Px, int32_t Py, long double Angle);
 
 // S and C of RotateBitmap for an angle.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/BandPool.h"
 #include "platform/core/FastPaths.h"
 #include "platform/gfx/Region.h"
 #include "test_bars_helpers.h"
@@ -36,6 +37,9 @@ TEST(RotateBitmap, RowRangeFormMatchesPlainForm)
         { 301, 203, -1, -1, 0.8L },
         { 301, 203, 301, 203, -1.2L },
         { 256, 160, -1, 160, 0.05L },
+        { 40, 40, 20, 20, 0.0L }, // unturned: one copy per row
+        { 301, 203, 301, -1, 0.0L },
+        { 301, 203, 150, 100, kPi },
     };
     for (const Case& c : cases) {
         const Bitmap in = MakeIncoming(c.W, c.H);
@@ -99,6 +103,28 @@ TEST(PivotEffects, NothingLandsAtZeroAndThePictureStandsOnePixelOffAtHundred)
                         EXPECT_EQ(f.target.At(x, y), f.incoming.At(x + 1, y - 1))
                             << id << " " << x << "," << y;
                 }
+        }
+    }
+}
+
+// Large enough to be split over the band pool: the bands draw what one
+// thread draws, and both equal the plain form, at every kind of angle (the
+// unturned end, small angles read ahead across many source rows, steep ones).
+TEST(PivotEffects, BandsDrawWhatOneThreadDraws)
+{
+    const ScopedFastPaths fast(true);
+    const int W = 517, H = 301;
+    for (int id = 121; id <= 124; ++id) {
+        const TEffectProc proc = FindInFamily(RotationEffects(), id);
+        for (int P : { 5, 37, 50, 75, 96, 100 }) {
+            auto draw = [&](bool split) {
+                const ScopedBandSplitting bands(split);
+                return RunFrame(proc, W, H, P).target;
+            };
+            const Bitmap split = draw(true);
+            EXPECT_EQ(split, draw(false)) << id << " P " << P;
+            const ScopedFastPaths plain(false);
+            EXPECT_EQ(split, draw(false)) << id << " P " << P << " plain";
         }
     }
 }
