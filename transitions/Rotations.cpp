@@ -11,7 +11,7 @@
 #include "platform/core/FastPaths.h"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define QLC_ROTATE_AVX2 1
+#define QLC_ROTATE_AVX2 1 // and AVX-512, both chosen at run time
 #include <immintrin.h>
 #endif
 
@@ -104,6 +104,40 @@ __attribute__((target("avx2"))) void TurnSpanAvx2(Pixel* dst, int64_t count, con
     TurnSpan(dst + x, count - x, src, origin, stride, u + static_cast<int32_t>(x) * C,
         v + static_cast<int32_t>(x) * S, C, S, ahead);
 }
+
+// The same sixteen pixels at a time. The full-mask forms of the shift,
+// extract and gather spell out their merge source (the unmasked ones leave
+// it undefined, which GCC 12 warns of).
+__attribute__((target("avx512f"))) void TurnSpanAvx512(Pixel* dst, int64_t count, const Pixel* src,
+    int32_t origin, int32_t stride, int32_t u, int32_t v, int32_t C, int32_t S, int32_t ahead)
+{
+    const __m512i step = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m512i uu = _mm512_add_epi32(_mm512_set1_epi32(u), _mm512_mullo_epi32(step, _mm512_set1_epi32(C)));
+    __m512i vv = _mm512_add_epi32(_mm512_set1_epi32(v), _mm512_mullo_epi32(step, _mm512_set1_epi32(S)));
+    const __m512i u16 = _mm512_set1_epi32(16 * C), v16 = _mm512_set1_epi32(16 * S);
+    const __m512i org = _mm512_set1_epi32(origin), str = _mm512_set1_epi32(stride);
+    const __m512i later = _mm512_set1_epi32(ahead);
+    const __mmask16 kAll = 0xFFFF;
+    int64_t x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m512i idx = _mm512_sub_epi32(_mm512_add_epi32(org, _mm512_maskz_srai_epi32(kAll, uu, 16)),
+            _mm512_mullo_epi32(_mm512_maskz_srai_epi32(kAll, vv, 16), str));
+        const __m512i soon = _mm512_add_epi32(idx, later);
+        PrefetchPixel(src, _mm512_cvtsi512_si32(soon));
+        PrefetchPixel(src, _mm_extract_epi32(_mm512_maskz_extracti32x4_epi32(0xF, soon, 3), 3));
+        _mm512_storeu_si512(dst + x, _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), kAll, idx, src, 4));
+        uu = _mm512_add_epi32(uu, u16);
+        vv = _mm512_add_epi32(vv, v16);
+    }
+    TurnSpan(dst + x, count - x, src, origin, stride, u + static_cast<int32_t>(x) * C,
+        v + static_cast<int32_t>(x) * S, C, S, ahead);
+}
+
+bool CpuHasAvx512()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") != 0;
+    return has;
+}
 #endif
 
 // The rows [first, last) of RotateBitmap's fast form: each row on its own,
@@ -172,7 +206,8 @@ FixedTurn FixedSinCos(long double Angle)
         static_cast<int32_t>(std::cos(-Angle) * 65536.0L) };
 }
 
-void RotateBitmap(Bitmap& Target, const Bitmap& Incoming, int32_t Px, int32_t Py, long double Angle)
+void RotateBitmap(
+    Bitmap& Target, const Bitmap& Incoming, int32_t Px, int32_t Py, long double Angle, TurnWidth width)
 {
     if (!FastPathsEnabled()) {
         reference::RotateBitmap(Target, Incoming, Px, Py, Angle);
@@ -184,8 +219,10 @@ void RotateBitmap(Bitmap& Target, const Bitmap& Incoming, int32_t Px, int32_t Py
     const FixedTurn t = FixedSinCos(Angle);
     TurnJob job { &Target, Incoming.Bits(), W, H, Px, Py, t.S, t.C, &TurnSpan };
 #if defined(QLC_ROTATE_AVX2)
-    if (CpuHasAvx2())
+    if (width != TurnWidth::Plain && CpuHasAvx2())
         job.span = &TurnSpanAvx2;
+    if (width == TurnWidth::Widest && CpuHasAvx512())
+        job.span = &TurnSpanAvx512;
 #endif
     // Rows in order, not tiles: a row's source pieces are the ones the next
     // rows read again one pixel over, so they are still in the cache, and

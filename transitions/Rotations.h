@@ -25,8 +25,12 @@ std::span<const TEffectEntry> RotationEffects();
 // The fast form walks the rows in order (split into bands over the cores),
 // each only over the column range whose sources fall inside, asking for the
 // source lines of the rows below ahead of time; an unturned picture is a
-// copy per row.
-void RotateBitmap(Bitmap& Target, const Bitmap& Incoming, int32_t Px, int32_t Py, long double Angle);
+// copy per row. Widest gathers 16 pixels at a time where the processor has
+// AVX-512, else 8 with AVX2; Avx2 at most 8, Plain one at a time (the
+// narrower forms are there for the tests); all give the same pixels.
+enum class TurnWidth { Widest, Avx2, Plain };
+void RotateBitmap(Bitmap& Target, const Bitmap& Incoming, int32_t Px, int32_t Py, long double Angle,
+    TurnWidth width = TurnWidth::Widest);
 
 // S and C of RotateBitmap for an angle.
 struct FixedTurn {

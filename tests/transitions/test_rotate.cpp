@@ -41,24 +41,28 @@ TEST(RotateBitmap, RowRangeFormMatchesPlainForm)
         { 301, 203, 301, -1, 0.0L },
         { 301, 203, 150, 100, kPi },
     };
-    for (const Case& c : cases) {
-        const Bitmap in = MakeIncoming(c.W, c.H);
-        Bitmap fast(c.W, c.H, 0), plain(c.W, c.H, 0);
-        RotateBitmap(fast, in, c.Px, c.Py, c.angle);
-        reference::RotateBitmap(plain, in, c.Px, c.Py, c.angle);
-        EXPECT_EQ(fast, plain) << c.W << "x" << c.H << " pivot " << c.Px << "," << c.Py << " angle "
-                               << static_cast<double>(c.angle);
-    }
-    // Every angle a pivot member uses, about every pivot.
-    for (int P = 0; P <= 100; P += 3) {
-        const int W = 53, H = 31;
-        const Bitmap in = MakeIncoming(W, H);
-        const int pivots[4][2] = { { -1, -1 }, { -1, H }, { W, -1 }, { W, H } };
-        for (const auto& pv : pivots) {
-            Bitmap fast(W, H, 0), plain(W, H, 0);
-            RotateBitmap(fast, in, pv[0], pv[1], (100 - P) * kPi / 200);
-            reference::RotateBitmap(plain, in, pv[0], pv[1], (100 - P) * kPi / 200);
-            EXPECT_EQ(fast, plain) << "P " << P;
+    // Every vector width the processor has (and the scalar span).
+    for (TurnWidth width : { TurnWidth::Widest, TurnWidth::Avx2, TurnWidth::Plain }) {
+        const int w = static_cast<int>(width);
+        for (const Case& c : cases) {
+            const Bitmap in = MakeIncoming(c.W, c.H);
+            Bitmap fast(c.W, c.H, 0), plain(c.W, c.H, 0);
+            RotateBitmap(fast, in, c.Px, c.Py, c.angle, width);
+            reference::RotateBitmap(plain, in, c.Px, c.Py, c.angle);
+            EXPECT_EQ(fast, plain) << c.W << "x" << c.H << " pivot " << c.Px << "," << c.Py << " angle "
+                                   << static_cast<double>(c.angle) << " width " << w;
+        }
+        // Every angle a pivot member uses, about every pivot.
+        for (int P = 0; P <= 100; P += 3) {
+            const int W = 53, H = 31;
+            const Bitmap in = MakeIncoming(W, H);
+            const int pivots[4][2] = { { -1, -1 }, { -1, H }, { W, -1 }, { W, H } };
+            for (const auto& pv : pivots) {
+                Bitmap fast(W, H, 0), plain(W, H, 0);
+                RotateBitmap(fast, in, pv[0], pv[1], (100 - P) * kPi / 200, width);
+                reference::RotateBitmap(plain, in, pv[0], pv[1], (100 - P) * kPi / 200);
+                EXPECT_EQ(fast, plain) << "P " << P << " width " << w;
+            }
         }
     }
 }
