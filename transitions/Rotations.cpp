@@ -78,9 +78,28 @@ void TurnSpan(Pixel* dst, int64_t count, const Pixel* src, int32_t origin, int32
 }
 
 #if defined(QLC_ROTATE_AVX2)
+// Pixels to draw one at a time before dst reaches a multiple of `bytes`.
+// The vector loops then start on fixed screen columns rather than at the
+// span's start, which moves by a pixel or so from row to row: the lanes
+// whose lines are asked for ahead then fall on different source rows from
+// one row to the next and so, over a few rows, on all of them. Anchored to
+// the span's start they can keep landing on the same few source rows while
+// the others' lines come late (pivots about a right corner, near 45 degrees).
+int64_t UnalignedHead(const Pixel* dst, int64_t count, uintptr_t bytes)
+{
+    const uintptr_t misalign = reinterpret_cast<uintptr_t>(dst) & (bytes - 1);
+    return std::min<int64_t>(count, static_cast<int64_t>(((bytes - misalign) & (bytes - 1)) / sizeof(Pixel)));
+}
+
 __attribute__((target("avx2"))) void TurnSpanAvx2(Pixel* dst, int64_t count, const Pixel* src, int32_t origin,
     int32_t stride, int32_t u, int32_t v, int32_t C, int32_t S, int32_t ahead)
 {
+    const int64_t head = UnalignedHead(dst, count, 32);
+    TurnSpan(dst, head, src, origin, stride, u, v, C, S, ahead);
+    dst += head;
+    count -= head;
+    u += static_cast<int32_t>(head) * C;
+    v += static_cast<int32_t>(head) * S;
     const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(step, _mm256_set1_epi32(C)));
     __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(step, _mm256_set1_epi32(S)));
@@ -111,6 +130,12 @@ __attribute__((target("avx2"))) void TurnSpanAvx2(Pixel* dst, int64_t count, con
 __attribute__((target("avx512f"))) void TurnSpanAvx512(Pixel* dst, int64_t count, const Pixel* src,
     int32_t origin, int32_t stride, int32_t u, int32_t v, int32_t C, int32_t S, int32_t ahead)
 {
+    const int64_t head = UnalignedHead(dst, count, 64);
+    TurnSpan(dst, head, src, origin, stride, u, v, C, S, ahead);
+    dst += head;
+    count -= head;
+    u += static_cast<int32_t>(head) * C;
+    v += static_cast<int32_t>(head) * S;
     const __m512i step = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     __m512i uu = _mm512_add_epi32(_mm512_set1_epi32(u), _mm512_mullo_epi32(step, _mm512_set1_epi32(C)));
     __m512i vv = _mm512_add_epi32(_mm512_set1_epi32(v), _mm512_mullo_epi32(step, _mm512_set1_epi32(S)));
