@@ -253,7 +253,23 @@ void RotateBitmap(
     // rows read again one pixel over, so they are still in the cache, and
     // the target is written as it lies in memory. Each row depends on
     // nothing but its own number, so the rows split into bands.
-    BandPool::Shared().Run(H, int64_t { W } * H, [&job](int first, int last) { job.Rows(first, last); });
+    //
+    // The bands get the rows folded: numbers [0, q) are the top q rows,
+    // [q, 2q) the bottom q rows and [2q, H) the middle, q = H / 4. A pivot's
+    // covered span grows or shrinks about evenly down the screen, so plain
+    // halves gave one of two bands three quarters of the pixels; folded,
+    // each gets about half, and still walks runs of neighbouring rows.
+    const int32_t q = H / 4;
+    BandPool::Shared().Run(H, int64_t { W } * H, [&job, H, q](int first, int last) {
+        const int32_t numberStart[3] = { 0, q, 2 * q }, numberEnd[3] = { q, 2 * q, H };
+        const int32_t rowStart[3] = { 0, H - q, q };
+        for (int part = 0; part < 3; ++part) {
+            const int32_t from = std::max(first, numberStart[part]), to = std::min(last, numberEnd[part]);
+            if (from < to)
+                job.Rows(
+                    rowStart[part] + (from - numberStart[part]), rowStart[part] + (to - numberStart[part]));
+        }
+    });
 }
 
 void RotatePoints(std::span<int32_t> Points, int32_t Cx, int32_t Cy, long double Angle)
