@@ -71,7 +71,7 @@ inline void PrefetchPixel(const Pixel* src, int64_t index)
 // value fits 32 bits (checked by the caller). `ahead` is the index offset
 // of the same column kReadAheadRows rows further down the screen.
 void TurnSpan(Pixel* dst, int64_t count, const Pixel* src, int32_t origin, int32_t stride, int32_t u,
-    int32_t v, int32_t C, int32_t S, int32_t)
+    int32_t v, int32_t C, int32_t S, int32_t, int32_t)
 {
     for (int64_t x = 0; x < count; ++x, u += C, v += S)
         dst[x] = src[origin + (u >> 16) - (v >> 16) * stride];
@@ -92,10 +92,10 @@ int64_t UnalignedHead(const Pixel* dst, int64_t count, uintptr_t bytes)
 }
 
 __attribute__((target("avx2"))) void TurnSpanAvx2(Pixel* dst, int64_t count, const Pixel* src, int32_t origin,
-    int32_t stride, int32_t u, int32_t v, int32_t C, int32_t S, int32_t ahead)
+    int32_t stride, int32_t u, int32_t v, int32_t C, int32_t S, int32_t ahead, int32_t total)
 {
     const int64_t head = UnalignedHead(dst, count, 32);
-    TurnSpan(dst, head, src, origin, stride, u, v, C, S, ahead);
+    TurnSpan(dst, head, src, origin, stride, u, v, C, S, ahead, total);
     dst += head;
     count -= head;
     u += static_cast<int32_t>(head) * C;
@@ -121,17 +121,17 @@ __attribute__((target("avx2"))) void TurnSpanAvx2(Pixel* dst, int64_t count, con
         vv = _mm256_add_epi32(vv, v8);
     }
     TurnSpan(dst + x, count - x, src, origin, stride, u + static_cast<int32_t>(x) * C,
-        v + static_cast<int32_t>(x) * S, C, S, ahead);
+        v + static_cast<int32_t>(x) * S, C, S, ahead, total);
 }
 
 // The same sixteen pixels at a time. The full-mask forms of the shift,
 // extract and gather spell out their merge source (the unmasked ones leave
 // it undefined, which GCC 12 warns of).
 __attribute__((target("avx512f"))) void TurnSpanAvx512(Pixel* dst, int64_t count, const Pixel* src,
-    int32_t origin, int32_t stride, int32_t u, int32_t v, int32_t C, int32_t S, int32_t ahead)
+    int32_t origin, int32_t stride, int32_t u, int32_t v, int32_t C, int32_t S, int32_t ahead, int32_t total)
 {
     const int64_t head = UnalignedHead(dst, count, 64);
-    TurnSpan(dst, head, src, origin, stride, u, v, C, S, ahead);
+    TurnSpan(dst, head, src, origin, stride, u, v, C, S, ahead, total);
     dst += head;
     count -= head;
     u += static_cast<int32_t>(head) * C;
@@ -155,7 +155,57 @@ __attribute__((target("avx512f"))) void TurnSpanAvx512(Pixel* dst, int64_t count
         vv = _mm512_add_epi32(vv, v16);
     }
     TurnSpan(dst + x, count - x, src, origin, stride, u + static_cast<int32_t>(x) * C,
-        v + static_cast<int32_t>(x) * S, C, S, ahead);
+        v + static_cast<int32_t>(x) * S, C, S, ahead, total);
+}
+
+// The same for turns of under about 3.8 degrees (15 |S| <= 65536 and
+// 0 <= C <= 65536): sixteen neighbouring pixels then read from at most two
+// source rows, within 16 columns of the first one's, so two plain loads and
+// one two-table permute give them without a gather. A group whose loads
+// would reach past the picture's last pixel (`total`) takes the gather.
+__attribute__((target("avx512f"))) void TurnSpanAvx512Level(Pixel* dst, int64_t count, const Pixel* src,
+    int32_t origin, int32_t stride, int32_t u, int32_t v, int32_t C, int32_t S, int32_t ahead, int32_t total)
+{
+    const int64_t head = UnalignedHead(dst, count, 64);
+    TurnSpan(dst, head, src, origin, stride, u, v, C, S, ahead, total);
+    dst += head;
+    count -= head;
+    u += static_cast<int32_t>(head) * C;
+    v += static_cast<int32_t>(head) * S;
+    const __mmask16 kAll = 0xFFFF;
+    const __m512i step = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m512i uu = _mm512_add_epi32(_mm512_set1_epi32(u), _mm512_mullo_epi32(step, _mm512_set1_epi32(C)));
+    __m512i vv = _mm512_add_epi32(_mm512_set1_epi32(v), _mm512_mullo_epi32(step, _mm512_set1_epi32(S)));
+    const __m512i u16 = _mm512_set1_epi32(16 * C), v16 = _mm512_set1_epi32(16 * S);
+    const __m512i org = _mm512_set1_epi32(origin), str = _mm512_set1_epi32(stride);
+    const __m512i sixteen = _mm512_set1_epi32(16);
+    int64_t x = 0;
+    for (int32_t u0 = u, v0 = v; x + 16 <= count; x += 16, u0 += 16 * C, v0 += 16 * S) {
+        const int32_t row = v0 >> 16;
+        // The first pixel's index, and the same column in the last one's row.
+        const int32_t first = origin + (u0 >> 16) - row * stride;
+        const int32_t other = first - (((v0 + 15 * S) >> 16) - row) * stride;
+        PrefetchPixel(src, int64_t { first } + ahead);
+        PrefetchPixel(src, int64_t { first } + ahead + 15);
+        const __m512i su = _mm512_maskz_srai_epi32(kAll, uu, 16), sv = _mm512_maskz_srai_epi32(kAll, vv, 16);
+        __m512i pixels;
+        if (std::max(first, other) <= total - 16) {
+            // Column offset from the first pixel, plus 16 for the other row.
+            const __m512i column = _mm512_sub_epi32(su, _mm512_set1_epi32(u0 >> 16));
+            const __mmask16 below = _mm512_cmpneq_epi32_mask(sv, _mm512_set1_epi32(row));
+            const __m512i pick = _mm512_mask_add_epi32(column, below, column, sixteen);
+            pixels = _mm512_permutex2var_epi32(
+                _mm512_loadu_si512(src + first), pick, _mm512_loadu_si512(src + other));
+        } else {
+            const __m512i idx = _mm512_sub_epi32(_mm512_add_epi32(org, su), _mm512_mullo_epi32(sv, str));
+            pixels = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), kAll, idx, src, 4);
+        }
+        _mm512_storeu_si512(dst + x, pixels);
+        uu = _mm512_add_epi32(uu, u16);
+        vv = _mm512_add_epi32(vv, v16);
+    }
+    TurnSpan(dst + x, count - x, src, origin, stride, u + static_cast<int32_t>(x) * C,
+        v + static_cast<int32_t>(x) * S, C, S, ahead, total);
 }
 
 bool CpuHasAvx512()
@@ -172,8 +222,8 @@ struct TurnJob {
     const Pixel* src;
     int32_t W, H, Px, Py;
     int64_t S, C;
-    void (*span)(
-        Pixel*, int64_t, const Pixel*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
+    void (*span)(Pixel*, int64_t, const Pixel*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+        int32_t);
 
     void Rows(int32_t first, int32_t last) const
     {
@@ -213,7 +263,7 @@ struct TurnJob {
             if (narrow) {
                 span(dst + lo, hi - lo + 1, src, static_cast<int32_t>(origin), W, static_cast<int32_t>(u),
                     static_cast<int32_t>(v), static_cast<int32_t>(C), static_cast<int32_t>(S),
-                    static_cast<int32_t>(ahead));
+                    static_cast<int32_t>(ahead), W * H);
                 continue;
             }
             for (int64_t x = lo; x <= hi; ++x, u += C, v += S)
@@ -247,7 +297,8 @@ void RotateBitmap(
     if (width != TurnWidth::Plain && CpuHasAvx2())
         job.span = &TurnSpanAvx2;
     if (width == TurnWidth::Widest && CpuHasAvx512())
-        job.span = &TurnSpanAvx512;
+        job.span = t.C >= 0 && t.C <= 65536 && 15 * std::abs(int64_t { t.S }) <= 65536 ? &TurnSpanAvx512Level
+                                                                                       : &TurnSpanAvx512;
 #endif
     // Rows in order, not tiles: a row's source pieces are the ones the next
     // rows read again one pixel over, so they are still in the cache, and

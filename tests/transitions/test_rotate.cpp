@@ -113,14 +113,15 @@ TEST(PivotEffects, NothingLandsAtZeroAndThePictureStandsOnePixelOffAtHundred)
 
 // Large enough to be split over the band pool: the bands draw what one
 // thread draws, and both equal the plain form, at every kind of angle (the
-// unturned end, small angles read ahead across many source rows, steep ones).
+// unturned end, the smallest angles drawn with plain loads from two source
+// rows, the others gathered).
 TEST(PivotEffects, BandsDrawWhatOneThreadDraws)
 {
     const ScopedFastPaths fast(true);
     const int W = 517, H = 301;
     for (int id = 121; id <= 124; ++id) {
         const TEffectProc proc = FindInFamily(RotationEffects(), id);
-        for (int P : { 5, 37, 50, 75, 96, 100 }) {
+        for (int P : { 5, 37, 50, 75, 90, 93, 96, 100 }) {
             auto draw = [&](bool split) {
                 const ScopedBandSplitting bands(split);
                 return RunFrame(proc, W, H, P).target;
