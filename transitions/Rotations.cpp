@@ -158,14 +158,18 @@ __attribute__((target("avx512f"))) void TurnSpanAvx512(Pixel* dst, int64_t count
         v + static_cast<int32_t>(x) * S, C, S, ahead, total);
 }
 
-// The same for turns of under about 3.8 degrees (15 |S| <= 65536 and
-// 0 <= C <= 65536): sixteen neighbouring pixels then read from at most two
-// source rows, within 16 columns of the first one's, so two plain loads and
-// one two-table permute give them without a gather. A group whose loads
-// would reach past the picture's last pixel (`total`) takes the gather.
+// The same for small turns, 15 |S| <= (Rows - 1) * 65536 and 0 <= C <=
+// 65536 (under about 3.8 and 7.7 degrees for 2 and 3 rows): sixteen
+// neighbouring pixels then read from at most Rows neighbouring source rows,
+// within 16 columns of the first pixel's, so one plain load per row and a
+// permute or two give them without a gather. (Four rows, up to 11.5
+// degrees, measured slower than the gather.) A group whose loads would
+// reach past the picture's last pixel (`total`) takes the gather.
+template <int Rows>
 __attribute__((target("avx512f"))) void TurnSpanAvx512Level(Pixel* dst, int64_t count, const Pixel* src,
     int32_t origin, int32_t stride, int32_t u, int32_t v, int32_t C, int32_t S, int32_t ahead, int32_t total)
 {
+    static_assert(Rows == 2 || Rows == 3);
     const int64_t head = UnalignedHead(dst, count, 64);
     TurnSpan(dst, head, src, origin, stride, u, v, C, S, ahead, total);
     dst += head;
@@ -179,23 +183,35 @@ __attribute__((target("avx512f"))) void TurnSpanAvx512Level(Pixel* dst, int64_t 
     const __m512i u16 = _mm512_set1_epi32(16 * C), v16 = _mm512_set1_epi32(16 * S);
     const __m512i org = _mm512_set1_epi32(origin), str = _mm512_set1_epi32(stride);
     const __m512i sixteen = _mm512_set1_epi32(16);
+    // Rows (v >> 16) grow by dir along the span; row + 1 lies one stride
+    // before row in memory.
+    const int32_t dir = S >= 0 ? 1 : -1, rowStep = -dir * stride;
     int64_t x = 0;
     for (int32_t u0 = u, v0 = v; x + 16 <= count; x += 16, u0 += 16 * C, v0 += 16 * S) {
         const int32_t row = v0 >> 16;
-        // The first pixel's index, and the same column in the last one's row.
+        // How many rows the sixteen climb, and the first pixel's index.
+        const int32_t climb = std::abs(((v0 + 15 * S) >> 16) - row);
         const int32_t first = origin + (u0 >> 16) - row * stride;
-        const int32_t other = first - (((v0 + 15 * S) >> 16) - row) * stride;
         PrefetchPixel(src, int64_t { first } + ahead);
         PrefetchPixel(src, int64_t { first } + ahead + 15);
         const __m512i su = _mm512_maskz_srai_epi32(kAll, uu, 16), sv = _mm512_maskz_srai_epi32(kAll, vv, 16);
         __m512i pixels;
-        if (std::max(first, other) <= total - 16) {
-            // Column offset from the first pixel, plus 16 for the other row.
+        if (std::max(first, first + climb * rowStep) <= total - 16) {
+            // Row k's load starts at the first pixel's column (rows past
+            // the last pixel's read that one again); lanes pick by their
+            // column offset, plus 16 for the second table of a pair.
+            const Pixel* at = src + first;
+            const __m512i row0 = _mm512_loadu_si512(at);
+            const __m512i row1 = _mm512_loadu_si512(at + std::min(1, climb) * rowStep);
+            const __mmask16 in1 = _mm512_cmpeq_epi32_mask(sv, _mm512_set1_epi32(row + dir));
             const __m512i column = _mm512_sub_epi32(su, _mm512_set1_epi32(u0 >> 16));
-            const __mmask16 below = _mm512_cmpneq_epi32_mask(sv, _mm512_set1_epi32(row));
-            const __m512i pick = _mm512_mask_add_epi32(column, below, column, sixteen);
-            pixels = _mm512_permutex2var_epi32(
-                _mm512_loadu_si512(src + first), pick, _mm512_loadu_si512(src + other));
+            pixels
+                = _mm512_permutex2var_epi32(row0, _mm512_mask_add_epi32(column, in1, column, sixteen), row1);
+            if constexpr (Rows == 3) {
+                const __m512i row2 = _mm512_loadu_si512(at + std::min(2, climb) * rowStep);
+                const __mmask16 in2 = _mm512_cmpeq_epi32_mask(sv, _mm512_set1_epi32(row + 2 * dir));
+                pixels = _mm512_mask_permutexvar_epi32(pixels, in2, column, row2);
+            }
         } else {
             const __m512i idx = _mm512_sub_epi32(_mm512_add_epi32(org, su), _mm512_mullo_epi32(sv, str));
             pixels = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), kAll, idx, src, 4);
@@ -296,9 +312,14 @@ void RotateBitmap(
 #if defined(QLC_ROTATE_AVX2)
     if (width != TurnWidth::Plain && CpuHasAvx2())
         job.span = &TurnSpanAvx2;
-    if (width == TurnWidth::Widest && CpuHasAvx512())
-        job.span = t.C >= 0 && t.C <= 65536 && 15 * std::abs(int64_t { t.S }) <= 65536 ? &TurnSpanAvx512Level
-                                                                                       : &TurnSpanAvx512;
+    if (width == TurnWidth::Widest && CpuHasAvx512()) {
+        job.span = &TurnSpanAvx512;
+        // How far sixteen neighbouring pixels climb through the source rows,
+        // scaled by 65536.
+        const int64_t climb = 15 * std::abs(int64_t { t.S });
+        if (t.C >= 0 && t.C <= 65536 && climb <= 2 * 65536)
+            job.span = climb <= 65536 ? &TurnSpanAvx512Level<2> : &TurnSpanAvx512Level<3>;
+    }
 #endif
     // Rows in order, not tiles: a row's source pieces are the ones the next
     // rows read again one pixel over, so they are still in the cache, and
