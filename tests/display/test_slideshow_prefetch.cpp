@@ -129,15 +129,15 @@ TEST_F(PictureFetcherSlideshow, RandomOrderShowsTheSameWithAndWithoutPrefetch)
         SaveBmp(Pattern(30 + i * 4, 24 + i * 2, i), path);
         plain.push_back(path);
     }
-    mixed = plain;
-    mixed.push_back(WriteSnowyContainer(dir, "snow1.qlp", 7));
-    mixed.push_back(WriteSnowyContainer(dir, "snow2.qlp", 8));
+    mixed = { plain[0], plain[1], WriteSnowyContainer(dir, "snow1.qlp", 7),
+        WriteSnowyContainer(dir, "snow2.qlp", 8), WriteSnowyContainer(dir, "snow3.qlp", 9) };
     struct Case {
         const char* name;
         const std::vector<std::string>* files;
         int mode;
         bool stretch, presenter;
-        // Nothing draws between two changes: every change is foreseen.
+        // Nothing draws between two changes: every change is foreseen;
+        // else snow draws while a container is shown.
         bool allForeseen;
     };
     const Case cases[] = {
@@ -168,6 +168,10 @@ TEST_F(PictureFetcherSlideshow, RandomOrderShowsTheSameWithAndWithoutPrefetch)
         if (c.allForeseen) {
             EXPECT_EQ(on.foreseen, on.transitions);
             EXPECT_EQ(on.notForeseen, 0);
+        } else {
+            // Snow drew between the changes: wrong guesses were made and cost
+            // nothing but the worker's time.
+            EXPECT_GT(on.notForeseen, 0);
         }
     }
 }
