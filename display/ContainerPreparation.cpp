@@ -5,7 +5,8 @@
 
 namespace qlc {
 
-PreparedContainer PrepareContainerFile(const std::string& path, const ContainerSizing& sizing)
+PreparedContainer PrepareContainerFile(
+    const std::string& path, const ContainerSizing& sizing, const PreparationStop& stop)
 {
     // A path that names no file is a failure like any other.
     if (!IsRegularFile(path))
@@ -15,6 +16,8 @@ PreparedContainer PrepareContainerFile(const std::string& path, const ContainerS
     TProject& next = *out.container;
     if (!next.LoadFromFile(path))
         throw ContainerLoadError(next.LoadFailure());
+    if (stop && stop())
+        throw PreparationDropped();
     next.SetSpeedPercent(sizing.speedPercent);
     out.imageW = next.Picture.Width();
     out.imageH = next.Picture.Height();

@@ -7,6 +7,7 @@
 #include "package/Container.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,16 @@ public:
     }
 };
 
+// Asked between the long steps of a preparation (after reading, before
+// resampling or fitting); true gives the preparation up by throwing
+// PreparationDropped. Lets a worker drop a picture nobody wants any more
+// without finishing it.
+using PreparationStop = std::function<bool()>;
+class PreparationDropped : public std::exception {
+public:
+    const char* what() const noexcept override { return "the preparation was dropped"; }
+};
+
 // A container ready to bind: loaded, its speed set, fitted; and the size it
 // is shown at.
 struct PreparedContainer {
@@ -44,6 +55,7 @@ struct PreparedContainer {
 // Loads and fits the container at path. Throws ContainerLoadError with "there
 // is no such file" for a path that names no regular file, and with the
 // loader's reason for one that does not load.
-PreparedContainer PrepareContainerFile(const std::string& path, const ContainerSizing& sizing);
+PreparedContainer PrepareContainerFile(
+    const std::string& path, const ContainerSizing& sizing, const PreparationStop& stop = {});
 
 } // namespace qlc

@@ -7,9 +7,12 @@
 
 namespace qlc {
 
-PreparedPicture PreparePlainPicture(const std::string& path, const PlainSizing& sizing)
+PreparedPicture PreparePlainPicture(
+    const std::string& path, const PlainSizing& sizing, const PreparationStop& stop)
 {
     const Bitmap picture = LoadPictureOnBlack(path);
+    if (stop && stop())
+        throw PreparationDropped();
     PreparedPicture out;
     out.imageW = picture.Width();
     out.imageH = picture.Height();
@@ -131,16 +134,25 @@ void PictureFetcher::Work()
         lock.unlock();
         Result result;
         std::exception_ptr error;
+        bool dropped = false;
+        // Given up between its steps when the fetcher closes or another
+        // picture is asked for.
+        const PreparationStop stop = [this, &key] {
+            std::lock_guard<std::mutex> guard(m_lock);
+            return m_stop || m_wanted != key;
+        };
         try {
             if (const auto* plain = std::get_if<PlainSizing>(&key.sizing))
-                result = PreparePlainPicture(key.path, *plain);
+                result = PreparePlainPicture(key.path, *plain, stop);
             else
-                result = PrepareContainerFile(key.path, std::get<ContainerSizing>(key.sizing));
+                result = PrepareContainerFile(key.path, std::get<ContainerSizing>(key.sizing), stop);
+        } catch (const PreparationDropped&) {
+            dropped = true; // asked for again meanwhile: prepared once more
         } catch (...) {
             error = std::current_exception();
         }
         lock.lock();
-        if (m_wanted == key) { // else asked for another picture meanwhile
+        if (!dropped && m_wanted == key) { // else asked for another picture meanwhile
             m_done = std::move(result);
             m_error = error;
             m_doneKey = key;

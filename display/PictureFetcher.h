@@ -37,12 +37,13 @@ struct PreparedPicture {
 
 // Loads the picture at path (a GIF onto black) and sizes it; throws what the
 // loader throws.
-PreparedPicture PreparePlainPicture(const std::string& path, const PlainSizing& sizing);
+PreparedPicture PreparePlainPicture(
+    const std::string& path, const PlainSizing& sizing, const PreparationStop& stop = {});
 
 class PictureFetcher {
 public:
     PictureFetcher();
-    ~PictureFetcher(); // waits for a preparation under way
+    ~PictureFetcher(); // waits for a preparation under way to reach its next step
     PictureFetcher(const PictureFetcher&) = delete;
     PictureFetcher& operator=(const PictureFetcher&) = delete;
 

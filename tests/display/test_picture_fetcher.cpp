@@ -256,4 +256,37 @@ TEST(PictureFetcher, RequestsFromTheSlideshowThreadWhileTheWorkerPrepares)
     }
 }
 
+TEST(PictureFetcher, APreparationNobodyWantsIsGivenUpBetweenItsSteps)
+{
+    const TempFolder dir("fetcher");
+    const std::string c = WriteContainerFile(dir, "c.qlp", 40, 30);
+    const std::string p = dir.File("p.bmp");
+    SaveBmp(Gradient(40, 30), p);
+    ContainerSizing fit;
+    fit.stretch = true;
+    fit.screenW = 80;
+    fit.screenH = 60;
+    PlainSizing plain;
+    plain.stretch = true;
+    plain.screenW = 80;
+    plain.screenH = 60;
+    const auto dropIt = [] { return true; };
+    EXPECT_THROW(PrepareContainerFile(c, fit, dropIt), PreparationDropped);
+    EXPECT_THROW(PreparePlainPicture(p, plain, dropIt), PreparationDropped);
+    // A failure comes before the question.
+    EXPECT_THROW(PrepareContainerFile(dir.File("gone.qlp"), fit, dropIt), ContainerLoadError);
+    // A picture asked for again while its first preparation is given up is
+    // prepared once more, never reported as failed.
+    PictureFetcher fetcher;
+    for (int i = 0; i < 30; ++i) {
+        fetcher.Start(c, fit);
+        fetcher.Start(p, plain);
+        fetcher.Start(c, fit);
+        std::optional<PreparedContainer> ready;
+        EXPECT_NO_THROW(ready = fetcher.Take(c, fit));
+        ASSERT_TRUE(ready.has_value());
+        EXPECT_EQ(ready->container->Picture.Width(), 80);
+    }
+}
+
 } // namespace
