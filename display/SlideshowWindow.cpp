@@ -316,6 +316,15 @@ void TQLfmScrSvr::FormShow()
         // idle step; when none of the list can be shown, the user is told.
         PrepareNext();
         PrefetchNext();
+        // The transitions' bitmaps take the screen's size now, before the
+        // first frame, rather than at the first change, where allocating
+        // them would hold its first frame up (the presenter sizes them by
+        // the incoming frame instead).
+        if (m_transition && !m_useDirectX) {
+            SizeBitmap(m_oldPicture, m_target.ScreenWidth(), m_target.ScreenHeight());
+            SizeBitmap(m_newPicture, m_target.ScreenWidth(), m_target.ScreenHeight());
+            SizeBitmap(m_workPicture, m_target.ScreenWidth(), m_target.ScreenHeight());
+        }
         m_imageStart = Now();
     }
 
