@@ -181,18 +181,32 @@ void BuildRegionMap(TAnimEngine& e)
     e.RegionMap.assign(static_cast<size_t>(h) * static_cast<size_t>(w), -1);
     e.RegionTop.fill(50000);
     e.RegionBottom.fill(0);
+    // Row by row (MaskRegion for every pixel, without a call per pixel): a
+    // mask is made of long runs of one word, so a word is looked up once per
+    // run, and the rows a region touches are noted once per row.
     for (int y = 0; y < h; ++y) {
         int16_t* map = e.RegionMap.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
-        for (int x = 0; x < w; ++x) {
-            const int r = e.MaskRegion(x, y);
-            if (r >= 0) {
-                if (y <= e.RegionTop[static_cast<size_t>(r)])
-                    e.RegionTop[static_cast<size_t>(r)] = y;
-                if (y >= e.RegionBottom[static_cast<size_t>(r)])
-                    e.RegionBottom[static_cast<size_t>(r)] = y;
+        const Pixel* row = e.MaskRows[static_cast<size_t>(y)];
+        const int span = row != nullptr ? std::min(e.MaskWidth, w) : 0; // the rest stays -1
+        unsigned seen = 0;
+        uint32_t lastWord = span > 0 ? row[0] : 0;
+        int lastRegion = RegionOfMaskWord(lastWord);
+        if (span > 0 && lastRegion >= 0)
+            seen |= 1u << lastRegion;
+        for (int x = 0; x < span; ++x) {
+            if (row[x] != lastWord) {
+                lastWord = row[x];
+                lastRegion = RegionOfMaskWord(lastWord);
+                if (lastRegion >= 0)
+                    seen |= 1u << lastRegion;
             }
-            map[x] = static_cast<int16_t>(r);
+            map[x] = static_cast<int16_t>(lastRegion);
         }
+        for (size_t r = 0; r < 4; ++r)
+            if (seen & (1u << r)) {
+                e.RegionTop[r] = std::min(e.RegionTop[r], y);
+                e.RegionBottom[r] = std::max(e.RegionBottom[r], y);
+            }
     }
     // The same map as runs, so the per-frame pass skips everything else.
     e.RegionRuns.clear();

@@ -1,7 +1,12 @@
-// How long a picture change keeps the screen still: a 4000 x 3000 JPEG
-// decoded and resampled with Lanczos to the screen on the spot (Arg 0, what
-// a random order still does), and taken from the picture fetcher after it
-// prepared the picture in the background (Arg 1, a sequential order).
+// How long a picture change keeps the screen still, for a 4000 x 3000 JPEG
+// (PictureChange) and a container of a 4000 x 3000 picture with a water mask
+// and snow (ContainerChange), stretched to the screen:
+//   Arg 0  prepared on the spot (decoding and Lanczos; loading and fitting),
+//          what a change costs when its picture was not foreseen;
+//   Arg 1  taken from the picture fetcher after it prepared the picture in
+//          the background (the next picture foreseen, in any order);
+//   Arg 2  (containers) the part that stays on the slideshow's thread after
+//          that: binding to the engine, its start, the weather and a step.
 //   bench_picture_change
 #include <benchmark/benchmark.h>
 
@@ -14,17 +19,30 @@
 
 #include <unistd.h>
 
+#include "animation/AnimationEngine.h"
 #include "display/PictureFetcher.h"
+#include "package/ContainerWriter.h"
 #include "platform/gfx/Picture.h"
 
 using namespace qlc;
 
 namespace {
 
-// The picture, written once per run and removed at exit.
-struct TempJpeg {
+Bitmap BigPicture()
+{
+    Bitmap b(4000, 3000);
+    for (int y = 0; y < 3000; ++y)
+        for (int x = 0; x < 4000; ++x)
+            b.At(x, y) = RGB(static_cast<uint8_t>(x * 200 / 4000 + (x * 7 + y * 13) % 24),
+                static_cast<uint8_t>(y * 180 / 3000 + (x * y / 4099) % 40),
+                static_cast<uint8_t>(120 + ((x + y) % 256) / 4));
+    return b;
+}
+
+// The files, written once per run and removed at exit.
+struct TempFile {
     std::string path;
-    ~TempJpeg()
+    ~TempFile()
     {
         std::error_code ec;
         std::filesystem::remove(path, ec);
@@ -33,20 +51,83 @@ struct TempJpeg {
 
 const std::string& JpegFile()
 {
-    static const TempJpeg jpeg { [] {
+    static const TempFile jpeg { [] {
         const std::string file = (std::filesystem::temp_directory_path()
             / ("qlc_bench_change_" + std::to_string(::getpid()) + ".jpg"))
                                      .string();
-        Bitmap b(4000, 3000);
-        for (int y = 0; y < 3000; ++y)
-            for (int x = 0; x < 4000; ++x)
-                b.At(x, y) = RGB(static_cast<uint8_t>(x * 200 / 4000 + (x * 7 + y * 13) % 24),
-                    static_cast<uint8_t>(y * 180 / 3000 + (x * y / 4099) % 40),
-                    static_cast<uint8_t>(120 + ((x + y) % 256) / 4));
-        SaveJpeg(b, file, 88);
+        SaveJpeg(BigPicture(), file, 88);
         return file;
     }() };
     return jpeg.path;
+}
+
+const std::string& ContainerFile()
+{
+    static const TempFile container { [] {
+        const std::string file = (std::filesystem::temp_directory_path()
+            / ("qlc_bench_change_" + std::to_string(::getpid()) + ".qlp"))
+                                     .string();
+        Bitmap mask(4000, 3000, 0);
+        for (int y = 2000; y < 3000; ++y)
+            for (int x = 0; x < 4000; ++x)
+                mask.At(x, y) = 0x0000FF;
+        ContainerContents c = MakeContainer("bench", BigPicture(), mask, 160, 88);
+        TWaveParam wave;
+        wave.Amplitude = 6;
+        wave.WaveCount = 4;
+        wave.Speed = 20;
+        wave.Direction = 1;
+        wave.Vertical = 1;
+        wave.Horizontal = 1;
+        wave.Period = 360;
+        c.Waves = { wave };
+        c.Weather.Kind = 1;
+        c.Weather.Count = 200;
+        c.Weather.SpeedIndex = 10;
+        c.Weather.Opacity = 10;
+        SaveContainer(c, file);
+        return file;
+    }() };
+    return container.path;
+}
+
+void ContainerChange(benchmark::State& state, int w, int h)
+{
+    ContainerSizing sizing;
+    sizing.stretch = true;
+    sizing.screenW = w;
+    sizing.screenH = h;
+    const std::string& path = ContainerFile();
+    PictureFetcher fetcher;
+    TAnimEngine engine;
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            benchmark::DoNotOptimize(PrepareContainerFile(path, sizing));
+            continue;
+        }
+        state.PauseTiming();
+        fetcher.Start(path, sizing);
+        while (!fetcher.Ready())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::optional<PreparedContainer> prepared;
+        if (state.range(0) == 1)
+            state.ResumeTiming();
+        prepared = fetcher.Take(path, sizing);
+        if (state.range(0) == 2) {
+            state.ResumeTiming();
+            TProject& next = *prepared->container;
+            std::unique_ptr<TAnimObjects> previous = engine.SetProject(next);
+            engine.SetWeather(false);
+            engine.Start();
+            engine.SetWeather(next.Weather.Kind > 0);
+            engine.Step();
+            previous.reset();
+            state.PauseTiming();
+            engine.ReleaseProject();
+            prepared.reset();
+            state.ResumeTiming();
+        }
+    }
 }
 
 void PictureChange(benchmark::State& state, int w, int h)
@@ -79,6 +160,15 @@ const bool registered = [] {
             ("PictureChange/" + std::to_string(w) + "x" + std::to_string(h)).c_str(), PictureChange, w, h)
             ->Arg(0)
             ->Arg(1)
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    for (auto [w, h] : { std::pair { 1920, 1080 }, std::pair { 3840, 2160 } })
+        benchmark::RegisterBenchmark(
+            ("ContainerChange/" + std::to_string(w) + "x" + std::to_string(h)).c_str(), ContainerChange, w, h)
+            ->Arg(0)
+            ->Arg(1)
+            ->Arg(2)
             ->Iterations(5)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();

@@ -3,11 +3,16 @@
 #include "display/PicturePreparation.h"
 #include "platform/gfx/PictureOnBlack.h"
 
+#include <utility>
+
 namespace qlc {
 
-PreparedPicture PreparePlainPicture(const std::string& path, const PlainSizing& sizing)
+PreparedPicture PreparePlainPicture(
+    const std::string& path, const PlainSizing& sizing, const PreparationStop& stop)
 {
     const Bitmap picture = LoadPictureOnBlack(path);
+    if (stop && stop())
+        throw PreparationDropped();
     PreparedPicture out;
     out.imageW = picture.Width();
     out.imageH = picture.Height();
@@ -48,35 +53,68 @@ PictureFetcher::~PictureFetcher()
 
 void PictureFetcher::Start(const std::string& path, const PlainSizing& sizing)
 {
+    Ask(Key { path, sizing });
+}
+
+void PictureFetcher::Start(const std::string& path, const ContainerSizing& sizing)
+{
+    Ask(Key { path, sizing });
+}
+
+void PictureFetcher::Ask(Key key)
+{
+    Result dropped; // released outside the lock
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        Key key { path, sizing };
         if (m_wanted == key)
             return;
         m_wanted = std::move(key);
         m_doneKey.reset();
-        m_done.reset();
+        dropped = std::exchange(m_done, Result {});
         m_error = nullptr;
     }
     m_changed.notify_all();
 }
 
-std::optional<PreparedPicture> PictureFetcher::Take(const std::string& path, const PlainSizing& sizing)
+PictureFetcher::Result PictureFetcher::TakeResult(const Key& key)
 {
-    const Key key { path, sizing };
-    std::unique_lock<std::mutex> lock(m_lock);
-    if (m_wanted != key)
-        return std::nullopt;
-    m_changed.wait(lock, [&] { return m_doneKey == key; });
-    m_wanted.reset();
-    m_doneKey.reset();
-    std::optional<PreparedPicture> out = std::move(m_done);
-    m_done.reset();
-    const std::exception_ptr error = m_error;
-    m_error = nullptr;
+    Result out;
+    std::exception_ptr error;
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        const bool asked = m_wanted == key;
+        if (asked)
+            m_changed.wait(lock, [&] { return m_doneKey == key; });
+        // Taken once; anything else asked for is of no use any more.
+        m_wanted.reset();
+        m_doneKey.reset();
+        out = std::exchange(m_done, Result {});
+        error = std::exchange(m_error, nullptr);
+        if (!asked) {
+            lock.unlock();
+            out = Result {}; // a stale result goes here, outside the lock
+            return out;
+        }
+    }
     if (error)
         std::rethrow_exception(error);
     return out;
+}
+
+std::optional<PreparedPicture> PictureFetcher::Take(const std::string& path, const PlainSizing& sizing)
+{
+    Result result = TakeResult(Key { path, sizing });
+    if (auto* picture = std::get_if<PreparedPicture>(&result))
+        return std::move(*picture);
+    return std::nullopt;
+}
+
+std::optional<PreparedContainer> PictureFetcher::Take(const std::string& path, const ContainerSizing& sizing)
+{
+    Result result = TakeResult(Key { path, sizing });
+    if (auto* container = std::get_if<PreparedContainer>(&result))
+        return std::move(*container);
+    return std::nullopt;
 }
 
 bool PictureFetcher::Ready()
@@ -94,19 +132,36 @@ void PictureFetcher::Work()
             return;
         const Key key = *m_wanted;
         lock.unlock();
-        std::optional<PreparedPicture> result;
+        Result result;
         std::exception_ptr error;
+        bool dropped = false;
+        // Given up between its steps when the fetcher closes or another
+        // picture is asked for.
+        const PreparationStop stop = [this, &key] {
+            std::lock_guard<std::mutex> guard(m_lock);
+            return m_stop || m_wanted != key;
+        };
         try {
-            result = PreparePlainPicture(key.path, key.sizing);
+            if (const auto* plain = std::get_if<PlainSizing>(&key.sizing))
+                result = PreparePlainPicture(key.path, *plain, stop);
+            else
+                result = PrepareContainerFile(key.path, std::get<ContainerSizing>(key.sizing), stop);
+        } catch (const PreparationDropped&) {
+            dropped = true; // asked for again meanwhile: prepared once more
         } catch (...) {
             error = std::current_exception();
         }
         lock.lock();
-        if (m_wanted == key) { // else asked for another picture meanwhile
+        if (!dropped && m_wanted == key) { // else asked for another picture meanwhile
             m_done = std::move(result);
             m_error = error;
             m_doneKey = key;
             m_changed.notify_all();
+        } else {
+            // Dropped outside the lock: a container takes a while to free.
+            lock.unlock();
+            result = Result {};
+            lock.lock();
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "animation/SoundEffects.h"
 #include "animation/SoundSchedule.h"
 #include "display/BackgroundMusic.h"
+#include "display/ContainerPreparation.h"
 #include "display/PictureFetcher.h"
 #include "display/PicturePreparation.h"
 #include "display/Playlist.h"
@@ -60,14 +61,6 @@ void SizeBitmap(Bitmap& b, int w, int h)
 }
 
 constexpr char PleaseConfigure[] = "Unable to run screensaver.\r\nPlease configure!";
-
-class ContainerLoadError : public std::runtime_error {
-public:
-    explicit ContainerLoadError(const std::string& reason)
-        : std::runtime_error(reason.empty() ? "the container could not be loaded" : reason)
-    {
-    }
-};
 
 // Why a picture could not be prepared, without the path the caller names.
 std::string FailureReason(const std::exception& e)
@@ -130,17 +123,40 @@ PlainSizing TQLfmScrSvr::CurrentPlainSizing() const
     return sizing;
 }
 
+ContainerSizing TQLfmScrSvr::CurrentContainerSizing() const
+{
+    ContainerSizing sizing;
+    sizing.presenter = m_useDirectX;
+    if (m_useDirectX)
+        sizing.presenterFrame
+            = QualityFrameSize(m_project.Setting.DirectXQuality, sizing.frameW, sizing.frameH);
+    sizing.stretch = m_stretch;
+    sizing.proportional = m_proportional;
+    sizing.screenW = m_target.ScreenWidth();
+    sizing.screenH = m_target.ScreenHeight();
+    sizing.speedPercent = m_speed;
+    return sizing;
+}
+
 void TQLfmScrSvr::PrefetchNext()
 {
     // A random order draws the next picture from the shared generator at the
-    // change itself, so only a sequential order is known in advance.
+    // change; it is foreseen here from the generator's state without a draw.
+    // Anything that draws before the change (sprites, water, weather, the
+    // music's next track) makes the guess wrong: the change then prepares
+    // the right picture on the spot, as without the fetcher.
     const auto count = static_cast<int32_t>(m_playlist.size());
-    if (!m_fetcher || count < 2 || IsRandomOrder(m_showImageMode))
+    if (!m_fetcher || count < 2)
         return;
-    const std::string& next
-        = m_playlist[static_cast<size_t>(qlc::NextIndex(m_imageIndex, count, m_showImageMode))];
-    if (IsPlainPicturePath(next) && next != m_shownPath)
+    const int32_t index = PredictNextIndex(m_imageIndex, count, m_showImageMode, GetRandSeed());
+    const std::string& next = m_playlist[static_cast<size_t>(index)];
+    if (next == m_shownPath)
+        return;
+    m_foreseenPath = next;
+    if (IsPlainPicturePath(next))
         m_fetcher->Start(next, CurrentPlainSizing());
+    else
+        m_fetcher->Start(next, CurrentContainerSizing());
 }
 
 void TQLfmScrSvr::PreparePlain(const std::string& path)
@@ -151,7 +167,7 @@ void TQLfmScrSvr::PreparePlain(const std::string& path)
     const PlainSizing sizing = CurrentPlainSizing();
     std::optional<PreparedPicture> ready;
     if (m_fetcher)
-        ready = m_fetcher->Take(path, sizing);
+        ready = m_fetcher->Take(path, sizing); // else prepared on the spot
     PreparedPicture prepared = ready ? std::move(*ready) : PreparePlainPicture(path, sizing);
     const int imageW = prepared.imageW, imageH = prepared.imageH;
     m_plainPicture = std::move(prepared.picture);
@@ -166,31 +182,21 @@ void TQLfmScrSvr::PreparePlain(const std::string& path)
 
 void TQLfmScrSvr::PrepareContainer(const std::string& path)
 {
-    // A path that names no file is a failure like any other: the current
-    // picture stays and the next one is chosen.
-    if (!IsRegularFile(path))
-        throw ContainerLoadError("there is no such file");
-    // Loaded into the spare container: one that fails to load is skipped and
-    // the current picture goes on.
-    TProject& next = *m_spare;
-    if (!next.LoadFromFile(path))
-        throw ContainerLoadError(next.LoadFailure());
-    next.SetSpeedPercent(m_speed);
-    int imageW = next.Picture.Width();
-    int imageH = next.Picture.Height();
-    const int screenW = m_target.ScreenWidth();
-    const int screenH = m_target.ScreenHeight();
-    if (m_useDirectX) {
-        imageW = screenW;
-        imageH = screenH;
-        int fw = 0, fh = 0;
-        if (QualityFrameSize(m_project.Setting.DirectXQuality, fw, fh))
-            FitProjectToSize(m_proportional, next, fw, fh);
-    } else if (m_stretch) {
-        FitProjectToSize(m_proportional, next, screenW, screenH);
-        imageW = next.Picture.Width();
-        imageH = next.Picture.Height();
+    // Loaded into a container of its own: one that fails to load is skipped
+    // and the current picture goes on. With the fetcher the loading and
+    // fitting run on its thread (started in advance when the next picture
+    // was foreseen), so that at most two containers are held at once: the
+    // current one and this one.
+    const ContainerSizing sizing = CurrentContainerSizing();
+    PreparedContainer prepared;
+    if (m_fetcher) {
+        m_fetcher->Start(path, sizing); // nothing new when foreseen
+        prepared = std::move(m_fetcher->Take(path, sizing).value());
+    } else {
+        prepared = PrepareContainerFile(path, sizing);
     }
+    TProject& next = *prepared.container;
+    const int imageW = prepared.imageW, imageH = prepared.imageH;
 
     // Bind the engine; it builds the container's sprites. A sprite description
     // that cannot be built leaves the current picture going on; the current
@@ -215,10 +221,12 @@ void TQLfmScrSvr::PrepareContainer(const std::string& path)
     m_engine->SetWeather(false);
     m_engine->Start();
     m_engine->SetWeather(next.Weather.Kind > 0);
-    std::swap(m_container, m_spare);
+    std::swap(m_container, prepared.container);
     m_engineBound = true;
-    // The previous container's sprites stop.
+    // The previous container's sprites stop, and then nothing needs the
+    // previous container any more.
     previousSprites.reset();
+    prepared.container.reset();
 
     m_isPlain = false;
     m_imageWidth = imageW;
@@ -298,10 +306,9 @@ void TQLfmScrSvr::FormShow()
 
     // 7. The first picture.
     if (!m_playlist.empty()) {
-        m_container = std::make_unique<TProject>();
-        m_spare = std::make_unique<TProject>();
         m_engine = std::make_unique<TAnimEngine>(m_clock);
-        m_fetcher = std::make_unique<PictureFetcher>();
+        if (m_prefetch)
+            m_fetcher = std::make_unique<PictureFetcher>();
         m_currentDuration = m_duration;
         m_idleInstalled = true;
         m_target.SetCursorHidden(true);
@@ -309,6 +316,15 @@ void TQLfmScrSvr::FormShow()
         // idle step; when none of the list can be shown, the user is told.
         PrepareNext();
         PrefetchNext();
+        // The transitions' bitmaps take the screen's size now, before the
+        // first frame, rather than at the first change, where allocating
+        // them would hold its first frame up (the presenter sizes them by
+        // the incoming frame instead).
+        if (m_transition && !m_useDirectX) {
+            SizeBitmap(m_oldPicture, m_target.ScreenWidth(), m_target.ScreenHeight());
+            SizeBitmap(m_newPicture, m_target.ScreenWidth(), m_target.ScreenHeight());
+            SizeBitmap(m_workPicture, m_target.ScreenWidth(), m_target.ScreenHeight());
+        }
         m_imageStart = Now();
     }
 
@@ -347,11 +363,15 @@ void TQLfmScrSvr::IdleStep()
             if (m_nextPath != m_shownPath) {
                 const bool firstPicture = m_shownPath.empty();
                 const uint32_t asked = Now();
+                const bool foreseen = !m_foreseenPath.empty() && m_foreseenPath == m_nextPath;
+                m_foreseenPath.clear();
+                ++(foreseen ? m_changesForeseen : m_changesNotForeseen);
                 if (PrepareNext()) {
                     m_changeAsked = true;
                     if (Verbose())
-                        std::fprintf(stderr, "qlcsaver: picture change: %s ready in %u ms\n",
-                            QuotedForTerminal(m_nextPath).c_str(), static_cast<unsigned>(Now() - asked));
+                        std::fprintf(stderr, "qlcsaver: picture change: %s ready in %u ms (%s)\n",
+                            QuotedForTerminal(m_nextPath).c_str(), static_cast<unsigned>(Now() - asked),
+                            foreseen ? "prepared in advance" : "prepared now");
                     // The first picture that can be shown comes without a
                     // transition, as at the start.
                     if (m_transition && !firstPicture)
@@ -611,6 +631,7 @@ void TQLfmScrSvr::ScreenResized()
     if (!m_shownPath.empty()) {
         const std::string shown = m_shownPath;
         PrepareImageAt(shown);
+        PrefetchNext(); // for the new size
     }
 }
 
@@ -670,15 +691,14 @@ void TQLfmScrSvr::FormClose()
     if (Verbose() && m_idleInstalled)
         std::fprintf(stderr,
             "qlcsaver: %d frames drawn in %u ms; %d frames shown (transitions included), %d paced steps, "
-            "longest gap between frames %u ms\n",
+            "longest gap between frames %u ms; %d picture changes prepared in advance, %d not foreseen\n",
             m_framesDrawn, static_cast<unsigned>(Now() - m_shownSince), m_framesShown, m_pacedSteps,
-            static_cast<unsigned>(m_longestGap));
+            static_cast<unsigned>(m_longestGap), m_changesForeseen, m_changesNotForeseen);
     // The engine first lets go of the containers it reads.
     m_engineBound = false;
     if (m_engine)
         m_engine->ReleaseProject();
     m_container.reset();
-    m_spare.reset();
     m_fetcher.reset(); // waits for a picture under way
     m_target.SetCursorHidden(false);
     m_idleInstalled = false;

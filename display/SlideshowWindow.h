@@ -30,6 +30,7 @@ class TSoundSchedule;
 class TBackgroundMusic;
 class PictureFetcher;
 struct PlainSizing;
+struct ContainerSizing;
 
 // Where the slideshow draws.
 class TSlideshowTarget {
@@ -80,6 +81,11 @@ public:
     // of on their own worker threads: a recording on a simulated clock is
     // then the same every time. Set before FormShow.
     void DriveSpritesByClock(bool on) { m_drivenSprites = on; }
+    // The next picture is prepared on a worker thread while the current one
+    // is shown (on by default); off, every picture is prepared on the spot.
+    // Either way the same pictures come in the same order with the same
+    // transitions. Set before FormShow.
+    void SetPrefetch(bool on) { m_prefetch = on; }
 
     void FormShow();
     void IdleStep();
@@ -127,6 +133,9 @@ public:
     const TBitmap32& PlainPicture() const { return m_plainPicture; }
     int TransitionsPlayed() const { return m_transitionsPlayed; }
     int FramesDrawn() const { return m_framesDrawn; }
+    // Picture changes whose picture the fetcher had been started on, and the others.
+    int ChangesForeseen() const { return m_changesForeseen; }
+    int ChangesNotForeseen() const { return m_changesNotForeseen; }
     TAnimEngine* Engine() { return m_engine.get(); }
 
 private:
@@ -139,7 +148,9 @@ private:
     void PreparePlain(const std::string& path);
     void PrepareContainer(const std::string& path);
     PlainSizing CurrentPlainSizing() const;
-    // Starts preparing the picture that comes next when the order is known.
+    ContainerSizing CurrentContainerSizing() const;
+    // Starts preparing the picture that comes next, as far as it can be
+    // foreseen.
     void PrefetchNext();
     void DrawFrameContents();
     void Pace();
@@ -155,10 +166,10 @@ private:
     TSlideshowTarget& m_target;
     Clock& m_clock;
 
-    // Two containers: the next one is loaded into the spare, so that a
-    // container that fails to load leaves the current picture untouched.
+    // The container shown (bound to the engine); the next one is loaded into
+    // a container of its own, so that one that fails to load leaves the
+    // current picture untouched.
     std::unique_ptr<TProject> m_container;
-    std::unique_ptr<TProject> m_spare;
     bool m_engineBound = false;
     bool m_drivenSprites = false;
     uint32_t m_spritesAdvancedAt = 0;
@@ -167,7 +178,13 @@ private:
     std::vector<int> m_transitionIds;
     Bitmap m_oldPicture, m_newPicture, m_workPicture;
     TBitmap32 m_plainPicture;
+    bool m_prefetch = true;
     std::unique_ptr<PictureFetcher> m_fetcher;
+    // The picture the fetcher was last started on, until the change; and how
+    // many changes it foresaw (for --verbose).
+    std::string m_foreseenPath;
+    int m_changesForeseen = 0;
+    int m_changesNotForeseen = 0;
     std::unique_ptr<TSoundEffect> m_soundPlayer;
     std::unique_ptr<TSoundSchedule> m_sounds;
     std::unique_ptr<TBackgroundMusic> m_music;

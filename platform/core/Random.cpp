@@ -50,6 +50,16 @@ double RandomReal()
     return static_cast<double>(Advance()) / 4294967296.0;
 }
 
+RandomStep RandomFrom(uint32_t state, int32_t n)
+{
+    RandomStep step;
+    step.state = state * 134775813u + 1u;
+    const uint64_t product
+        = static_cast<uint64_t>(step.state) * static_cast<uint64_t>(static_cast<uint32_t>(n));
+    step.value = static_cast<int32_t>(static_cast<uint32_t>(product >> 32));
+    return step;
+}
+
 void Randomize()
 {
     SetRandSeed(static_cast<uint32_t>(QueryPerformanceCounter()));

@@ -26,6 +26,16 @@ double RandomReal();
 // Seeds from the clock: the low 32 bits of the high-resolution counter.
 void Randomize();
 
+// One draw worked out from a given state without touching the generator:
+// what Random(n) returns when the generator is at `state`, and the state it
+// leaves. Lets a caller foresee draws (the next picture of a random order)
+// while the generator's own draw order stays as it is.
+struct RandomStep {
+    int32_t value = 0;
+    uint32_t state = 0;
+};
+RandomStep RandomFrom(uint32_t state, int32_t n);
+
 class ScopedRandSeed {
 public:
     explicit ScopedRandSeed(uint32_t seed);

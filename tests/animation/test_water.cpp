@@ -505,3 +505,41 @@ TEST(Water, CopyByJitterGivesTheSamePixelsAtEveryWidth)
         }
     }
 }
+
+TEST(Water, RegionMapNamesEveryMaskWordsRegionAndTheRowsEachRegionTouches)
+{
+    // Masks of runs of region words and others (the fourth byte ignored),
+    // as large as the picture, narrower, wider, shorter and taller.
+    const Pixel words[] = { kBlue, kMagenta, kRed, kYellow, 0, 0xFF0000FF, 0x12FF00FF, 0x0000FE, 0xFFFFFF };
+    std::mt19937 rng(7);
+    const std::pair<int, int> maskSizes[] = { { 37, 23 }, { 20, 23 }, { 50, 23 }, { 37, 10 }, { 37, 40 } };
+    for (auto [mw, mh] : maskSizes) {
+        ManualClock clock;
+        auto p = MakeProject(37, 23);
+        p->Mask = Bitmap(mw, mh, 0);
+        for (int y = 0; y < mh; ++y)
+            for (int x = 0; x < mw;) {
+                const Pixel word = words[rng() % std::size(words)];
+                const int run = 1 + static_cast<int>(rng() % (y % 3 == 0 ? 40 : 6));
+                for (int end = std::min(mw, x + run); x < end; ++x)
+                    p->Mask.At(x, y) = word;
+            }
+        TAnimEngine engine(clock);
+        Bind(engine, *p);
+        std::array<int, 4> top { 50000, 50000, 50000, 50000 }, bottom {};
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x) {
+                const int r = x < mw && y < mh ? RegionOfMaskWord(p->Mask.At(x, y)) : -1;
+                ASSERT_EQ(engine.RegionAt(x, y), r) << mw << "x" << mh << " at " << x << "," << y;
+                if (r >= 0) {
+                    top[static_cast<size_t>(r)] = std::min(top[static_cast<size_t>(r)], y);
+                    bottom[static_cast<size_t>(r)] = std::max(bottom[static_cast<size_t>(r)], y);
+                }
+            }
+        for (int r = 0; r < 4; ++r) {
+            EXPECT_EQ(engine.GetRegionTop(r), top[static_cast<size_t>(r)])
+                << mw << "x" << mh << " region " << r;
+            EXPECT_EQ(engine.GetRegionBottom(r), bottom[static_cast<size_t>(r)]);
+        }
+    }
+}

@@ -2,6 +2,7 @@
 // preparing it on the spot, only for the picture and sizing asked for, and
 // the loader's failure at the same place.
 #include "display/PictureFetcher.h"
+#include "package/ContainerWriter.h"
 #include "tests/display/test_slideshow_support.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,196 @@ TEST(PictureFetcher, ABrokenPictureFailsWhereItIsTaken)
     SaveBmp(Gradient(8, 8), good);
     fetcher.Start(good, sizing);
     EXPECT_TRUE(fetcher.Take(good, sizing).has_value());
+}
+
+// A container with a mask and a wave, so fitting has all of it to scale.
+std::string WriteContainerFile(const TempFolder& dir, const std::string& name, int w, int h)
+{
+    Bitmap mask(w, h, 0);
+    for (int y = h / 2; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            mask.At(x, y) = 0x0000FF;
+    ContainerContents c = MakeContainer("fetched", Gradient(w, h), mask, 16);
+    TWaveParam wave;
+    wave.Amplitude = 9;
+    wave.JitterRange = 7;
+    wave.WaveCount = 3;
+    c.Waves = { wave };
+    const std::string path = dir.File(name);
+    SaveContainer(c, path);
+    return path;
+}
+
+TEST(PictureFetcher, PreparesTheSameContainersAsOnTheSpot)
+{
+    const TempFolder dir("fetcher");
+    const std::string path = WriteContainerFile(dir, "c.qlp", 90, 50);
+    ContainerSizing own;
+    own.speedPercent = 70;
+    ContainerSizing stretched = own;
+    stretched.stretch = true;
+    stretched.screenW = 160;
+    stretched.screenH = 120;
+    ContainerSizing proportional = stretched;
+    proportional.proportional = true;
+    ContainerSizing presenter = stretched;
+    presenter.presenter = true;
+    presenter.presenterFrame = true;
+    presenter.frameW = 64;
+    presenter.frameH = 48;
+    ContainerSizing presenterNoFrame = presenter;
+    presenterNoFrame.presenterFrame = false;
+    PictureFetcher fetcher;
+    for (const ContainerSizing& sizing : { own, stretched, proportional, presenter, presenterNoFrame }) {
+        const PreparedContainer direct = PrepareContainerFile(path, sizing);
+        fetcher.Start(path, sizing);
+        std::optional<PreparedContainer> ready = fetcher.Take(path, sizing);
+        ASSERT_TRUE(ready.has_value());
+        ASSERT_TRUE(ready->container);
+        const TProject& a = *ready->container;
+        const TProject& b = *direct.container;
+        EXPECT_EQ(a.Picture, b.Picture);
+        EXPECT_EQ(a.Mask, b.Mask);
+        EXPECT_EQ(a.Waves[0].Amplitude, b.Waves[0].Amplitude);
+        EXPECT_EQ(a.Waves[0].JitterRange, b.Waves[0].JitterRange);
+        EXPECT_EQ(a.SpeedPercent, 70);
+        EXPECT_EQ(ready->imageW, direct.imageW);
+        EXPECT_EQ(ready->imageH, direct.imageH);
+        EXPECT_FALSE(fetcher.Take(path, sizing).has_value()); // taken once
+    }
+    // The sizes: its own, the screen, fitted into it, the presenter's frame
+    // shown over the whole screen.
+    EXPECT_EQ(PrepareContainerFile(path, own).container->Picture.Width(), 90);
+    EXPECT_EQ(PrepareContainerFile(path, stretched).imageW, 160);
+    EXPECT_EQ(PrepareContainerFile(path, proportional).imageH, 89);
+    const PreparedContainer framed = PrepareContainerFile(path, presenter);
+    EXPECT_EQ(framed.container->Picture.Width(), 64);
+    EXPECT_EQ(framed.imageW, 160);
+    EXPECT_EQ(PrepareContainerFile(path, presenterNoFrame).container->Picture.Width(), 90);
+}
+
+TEST(PictureFetcher, AContainerFailsWhereItIsTakenWithTheReasonOfTheSpot)
+{
+    const TempFolder dir("fetcher");
+    const std::string good = WriteContainerFile(dir, "good.qlp", 20, 10);
+    std::vector<uint8_t> bytes = WriteContainer(MakeContainer("cut", Gradient(40, 30), Bitmap(), 16));
+    bytes.resize(bytes.size() / 3);
+    const std::string cut = dir.File("cut.qlp");
+    std::ofstream(cut, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const std::string gone = dir.File("gone.qlp");
+    const ContainerSizing sizing;
+    PictureFetcher fetcher;
+    for (const std::string& path : { cut, gone, dir.Path() }) {
+        std::string onTheSpot;
+        try {
+            PrepareContainerFile(path, sizing);
+        } catch (const ContainerLoadError& e) {
+            onTheSpot = e.what();
+        }
+        ASSERT_FALSE(onTheSpot.empty()) << path;
+        fetcher.Start(path, sizing);
+        try {
+            fetcher.Take(path, sizing);
+            ADD_FAILURE() << path << " was prepared";
+        } catch (const ContainerLoadError& e) {
+            EXPECT_EQ(e.what(), onTheSpot);
+        }
+        if (path != cut) {
+            EXPECT_EQ(onTheSpot, "there is no such file");
+        }
+    }
+    // The fetcher goes on.
+    fetcher.Start(good, sizing);
+    EXPECT_TRUE(fetcher.Take(good, sizing).has_value());
+}
+
+TEST(PictureFetcher, AnotherPictureDropsWhatWasPreparedForTheFirst)
+{
+    // A guess that proves wrong: asking for any other picture or kind lets
+    // go of the container prepared, and the right one comes from the worker.
+    const TempFolder dir("fetcher");
+    const std::string a = WriteContainerFile(dir, "a.qlp", 30, 20);
+    const std::string b = WriteContainerFile(dir, "b.qlp", 20, 30);
+    const ContainerSizing sizing;
+    PictureFetcher fetcher;
+    fetcher.Start(a, sizing);
+    for (int i = 0; i < 5000 && !fetcher.Ready(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(fetcher.Ready());
+    EXPECT_FALSE(fetcher.Take(a, PlainSizing {}).has_value()); // a plain picture of the same path
+    EXPECT_FALSE(fetcher.Ready());
+    EXPECT_FALSE(fetcher.Take(a, sizing).has_value()); // dropped with the wrong guess
+    fetcher.Start(a, sizing);
+    fetcher.Start(b, sizing); // a is dropped, under way or not
+    const std::optional<PreparedContainer> ready = fetcher.Take(b, sizing);
+    ASSERT_TRUE(ready.has_value());
+    EXPECT_EQ(ready->container->Picture.Height(), 30);
+}
+
+TEST(PictureFetcher, RequestsFromTheSlideshowThreadWhileTheWorkerPrepares)
+{
+    // Plain pictures and containers asked for, replaced and taken in quick
+    // succession while the worker is busy (run under the thread checker).
+    const TempFolder dir("fetcher");
+    const std::string c = WriteContainerFile(dir, "c.qlp", 120, 90);
+    const std::string p = dir.File("p.bmp");
+    SaveBmp(Gradient(120, 90), p);
+    ContainerSizing fit;
+    fit.stretch = true;
+    fit.screenW = 300;
+    fit.screenH = 200;
+    PlainSizing plain;
+    plain.stretch = true;
+    plain.screenW = 300;
+    plain.screenH = 200;
+    PictureFetcher fetcher;
+    for (int i = 0; i < 40; ++i) {
+        fetcher.Start(c, fit);
+        if (i % 3 == 0)
+            fetcher.Start(p, plain);
+        if (i % 2 == 0) {
+            const bool plainAsked = i % 3 == 0;
+            if (plainAsked) {
+                EXPECT_TRUE(fetcher.Take(p, plain).has_value());
+            } else {
+                EXPECT_EQ(fetcher.Take(c, fit)->container->Picture.Width(), 300);
+            }
+        }
+    }
+}
+
+TEST(PictureFetcher, APreparationNobodyWantsIsGivenUpBetweenItsSteps)
+{
+    const TempFolder dir("fetcher");
+    const std::string c = WriteContainerFile(dir, "c.qlp", 40, 30);
+    const std::string p = dir.File("p.bmp");
+    SaveBmp(Gradient(40, 30), p);
+    ContainerSizing fit;
+    fit.stretch = true;
+    fit.screenW = 80;
+    fit.screenH = 60;
+    PlainSizing plain;
+    plain.stretch = true;
+    plain.screenW = 80;
+    plain.screenH = 60;
+    const auto dropIt = [] { return true; };
+    EXPECT_THROW(PrepareContainerFile(c, fit, dropIt), PreparationDropped);
+    EXPECT_THROW(PreparePlainPicture(p, plain, dropIt), PreparationDropped);
+    // A failure comes before the question.
+    EXPECT_THROW(PrepareContainerFile(dir.File("gone.qlp"), fit, dropIt), ContainerLoadError);
+    // A picture asked for again while its first preparation is given up is
+    // prepared once more, never reported as failed.
+    PictureFetcher fetcher;
+    for (int i = 0; i < 30; ++i) {
+        fetcher.Start(c, fit);
+        fetcher.Start(p, plain);
+        fetcher.Start(c, fit);
+        std::optional<PreparedContainer> ready;
+        EXPECT_NO_THROW(ready = fetcher.Take(c, fit));
+        ASSERT_TRUE(ready.has_value());
+        EXPECT_EQ(ready->container->Picture.Width(), 80);
+    }
 }
 
 } // namespace

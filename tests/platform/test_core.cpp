@@ -80,6 +80,30 @@ TEST(Random, ScopedSeedRestoresTheStateAndIsReproducible)
     EXPECT_EQ(a, b);
 }
 
+TEST(Random, ForeseenDrawsEqualTheGeneratorsOwn)
+{
+    // RandomFrom(state, n) is Random(n) with the generator at state, and
+    // leaves the state the draw leaves, for every kind of n.
+    const int32_t ns[] = { 0, 1, 2, 3, 7, 100, 1000, 65536, INT32_MAX, -1, -5, INT32_MIN };
+    uint32_t seed = 0x9E3779B9u;
+    for (int round = 0; round < 2000; ++round) {
+        seed = seed * 2654435761u + static_cast<uint32_t>(round);
+        SetRandSeed(seed);
+        uint32_t state = seed;
+        for (int draw = 0; draw < 8; ++draw) {
+            const int32_t n = ns[static_cast<size_t>(round + draw) % std::size(ns)];
+            const RandomStep step = RandomFrom(state, n);
+            ASSERT_EQ(step.value, Random(n)) << "seed " << seed << " n " << n;
+            ASSERT_EQ(step.state, GetRandSeed());
+            state = step.state;
+        }
+    }
+    // Foreseeing draws nothing.
+    SetRandSeed(5);
+    (void)RandomFrom(5, 10);
+    EXPECT_EQ(GetRandSeed(), 5u);
+}
+
 TEST(Random, DrawsFromManyThreadsAreNeverLost)
 {
     SetRandSeed(1);
