@@ -43,12 +43,17 @@ PictureFetcher::PictureFetcher()
 
 PictureFetcher::~PictureFetcher()
 {
+    Stop();
+    m_thread.join();
+}
+
+void PictureFetcher::Stop()
+{
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_stop = true;
     }
     m_changed.notify_all();
-    m_thread.join();
 }
 
 void PictureFetcher::Start(const std::string& path, const PlainSizing& sizing)

@@ -44,6 +44,9 @@ class PictureFetcher {
 public:
     PictureFetcher();
     ~PictureFetcher(); // waits for a preparation under way to reach its next step
+    // Asks the worker to give up what it prepares and to take nothing more,
+    // without waiting for it; Start and Take are not called afterwards.
+    void Stop();
     PictureFetcher(const PictureFetcher&) = delete;
     PictureFetcher& operator=(const PictureFetcher&) = delete;
 

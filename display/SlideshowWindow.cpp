@@ -699,7 +699,13 @@ void TQLfmScrSvr::FormClose()
     if (m_engine)
         m_engine->ReleaseProject();
     m_container.reset();
-    m_fetcher.reset(); // waits for a picture under way
+    // The worker gives up what it prepares; it is waited for only when the
+    // window itself goes, after it has left the screen, so closing shows at
+    // once even in the middle of a large decode.
+    if (m_fetcher) {
+        m_fetcher->Stop();
+        m_stoppedFetcher = std::move(m_fetcher);
+    }
     m_target.SetCursorHidden(false);
     m_idleInstalled = false;
     m_engine.reset();

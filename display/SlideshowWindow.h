@@ -180,6 +180,8 @@ private:
     TBitmap32 m_plainPicture;
     bool m_prefetch = true;
     std::unique_ptr<PictureFetcher> m_fetcher;
+    // Stopped by the close; waited for when the window goes.
+    std::unique_ptr<PictureFetcher> m_stoppedFetcher;
     // The picture the fetcher was last started on, until the change; and how
     // many changes it foresaw (for --verbose).
     std::string m_foreseenPath;
