@@ -33,13 +33,14 @@ Span1 ClipSpan(Span1 a, Span1 b)
 }
 
 // A scaled row copy planned once per stretch, for destination pixels in
-// blocks of eight. A block whose sources lie within eight (or sixteen)
-// neighbouring source columns reads them with one (or two) unaligned loads
-// and a lane permutation; any other block (shrinking by more than two, or
-// too near the end of the source row for a whole load) gathers.
+// blocks of eight. A block whose sources lie within eight, sixteen or
+// thirty-two neighbouring source columns reads them with one, two or four
+// unaligned loads and lane permutations; any other block (shrinking by more
+// than four, or too near the end of the source row for whole loads) reads its
+// eight pixels one by one. (A hardware gather is slower than either here.)
 struct RowPlan {
-    enum Kind : uint8_t { OneLoad, TwoLoads, Gather };
-    std::vector<int32_t> first; // per block: first source column loaded (0 for a gather)
+    enum Kind : uint8_t { OneLoad, TwoLoads, FourLoads, Single };
+    std::vector<int32_t> first; // per block: first source column loaded (0 for single reads)
     std::vector<int32_t> lanes; // eight per block: source column minus first
     std::vector<uint8_t> kind;
     int blocks = 0;
@@ -57,12 +58,14 @@ RowPlan PlanRow(const int* xm, int n, int readable)
     for (int b = 0; b < plan.blocks; ++b) {
         const int* m = xm + 8 * b;
         const int lo = *std::min_element(m, m + 8), hi = *std::max_element(m, m + 8);
-        RowPlan::Kind kind = RowPlan::Gather;
+        RowPlan::Kind kind = RowPlan::Single;
         if (hi - lo < 8 && lo + 8 <= readable)
             kind = RowPlan::OneLoad;
         else if (hi - lo < 16 && lo + 16 <= readable)
             kind = RowPlan::TwoLoads;
-        const int base = kind == RowPlan::Gather ? 0 : lo;
+        else if (hi - lo < 32 && lo + 32 <= readable)
+            kind = RowPlan::FourLoads;
+        const int base = kind == RowPlan::Single ? 0 : lo;
         plan.first[static_cast<size_t>(b)] = base;
         plan.kind[static_cast<size_t>(b)] = kind;
         for (int k = 0; k < 8; ++k)
@@ -72,33 +75,65 @@ RowPlan PlanRow(const int* xm, int n, int readable)
 }
 
 #if defined(QLC_BLIT_AVX2)
+__attribute__((target("avx2"))) inline __m256i LoadEight(const Pixel* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// One planned block: all of its source pixels are read before any of its
+// eight destination pixels is written.
+__attribute__((target("avx2"))) inline void StretchBlockAvx2(
+    Pixel* d, const Pixel* s, uint8_t kind, int32_t first, const int32_t* lanes)
+{
+    const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
+    const Pixel* p = s + first;
+    __m256i v;
+    if (kind == RowPlan::OneLoad)
+        v = _mm256_permutevar8x32_epi32(LoadEight(p), idx);
+    else if (kind == RowPlan::TwoLoads)
+        v = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(LoadEight(p), idx),
+            _mm256_permutevar8x32_epi32(LoadEight(p + 8), idx),
+            _mm256_cmpgt_epi32(idx, _mm256_set1_epi32(7)));
+    else if (kind == RowPlan::FourLoads) {
+        const __m256i lo = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(LoadEight(p), idx),
+            _mm256_permutevar8x32_epi32(LoadEight(p + 8), idx),
+            _mm256_cmpgt_epi32(idx, _mm256_set1_epi32(7)));
+        const __m256i hi = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(LoadEight(p + 16), idx),
+            _mm256_permutevar8x32_epi32(LoadEight(p + 24), idx),
+            _mm256_cmpgt_epi32(idx, _mm256_set1_epi32(23)));
+        v = _mm256_blendv_epi8(lo, hi, _mm256_cmpgt_epi32(idx, _mm256_set1_epi32(15)));
+    } else {
+        alignas(32) Pixel t[8];
+        for (int k = 0; k < 8; ++k)
+            t[k] = s[lanes[k]];
+        v = _mm256_load_si256(reinterpret_cast<const __m256i*>(t));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v);
+}
+
+// Backward: blocks from the right end of the row to its left (the pixels
+// past the last whole block first), for a row stretched onto itself whose
+// every pixel takes a source column at or left of its own.
+template <bool Backward>
 __attribute__((target("avx2"))) void StretchRowAvx2(
     Pixel* d, const Pixel* s, const RowPlan& plan, const int* xm, int n)
 {
-    const __m256i seven = _mm256_set1_epi32(7);
     // Local copies: the stores through d could otherwise alias the plan.
     const int32_t* lanes = plan.lanes.data();
     const int32_t* first = plan.first.data();
     const uint8_t* kind = plan.kind.data();
     const int blocks = plan.blocks;
-    for (int b = 0; b < blocks; ++b) {
-        const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 8 * b));
-        const Pixel* p = s + first[b];
-        __m256i v;
-        if (kind[b] == RowPlan::OneLoad)
-            v = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), idx);
-        else if (kind[b] == RowPlan::TwoLoads) {
-            const __m256i lo
-                = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), idx);
-            const __m256i hi = _mm256_permutevar8x32_epi32(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8)), idx);
-            v = _mm256_blendv_epi8(lo, hi, _mm256_cmpgt_epi32(idx, seven));
-        } else
-            v = _mm256_i32gather_epi32(reinterpret_cast<const int*>(s), idx, 4);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8 * b), v);
+    if constexpr (Backward) {
+        for (int j = n - 1; j >= 8 * blocks; --j)
+            d[j] = s[xm[j]];
+        for (int b = blocks - 1; b >= 0; --b)
+            StretchBlockAvx2(d + 8 * b, s, kind[b], first[b], lanes + 8 * b);
+    } else {
+        for (int b = 0; b < blocks; ++b)
+            StretchBlockAvx2(d + 8 * b, s, kind[b], first[b], lanes + 8 * b);
+        for (int j = 8 * blocks; j < n; ++j)
+            d[j] = s[xm[j]];
     }
-    for (int j = 8 * blocks; j < n; ++j)
-        d[j] = s[xm[j]];
 }
 #endif
 
@@ -213,8 +248,8 @@ void StretchRect(
     // Reading from the destination bitmap itself: copy rows in an order in
     // which no source row is overwritten before it is read (bottom-up when
     // every row reads from at or above itself, top-down when from at or
-    // below), and read a row onto itself through a row buffer. When no such
-    // order exists the source rows go through a temporary bitmap.
+    // below). When no such order exists the source rows go through a
+    // temporary bitmap.
     Bitmap temp;
     const Bitmap* from = &src;
     int tempTop = 0;
@@ -246,15 +281,50 @@ void StretchRect(
             tempTop = rmin;
         }
     }
+    // A row read onto itself is stretched in place when every pixel takes a
+    // source column on one side of its own (walking away from that side, no
+    // column is overwritten before it is read); otherwise it is stretched
+    // into a row buffer first.
+    enum class InPlace { Forward, Backward, Buffered };
+    InPlace inPlace = InPlace::Buffered;
     std::vector<Pixel> rowBuffer;
-    // Sixteen spare pixels: a planned block may load up to fifteen columns
-    // past the last one it takes.
-    if (same && from == &src)
-        rowBuffer.resize(static_cast<size_t>(lastSrcX - firstSrcX + 1 + 16));
+    if (same && from == &src) {
+        bool allRight = true, allLeft = true;
+        for (int j = 0; j < n; ++j) {
+            allRight = allRight && xm[j] >= x0 + xa + j;
+            allLeft = allLeft && xm[j] <= x0 + xa + j;
+        }
+        inPlace = allRight ? InPlace::Forward : allLeft ? InPlace::Backward : InPlace::Buffered;
+        if (inPlace == InPlace::Buffered)
+            rowBuffer.resize(static_cast<size_t>(n));
+    }
 #if defined(QLC_BLIT_AVX2)
     const bool planned = !unscaledX && n >= 8 && CpuHasAvx2();
     const RowPlan plan = planned ? PlanRow(xm, n, src.Width()) : RowPlan {};
 #endif
+    // One row: n pixels into d from the source row s, walking backward or
+    // forward.
+    auto stretchRow = [&](Pixel* d, const Pixel* s, bool backward) {
+        if (unscaledX) {
+            std::memmove(d, s + firstSrcX, static_cast<size_t>(n) * sizeof(Pixel));
+            return;
+        }
+#if defined(QLC_BLIT_AVX2)
+        if (planned) {
+            if (backward)
+                StretchRowAvx2<true>(d, s, plan, xm, n);
+            else
+                StretchRowAvx2<false>(d, s, plan, xm, n);
+            return;
+        }
+#endif
+        if (backward)
+            for (int j = n - 1; j >= 0; --j)
+                d[j] = s[xm[j]];
+        else
+            for (int j = 0; j < n; ++j)
+                d[j] = s[xm[j]];
+    };
 
     int prevSrcRow = -1;
     int prevDstRow = -1;
@@ -273,19 +343,13 @@ void StretchRect(
         } else {
             const Pixel* s = from->Row(r - tempTop);
             if (same && from == &src && r == y) {
-                std::memcpy(rowBuffer.data(), s + firstSrcX,
-                    static_cast<size_t>(lastSrcX - firstSrcX + 1) * sizeof(Pixel));
-                s = rowBuffer.data() - firstSrcX;
-            }
-            if (unscaledX)
-                std::memcpy(d, s + firstSrcX, static_cast<size_t>(n) * sizeof(Pixel));
-#if defined(QLC_BLIT_AVX2)
-            else if (planned)
-                StretchRowAvx2(d, s, plan, xm, n);
-#endif
-            else
-                for (int j = 0; j < n; ++j)
-                    d[j] = s[xm[j]];
+                if (inPlace == InPlace::Buffered) {
+                    stretchRow(rowBuffer.data(), s, false);
+                    std::memcpy(d, rowBuffer.data(), static_cast<size_t>(n) * sizeof(Pixel));
+                } else
+                    stretchRow(d, s, inPlace == InPlace::Backward);
+            } else
+                stretchRow(d, s, false);
         }
         prevSrcRow = r;
         prevDstRow = y;
