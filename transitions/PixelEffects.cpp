@@ -1,7 +1,9 @@
 // Pixel effects: Fade, Pixelate, Dissolve and the two Random Bars. They walk
 // the pixel rows directly. Dissolve and Random Bars consume random numbers in
 // storage order, which puts the bottom row first; our bitmaps keep the top
-// row first, so those walks run over the rows from the last to the first.
+// row first, so Random Bars walks the rows from the last to the first, and
+// Dissolve computes each row's generator state in that order first and then
+// draws the rows top first.
 #include "transitions/PixelEffects.h"
 
 #include <algorithm>
