@@ -44,6 +44,7 @@ struct RowPlan {
     std::vector<int32_t> lanes; // eight per block: source column minus first
     std::vector<uint8_t> kind;
     int blocks = 0;
+    bool allOneLoad = false; // every block is OneLoad (enlarging rows)
 };
 
 // xm: the source column of each of the n destination pixels, all inside a
@@ -71,6 +72,8 @@ RowPlan PlanRow(const int* xm, int n, int readable)
         for (int k = 0; k < 8; ++k)
             plan.lanes[static_cast<size_t>(8 * b + k)] = m[k] - base;
     }
+    plan.allOneLoad
+        = std::all_of(plan.kind.begin(), plan.kind.end(), [](uint8_t k) { return k == RowPlan::OneLoad; });
     return plan;
 }
 
@@ -128,6 +131,14 @@ __attribute__((target("avx2"))) void StretchRowAvx2(
             d[j] = s[xm[j]];
         for (int b = blocks - 1; b >= 0; --b)
             StretchBlockAvx2(d + 8 * b, s, kind[b], first[b], lanes + 8 * b);
+    } else if (plan.allOneLoad) {
+        for (int b = 0; b < blocks; ++b) {
+            const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 8 * b));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8 * b),
+                _mm256_permutevar8x32_epi32(LoadEight(s + first[b]), idx));
+        }
+        for (int j = 8 * blocks; j < n; ++j)
+            d[j] = s[xm[j]];
     } else {
         for (int b = 0; b < blocks; ++b)
             StretchBlockAvx2(d + 8 * b, s, kind[b], first[b], lanes + 8 * b);
