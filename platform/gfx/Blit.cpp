@@ -331,7 +331,7 @@ PlannedStretch::PlannedStretch(
             allBelow = allBelow && r >= y0 + k;
         }
         m_rowLocal = allAbove && allBelow;
-        if (allAbove)
+        if (allAbove && !allBelow)
             m_bottomUp = true;
         else if (!allBelow) {
             int rmin = src.Height(), rmax = -1;
@@ -361,6 +361,12 @@ PlannedStretch::PlannedStretch(
         m_inPlace = allRight ? InPlace::Forward : allLeft ? InPlace::Backward : InPlace::Buffered;
         if (m_inPlace == InPlace::Buffered)
             m_rowBuffer.resize(static_cast<size_t>(n));
+        // Rows that each read only themselves may go either way: the way
+        // each row is walked, so the whole stretch is one stream through
+        // memory, ascending or descending (measured clearly faster than
+        // rows walked against their pixels).
+        if (m_rowLocal)
+            m_bottomUp = m_inPlace == InPlace::Backward;
     }
 #if defined(QLC_BLIT_AVX2)
     m_planned = !m_unscaledX && n >= 8 && CpuHasAvx2();
