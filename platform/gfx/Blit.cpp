@@ -166,7 +166,9 @@ std::vector<int> StretchAxisMap(int s, int d, int srcStart, int srcSize, bool ve
         if (j < 0 || j >= D)
             continue;
         int64_t lo, hi;
-        if (S <= D) {
+        if (S == D) // a copy: no division needed
+            lo = hi = j;
+        else if (S <= D) {
             // ceil((2j + 1) S / 2D) - 1
             lo = hi = FloorDiv((2 * j + 1) * S + 2 * D - 1, 2 * D) - 1;
         } else {

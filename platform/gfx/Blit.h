@@ -57,7 +57,9 @@ constexpr BlitStep StretchStep(
 // part of a row in turn: a frame made of rectangles side by side is then
 // read and written in row order, as a whole-frame copy is, instead of in
 // separate column bands. When a step reads rows of dst other than the one it
-// writes, the steps simply run one after another.
+// writes, or stretches rows of dst onto themselves from right to left (each
+// pixel taking a column left of its own, as a squeeze to the right does), the
+// steps simply run one after another.
 void ComposeRows(Bitmap& dst, std::span<const BlitStep> steps);
 
 // The source index every destination index of one axis takes (-1: none), for
