@@ -1,7 +1,9 @@
 // Pixel effects: Fade, Pixelate, Dissolve and the two Random Bars. They walk
 // the pixel rows directly. Dissolve and Random Bars consume random numbers in
 // storage order, which puts the bottom row first; our bitmaps keep the top
-// row first, so those walks run over the rows from the last to the first.
+// row first, so Random Bars walks the rows from the last to the first, and
+// Dissolve computes each row's generator state in that order first and then
+// draws the rows top first.
 #include "transitions/PixelEffects.h"
 
 #include <algorithm>
@@ -330,11 +332,17 @@ void DissolveFrame(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t P, 
     if (loop == RowLoop::Widest && HaveAvx2())
         row = &DissolveRowAvx2;
 #endif
+    // The draws run in storage order, bottom row first; the rows are drawn
+    // top first (memory order, which the prefetchers follow far better than
+    // rows walked upward), each from its own starting state.
+    std::vector<uint32_t> starts(static_cast<size_t>(rows));
     uint32_t state = GetRandSeed();
-    for (int y = rows - 1; y >= 0; --y) { // storage order: bottom row first
-        row(T.Row(y), I.Row(y), w, state, limit, j);
+    for (int y = rows - 1; y >= 0; --y) {
+        starts[static_cast<size_t>(y)] = state;
         state = rowA * state + rowC;
     }
+    for (int y = 0; y < rows; ++y)
+        row(T.Row(y), I.Row(y), w, starts[static_cast<size_t>(y)], limit, j);
 }
 
 void RandomBarsVerticalFrame(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t P, RowLoop loop)

@@ -103,27 +103,51 @@ void SplitOffset(int off, Pixel& add, Pixel& sub)
 
 } // namespace
 
+namespace {
+
+// ShadeColumns prepared once for a bitmap width: the bytes added to and
+// taken from each shaded column.
+class ColumnShade {
+public:
+    ColumnShade(int width, uint8_t Amount, int32_t Left, int32_t Count)
+    {
+        if (Count < 2 || Amount == 0)
+            return;
+        std::vector<int32_t> offsets(static_cast<size_t>(Count));
+        ShadeColumnOffsets(Amount, Count, offsets.data());
+        m_x0 = std::max(Left, 0);
+        const int x1 = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(Left) + Count, width));
+        if (m_x0 >= x1)
+            return;
+        m_n = x1 - m_x0;
+        m_add.resize(static_cast<size_t>(m_n));
+        m_sub.resize(static_cast<size_t>(m_n));
+        for (int i = 0; i < m_n; ++i)
+            SplitOffset(offsets[static_cast<size_t>(m_x0 - Left + i)], m_add[static_cast<size_t>(i)],
+                m_sub[static_cast<size_t>(i)]);
+    }
+    void Apply(Pixel* row) const
+    {
+        if (m_n > 0)
+            ShadeRow(row + m_x0, m_add.data(), m_sub.data(), m_n, true);
+    }
+
+private:
+    int m_x0 = 0, m_n = 0;
+    std::vector<Pixel> m_add, m_sub;
+};
+
+} // namespace
+
 void ShadeColumns(Bitmap& Target, uint8_t Amount, int32_t Left, int32_t Count)
 {
     if (!FastPathsEnabled()) {
         reference::ShadeColumns(Target, Amount, Left, Count);
         return;
     }
-    if (Count < 2 || Amount == 0)
-        return;
-    std::vector<int32_t> offsets(static_cast<size_t>(Count));
-    ShadeColumnOffsets(Amount, Count, offsets.data());
-    const int x0 = std::max(Left, 0),
-              x1 = std::min<int64_t>(static_cast<int64_t>(Left) + Count, Target.Width());
-    if (x0 >= x1)
-        return;
-    const int n = x1 - x0;
-    std::vector<Pixel> add(static_cast<size_t>(n)), sub(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        SplitOffset(offsets[static_cast<size_t>(x0 - Left + i)], add[static_cast<size_t>(i)],
-            sub[static_cast<size_t>(i)]);
+    const ColumnShade shade(Target.Width(), Amount, Left, Count);
     for (int y = 0; y < Target.Height(); ++y)
-        ShadeRow(Target.Row(y) + x0, add.data(), sub.data(), n, true);
+        shade.Apply(Target.Row(y));
 }
 
 void ShadeRows(Bitmap& Target, uint8_t Amount, int32_t Top, int32_t Count)
@@ -148,7 +172,47 @@ void ShadeRows(Bitmap& Target, uint8_t Amount, int32_t Top, int32_t Count)
 
 namespace {
 
-constexpr uint8_t kRollShade = 48;
+// Target row columns dstFirst - k from Incoming row columns srcFirst + k,
+// for k0 <= k < k1.
+void RollRow(Pixel* target, const Pixel* incoming, int dstFirst, int srcFirst, int k0, int k1)
+{
+    Pixel* d = target + dstFirst;
+    const Pixel* s = incoming + srcFirst;
+    int k = k0;
+#if defined(__SSE2__)
+    for (; k + 4 <= k1; k += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d - k - 3), _mm_shuffle_epi32(v, 0x1B));
+    }
+#endif
+    for (; k < k1; ++k)
+        d[-k] = s[k];
+}
+
+} // namespace
+
+void UnrollColumns(Bitmap& Target, const Bitmap& Incoming, int32_t H, int32_t RollDst, int32_t RollSrc,
+    int32_t R, int32_t CopyLeft, int32_t CopyWidth, int32_t ShadeLeft)
+{
+    if (!FastPathsEnabled()) {
+        reference::UnrollColumns(Target, Incoming, H, RollDst, RollSrc, R, CopyLeft, CopyWidth, ShadeLeft);
+        return;
+    }
+    // The roll's k where both columns lie inside their bitmaps.
+    const int k0 = std::max({ 0, RollDst - Target.Width() + 1, -RollSrc });
+    const int k1 = std::min({ R, RollDst + 1, Incoming.Width() - RollSrc });
+    const int rollRows = R > 0 && k0 < k1 ? std::min(Target.Height(), Incoming.Height()) : 0;
+    const ColumnShade shade(Target.Width(), kRollShade, ShadeLeft, R);
+    for (int y = 0; y < Target.Height(); ++y) {
+        if (y < rollRows)
+            RollRow(Target.Row(y), Incoming.Row(y), RollDst, RollSrc, k0, k1);
+        if (y < H)
+            CopyRect(Target, CopyLeft, y, CopyWidth, 1, Incoming, CopyLeft, y);
+        shade.Apply(Target.Row(y));
+    }
+}
+
+namespace {
 
 int RollWidth(int side, int extent)
 {
@@ -158,27 +222,6 @@ int RollWidth(int side, int extent)
     else if (side - extent < 2 * r)
         r = (side - extent) / 2;
     return r;
-}
-
-// Mirrored roll of r columns: Target column dstFirst - k takes Incoming
-// column srcFirst + k. Walks row by row for the cache.
-void RollColumns(Bitmap& T, const Bitmap& I, int dstFirst, int srcFirst, int r)
-{
-    if (r <= 0)
-        return;
-    // Keep k where both columns lie inside their bitmaps.
-    int k0 = 0, k1 = r; // [k0, k1)
-    k0 = std::max({ k0, dstFirst - T.Width() + 1, -srcFirst });
-    k1 = std::min({ k1, dstFirst + 1, I.Width() - srcFirst });
-    if (k0 >= k1)
-        return;
-    const int h = std::min(T.Height(), I.Height());
-    for (int y = 0; y < h; ++y) {
-        Pixel* d = T.Row(y) + dstFirst;
-        const Pixel* s = I.Row(y) + srcFirst;
-        for (int k = k0; k < k1; ++k)
-            d[-k] = s[k];
-    }
 }
 
 // Mirrored roll of r rows: Target row dstFirst - k takes Incoming row
@@ -196,9 +239,7 @@ void RollRows(Bitmap& T, const Bitmap& I, int dstFirst, int srcFirst, int r)
 void UnrollFromLeft(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t X, int32_t, int32_t)
 {
     const int r = RollWidth(W, X);
-    RollColumns(T, I, X + r - 1, X + r, r);
-    CopyRect(T, 0, 0, X, H, I, 0, 0);
-    ShadeColumns(T, kRollShade, X, r);
+    UnrollColumns(T, I, H, X + r - 1, X + r, r, 0, X, X);
 }
 
 void UnrollFromRight(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t X, int32_t, int32_t)
@@ -207,9 +248,7 @@ void UnrollFromRight(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t X
     const int L = W - X;
     // On the last frames the first source column can be -1; that column
     // of the roll keeps the outgoing picture.
-    RollColumns(T, I, L - 1, L - 2 * r - 1, r);
-    CopyRect(T, L, 0, X, H, I, L, 0);
-    ShadeColumns(T, kRollShade, L - r, r);
+    UnrollColumns(T, I, H, L - 1, L - 2 * r - 1, r, L, X, L - r);
 }
 
 void UnrollFromTop(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t, int32_t Y, int32_t)
@@ -229,32 +268,35 @@ void UnrollFromBottom(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t,
     ShadeRows(T, kRollShade, top - r, r);
 }
 
+// The revealed part and the stretched strip are drawn together row by row.
 void BuildUpFromRight(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t X, int32_t, int32_t)
 {
-    CopyRect(T, 0, 0, X, H, I, 0, 0);
     const int s = std::min(W - X, W / 10);
-    StretchRect(T, X, 0, W - X, H, I, X, 0, s, H);
+    const BlitStep steps[] = { CopyStep(I, 0, 0, X, H, 0, 0), StretchStep(I, X, 0, W - X, H, X, 0, s, H) };
+    ComposeRows(T, steps);
 }
 
 void BuildUpFromLeft(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t X, int32_t, int32_t)
 {
-    CopyRect(T, W - X, 0, X, H, I, W - X, 0);
     const int x0 = std::max(W - X - W / 10, 0);
-    StretchRect(T, 0, 0, W - X, H, I, x0, 0, W - X - x0, H);
+    const BlitStep steps[]
+        = { CopyStep(I, W - X, 0, X, H, W - X, 0), StretchStep(I, 0, 0, W - X, H, x0, 0, W - X - x0, H) };
+    ComposeRows(T, steps);
 }
 
 void ExpandGraduallyFromBottom(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t, int32_t Y, int32_t)
 {
-    CopyRect(T, 0, 0, W, Y, I, 0, 0);
     const int s = std::min(H - Y, H / 10);
-    StretchRect(T, 0, Y, W, H - Y, I, 0, Y, W, s);
+    const BlitStep steps[] = { CopyStep(I, 0, 0, W, Y, 0, 0), StretchStep(I, 0, Y, W, H - Y, 0, Y, W, s) };
+    ComposeRows(T, steps);
 }
 
 void ExpandInGraduallyFromTop(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t, int32_t Y, int32_t)
 {
-    CopyRect(T, 0, H - Y, W, Y, I, 0, H - Y);
     const int y0 = std::max(H - Y - H / 10, 0);
-    StretchRect(T, 0, 0, W, H - Y, I, 0, y0, W, H - Y - y0);
+    const BlitStep steps[]
+        = { CopyStep(I, 0, H - Y, W, Y, 0, H - Y), StretchStep(I, 0, 0, W, H - Y, 0, y0, W, H - Y - y0) };
+    ComposeRows(T, steps);
 }
 
 } // namespace

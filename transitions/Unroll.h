@@ -20,6 +20,18 @@ void ShadeColumns(Bitmap& Target, uint8_t Amount, int32_t Left, int32_t Count);
 // The same for the rows Top .. Top + Count - 1, counted upward from the
 // band's bottom row.
 void ShadeRows(Bitmap& Target, uint8_t Amount, int32_t Top, int32_t Count);
+// The shading Amount of a roll's band.
+constexpr uint8_t kRollShade = 48;
+
+// One frame of an unroll from the left or right, drawn row by row: the
+// mirrored roll of R columns (Target column RollDst - k takes Incoming column
+// RollSrc + k, 0 <= k < R, where both lie inside their bitmaps), the revealed
+// part (CopyRect of columns CopyLeft .. CopyLeft + CopyWidth - 1, rows 0 ..
+// H - 1, from the same place in Incoming), then ShadeColumns(Target,
+// kRollShade, ShadeLeft, R): each row is done before the next one starts.
+void UnrollColumns(Bitmap& Target, const Bitmap& Incoming, int32_t H, int32_t RollDst, int32_t RollSrc,
+    int32_t R, int32_t CopyLeft, int32_t CopyWidth, int32_t ShadeLeft);
+
 // The offsets ShadeColumns and ShadeRows add, index 0 for column i = 1 (the
 // band's left column) or row i = 1 (the band's bottom row).
 void ShadeColumnOffsets(uint8_t Amount, int32_t Count, int32_t* offsets);
@@ -30,6 +42,9 @@ namespace reference {
 // The two shadings pixel by pixel.
 void ShadeColumns(Bitmap& Target, uint8_t Amount, int32_t Left, int32_t Count);
 void ShadeRows(Bitmap& Target, uint8_t Amount, int32_t Top, int32_t Count);
+// The unroll's three parts one after another over the whole bitmap.
+void UnrollColumns(Bitmap& Target, const Bitmap& Incoming, int32_t H, int32_t RollDst, int32_t RollSrc,
+    int32_t R, int32_t CopyLeft, int32_t CopyWidth, int32_t ShadeLeft);
 
 } // namespace reference
 

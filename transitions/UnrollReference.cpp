@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/gfx/Blit.h"
 #include "transitions/Unroll.h"
 
 namespace qlc::reference {
@@ -51,6 +52,20 @@ void ShadeRows(Bitmap& Target, uint8_t Amount, int32_t Top, int32_t Count)
         for (int x = 0; x < Target.Width(); ++x)
             row[x] = AddClamped(row[x], off);
     }
+}
+
+void UnrollColumns(Bitmap& Target, const Bitmap& Incoming, int32_t H, int32_t RollDst, int32_t RollSrc,
+    int32_t R, int32_t CopyLeft, int32_t CopyWidth, int32_t ShadeLeft)
+{
+    const int h = std::min(Target.Height(), Incoming.Height());
+    for (int y = 0; y < h; ++y)
+        for (int k = 0; k < R; ++k) {
+            const int64_t x = static_cast<int64_t>(RollDst) - k, u = static_cast<int64_t>(RollSrc) + k;
+            if (x >= 0 && x < Target.Width() && u >= 0 && u < Incoming.Width())
+                Target.At(static_cast<int>(x), y) = Incoming.At(static_cast<int>(u), y);
+        }
+    reference::CopyRect(Target, CopyLeft, 0, CopyWidth, H, Incoming, CopyLeft, 0);
+    reference::ShadeColumns(Target, kRollShade, ShadeLeft, R);
 }
 
 } // namespace qlc::reference

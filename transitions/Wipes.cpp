@@ -1,9 +1,11 @@
 // Block-copy wipes: every frame is one to four rectangular copies, unscaled
 // or nearest-neighbour scaled, from the incoming picture (the pushes also
-// from the work bitmap itself, read whole before it is written).
+// from the work bitmap itself, read whole before it is written), drawn
+// together row by row (ComposeRows).
 #include "transitions/Wipes.h"
 
 #include <array>
+#include <span>
 
 #include "platform/gfx/Blit.h"
 
@@ -14,14 +16,21 @@ namespace {
 template <int Id>
 void Wipe(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t /*P*/)
 {
-    // copy(dx, dy, w, h <- sx, sy) and stretch(dx, dy, dw, dh <- sx, sy, sw, sh)
-    auto copy = [&](int dx, int dy, int w, int h, int sx, int sy) { CopyRect(T, dx, dy, w, h, I, sx, sy); };
-    auto copyT = [&](int dx, int dy, int w, int h, int sx, int sy) { CopyRect(T, dx, dy, w, h, T, sx, sy); };
+    // copy(dx, dy, w, h <- sx, sy) and stretch(dx, dy, dw, dh <- sx, sy, sw, sh),
+    // gathered and drawn row by row at the end.
+    std::array<BlitStep, 4> steps {};
+    size_t count = 0;
+    auto copy = [&](int dx, int dy, int w, int h, int sx, int sy) {
+        steps[count++] = CopyStep(I, dx, dy, w, h, sx, sy);
+    };
+    auto copyT = [&](int dx, int dy, int w, int h, int sx, int sy) {
+        steps[count++] = CopyStep(T, dx, dy, w, h, sx, sy);
+    };
     auto stretch = [&](int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
-        StretchRect(T, dx, dy, dw, dh, I, sx, sy, sw, sh);
+        steps[count++] = StretchStep(I, dx, dy, dw, dh, sx, sy, sw, sh);
     };
     auto stretchT = [&](int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
-        StretchRect(T, dx, dy, dw, dh, T, sx, sy, sw, sh);
+        steps[count++] = StretchStep(T, dx, dy, dw, dh, sx, sy, sw, sh);
     };
     const int X2 = X / 2, Y2 = Y / 2, W2 = W / 2, H2 = H / 2;
     if constexpr (Id == 4) // Expand from right
@@ -159,6 +168,7 @@ void Wipe(Bitmap& T, const Bitmap& I, int32_t W, int32_t H, int32_t X, int32_t Y
         copy(0, H - Y, W, Y, 0, 0);
     } else
         static_assert(Id < 0, "not a wipe");
+    ComposeRows(T, std::span<const BlitStep>(steps.data(), count));
 }
 
 template <int... Ids> constexpr std::array<TEffectEntry, sizeof...(Ids)> WipeTable()

@@ -33,16 +33,18 @@ Span1 ClipSpan(Span1 a, Span1 b)
 }
 
 // A scaled row copy planned once per stretch, for destination pixels in
-// blocks of eight. A block whose sources lie within eight (or sixteen)
-// neighbouring source columns reads them with one (or two) unaligned loads
-// and a lane permutation; any other block (shrinking by more than two, or
-// too near the end of the source row for a whole load) gathers.
+// blocks of eight. A block whose sources lie within eight, sixteen or
+// thirty-two neighbouring source columns reads them with one, two or four
+// unaligned loads and lane permutations; any other block (shrinking by more
+// than four, or too near the end of the source row for whole loads) reads its
+// eight pixels one by one. (A hardware gather is slower than either here.)
 struct RowPlan {
-    enum Kind : uint8_t { OneLoad, TwoLoads, Gather };
-    std::vector<int32_t> first; // per block: first source column loaded (0 for a gather)
+    enum Kind : uint8_t { OneLoad, TwoLoads, FourLoads, Single };
+    std::vector<int32_t> first; // per block: first source column loaded (0 for single reads)
     std::vector<int32_t> lanes; // eight per block: source column minus first
     std::vector<uint8_t> kind;
     int blocks = 0;
+    bool allOneLoad = false; // every block is OneLoad (enlarging rows)
 };
 
 // xm: the source column of each of the n destination pixels, all inside a
@@ -57,48 +59,92 @@ RowPlan PlanRow(const int* xm, int n, int readable)
     for (int b = 0; b < plan.blocks; ++b) {
         const int* m = xm + 8 * b;
         const int lo = *std::min_element(m, m + 8), hi = *std::max_element(m, m + 8);
-        RowPlan::Kind kind = RowPlan::Gather;
+        RowPlan::Kind kind = RowPlan::Single;
         if (hi - lo < 8 && lo + 8 <= readable)
             kind = RowPlan::OneLoad;
         else if (hi - lo < 16 && lo + 16 <= readable)
             kind = RowPlan::TwoLoads;
-        const int base = kind == RowPlan::Gather ? 0 : lo;
+        else if (hi - lo < 32 && lo + 32 <= readable)
+            kind = RowPlan::FourLoads;
+        const int base = kind == RowPlan::Single ? 0 : lo;
         plan.first[static_cast<size_t>(b)] = base;
         plan.kind[static_cast<size_t>(b)] = kind;
         for (int k = 0; k < 8; ++k)
             plan.lanes[static_cast<size_t>(8 * b + k)] = m[k] - base;
     }
+    plan.allOneLoad
+        = std::all_of(plan.kind.begin(), plan.kind.end(), [](uint8_t k) { return k == RowPlan::OneLoad; });
     return plan;
 }
 
 #if defined(QLC_BLIT_AVX2)
+__attribute__((target("avx2"))) inline __m256i LoadEight(const Pixel* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// One planned block: all of its source pixels are read before any of its
+// eight destination pixels is written.
+__attribute__((target("avx2"))) inline void StretchBlockAvx2(
+    Pixel* d, const Pixel* s, uint8_t kind, int32_t first, const int32_t* lanes)
+{
+    const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
+    const Pixel* p = s + first;
+    __m256i v;
+    if (kind == RowPlan::OneLoad)
+        v = _mm256_permutevar8x32_epi32(LoadEight(p), idx);
+    else if (kind == RowPlan::TwoLoads)
+        v = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(LoadEight(p), idx),
+            _mm256_permutevar8x32_epi32(LoadEight(p + 8), idx),
+            _mm256_cmpgt_epi32(idx, _mm256_set1_epi32(7)));
+    else if (kind == RowPlan::FourLoads) {
+        const __m256i lo = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(LoadEight(p), idx),
+            _mm256_permutevar8x32_epi32(LoadEight(p + 8), idx),
+            _mm256_cmpgt_epi32(idx, _mm256_set1_epi32(7)));
+        const __m256i hi = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(LoadEight(p + 16), idx),
+            _mm256_permutevar8x32_epi32(LoadEight(p + 24), idx),
+            _mm256_cmpgt_epi32(idx, _mm256_set1_epi32(23)));
+        v = _mm256_blendv_epi8(lo, hi, _mm256_cmpgt_epi32(idx, _mm256_set1_epi32(15)));
+    } else {
+        alignas(32) Pixel t[8];
+        for (int k = 0; k < 8; ++k)
+            t[k] = s[lanes[k]];
+        v = _mm256_load_si256(reinterpret_cast<const __m256i*>(t));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v);
+}
+
+// Backward: blocks from the right end of the row to its left (the pixels
+// past the last whole block first), for a row stretched onto itself whose
+// every pixel takes a source column at or left of its own.
+template <bool Backward>
 __attribute__((target("avx2"))) void StretchRowAvx2(
     Pixel* d, const Pixel* s, const RowPlan& plan, const int* xm, int n)
 {
-    const __m256i seven = _mm256_set1_epi32(7);
     // Local copies: the stores through d could otherwise alias the plan.
     const int32_t* lanes = plan.lanes.data();
     const int32_t* first = plan.first.data();
     const uint8_t* kind = plan.kind.data();
     const int blocks = plan.blocks;
-    for (int b = 0; b < blocks; ++b) {
-        const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 8 * b));
-        const Pixel* p = s + first[b];
-        __m256i v;
-        if (kind[b] == RowPlan::OneLoad)
-            v = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), idx);
-        else if (kind[b] == RowPlan::TwoLoads) {
-            const __m256i lo
-                = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), idx);
-            const __m256i hi = _mm256_permutevar8x32_epi32(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8)), idx);
-            v = _mm256_blendv_epi8(lo, hi, _mm256_cmpgt_epi32(idx, seven));
-        } else
-            v = _mm256_i32gather_epi32(reinterpret_cast<const int*>(s), idx, 4);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8 * b), v);
+    if constexpr (Backward) {
+        for (int j = n - 1; j >= 8 * blocks; --j)
+            d[j] = s[xm[j]];
+        for (int b = blocks - 1; b >= 0; --b)
+            StretchBlockAvx2(d + 8 * b, s, kind[b], first[b], lanes + 8 * b);
+    } else if (plan.allOneLoad) {
+        for (int b = 0; b < blocks; ++b) {
+            const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 8 * b));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8 * b),
+                _mm256_permutevar8x32_epi32(LoadEight(s + first[b]), idx));
+        }
+        for (int j = 8 * blocks; j < n; ++j)
+            d[j] = s[xm[j]];
+    } else {
+        for (int b = 0; b < blocks; ++b)
+            StretchBlockAvx2(d + 8 * b, s, kind[b], first[b], lanes + 8 * b);
+        for (int j = 8 * blocks; j < n; ++j)
+            d[j] = s[xm[j]];
     }
-    for (int j = 8 * blocks; j < n; ++j)
-        d[j] = s[xm[j]];
 }
 #endif
 
@@ -120,7 +166,9 @@ std::vector<int> StretchAxisMap(int s, int d, int srcStart, int srcSize, bool ve
         if (j < 0 || j >= D)
             continue;
         int64_t lo, hi;
-        if (S <= D) {
+        if (S == D) // a copy: no division needed
+            lo = hi = j;
+        else if (S <= D) {
             // ceil((2j + 1) S / 2D) - 1
             lo = hi = FloorDiv((2 * j + 1) * S + 2 * D - 1, 2 * D) - 1;
         } else {
@@ -177,13 +225,68 @@ void CopyRect(Bitmap& dst, int dx, int dy, int w, int h, const Bitmap& src, int 
         std::memcpy(dst.Row(static_cast<int>(y)) + x0, src.Row(static_cast<int>(y + shift)) + srcX, bytes);
 }
 
-void StretchRect(
-    Bitmap& dst, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy, int sw, int sh)
-{
-    if (!FastPathsEnabled()) {
-        reference::StretchRect(dst, dx, dy, dw, dh, src, sx, sy, sw, sh);
-        return;
+namespace {
+
+// One nearest-neighbour stretch (or, with equal sizes, a copy) planned
+// once: clipping, the source column and row of every destination pixel, the
+// vector plan of a row, and the order that keeps a stretch of a bitmap onto
+// itself correct. Rows are then drawn one at a time.
+class PlannedStretch {
+public:
+    PlannedStretch(
+        Bitmap& dst, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy, int sw, int sh);
+
+    bool Empty() const { return m_n <= 0; }
+    // True when no row reads a row of the destination bitmap other than the
+    // one it writes: the rows may then be drawn in any order, each after
+    // whatever was drawn before it in that same row.
+    bool RowLocal() const { return m_rowLocal; }
+    int Top() const { return m_y0; }
+    int Rows() const { return m_ny; }
+    int Left() const { return m_left; }
+    int Width() const { return m_n; }
+    // True when rows read onto themselves are drawn from right to left.
+    bool Backward() const { return m_same && m_inPlace == InPlace::Backward; }
+
+    // Every row, in the order the plan needs.
+    void DrawAll()
+    {
+        for (int i = 0; i < m_ny; ++i)
+            DrawRow(m_bottomUp ? m_ny - 1 - i : i, true);
     }
+    // Destination row Top() + k. With mayRepeat, a row taking the same
+    // source row as the row drawn just before it copies that destination row.
+    void DrawRow(int k, bool mayRepeat);
+
+private:
+    const int* Xm() const { return m_xmap.data() + m_xa; }
+    void StretchRow(Pixel* d, const Pixel* s, bool backward) const;
+
+    Bitmap& m_dst;
+    const Bitmap* m_from = nullptr;
+    Bitmap m_temp;
+    int m_tempTop = 0;
+    std::vector<int> m_xmap, m_ymap;
+    int m_xa = 0; // first drawn column's index in m_xmap
+    int m_y0 = 0, m_ny = 0, m_left = 0, m_n = 0, m_firstSrcX = 0;
+    bool m_unscaledX = false, m_same = false, m_bottomUp = false, m_rowLocal = true;
+    // A row read onto itself is stretched in place when every pixel takes a
+    // source column on one side of its own (walking away from that side, no
+    // column is overwritten before it is read); otherwise it is stretched
+    // into a row buffer first.
+    enum class InPlace { Forward, Backward, Buffered } m_inPlace = InPlace::Forward;
+    std::vector<Pixel> m_rowBuffer;
+#if defined(QLC_BLIT_AVX2)
+    bool m_planned = false;
+    RowPlan m_plan;
+#endif
+    int m_prevSrcRow = -1, m_prevDstRow = -1;
+};
+
+PlannedStretch::PlannedStretch(
+    Bitmap& dst, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy, int sw, int sh)
+    : m_dst(dst)
+{
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || dst.Empty() || src.Empty())
         return;
     const Span1 cols = ClipSpan({ dx, static_cast<int64_t>(dx) + dw }, { 0, dst.Width() });
@@ -192,104 +295,207 @@ void StretchRect(
         return;
     const int x0 = static_cast<int>(cols.lo), y0 = static_cast<int>(rows.lo);
     const int nx = static_cast<int>(cols.hi - cols.lo), ny = static_cast<int>(rows.hi - rows.lo);
-    std::vector<int> xmap = StretchAxisMap(sw, dw, sx, src.Width(), false, x0 - dx, nx);
-    const std::vector<int> ymap = StretchAxisMap(sh, dh, sy, src.Height(), true, y0 - dy, ny);
+    m_xmap = StretchAxisMap(sw, dw, sx, src.Width(), false, x0 - dx, nx);
+    m_ymap = StretchAxisMap(sh, dh, sy, src.Height(), true, y0 - dy, ny);
 
     // Columns whose source lies inside the bitmap form one run (the map is
     // monotone); trim to it so the row loop has no tests.
     int xa = 0, xb = nx;
-    while (xa < xb && xmap[static_cast<size_t>(xa)] < 0)
+    while (xa < xb && m_xmap[static_cast<size_t>(xa)] < 0)
         ++xa;
-    while (xb > xa && xmap[static_cast<size_t>(xb - 1)] < 0)
+    while (xb > xa && m_xmap[static_cast<size_t>(xb - 1)] < 0)
         --xb;
     if (xa >= xb)
         return;
-    const int* xm = xmap.data() + xa;
+    m_xa = xa;
+    const int* xm = Xm();
     const int n = xb - xa;
-    const int firstSrcX = xm[0], lastSrcX = xm[n - 1];
-    const bool unscaledX = (lastSrcX - firstSrcX == n - 1);
-    const bool same = (&dst == &src);
+    m_firstSrcX = xm[0];
+    m_unscaledX = (xm[n - 1] - m_firstSrcX == n - 1);
+    m_same = (&dst == &src);
+    m_y0 = y0;
+    m_ny = ny;
+    m_left = x0 + xa;
+    m_from = &src;
 
     // Reading from the destination bitmap itself: copy rows in an order in
     // which no source row is overwritten before it is read (bottom-up when
     // every row reads from at or above itself, top-down when from at or
-    // below), and read a row onto itself through a row buffer. When no such
-    // order exists the source rows go through a temporary bitmap.
-    Bitmap temp;
-    const Bitmap* from = &src;
-    int tempTop = 0;
-    bool bottomUp = false;
-    if (same) {
+    // below). When no such order exists the source rows go through a
+    // temporary bitmap.
+    if (m_same) {
         bool allAbove = true, allBelow = true;
         for (int k = 0; k < ny; ++k) {
-            const int r = ymap[static_cast<size_t>(k)];
+            const int r = m_ymap[static_cast<size_t>(k)];
             if (r < 0)
                 continue;
             allAbove = allAbove && r <= y0 + k;
             allBelow = allBelow && r >= y0 + k;
         }
-        if (allAbove)
-            bottomUp = true;
+        m_rowLocal = allAbove && allBelow;
+        if (allAbove && !allBelow)
+            m_bottomUp = true;
         else if (!allBelow) {
             int rmin = src.Height(), rmax = -1;
-            for (int r : ymap)
+            for (int r : m_ymap)
                 if (r >= 0) {
                     rmin = std::min(rmin, r);
                     rmax = std::max(rmax, r);
                 }
-            if (rmax < 0)
+            if (rmax < 0) {
+                m_n = 0;
                 return;
-            temp.Resize(src.Width(), rmax - rmin + 1);
-            std::memcpy(temp.Bits(), src.Row(rmin),
-                static_cast<size_t>(temp.Width()) * static_cast<size_t>(temp.Height()) * sizeof(Pixel));
-            from = &temp;
-            tempTop = rmin;
-        }
-    }
-    std::vector<Pixel> rowBuffer;
-    // Sixteen spare pixels: a planned block may load up to fifteen columns
-    // past the last one it takes.
-    if (same && from == &src)
-        rowBuffer.resize(static_cast<size_t>(lastSrcX - firstSrcX + 1 + 16));
-#if defined(QLC_BLIT_AVX2)
-    const bool planned = !unscaledX && n >= 8 && CpuHasAvx2();
-    const RowPlan plan = planned ? PlanRow(xm, n, src.Width()) : RowPlan {};
-#endif
-
-    int prevSrcRow = -1;
-    int prevDstRow = -1;
-    for (int i = 0; i < ny; ++i) {
-        const int k = bottomUp ? ny - 1 - i : i;
-        const int r = ymap[static_cast<size_t>(k)];
-        if (r < 0) {
-            prevSrcRow = -1;
-            continue;
-        }
-        const int y = y0 + k;
-        Pixel* d = dst.Row(y) + x0 + xa;
-        if (r == prevSrcRow) {
-            // Enlarged rows repeat: copy the row just written.
-            std::memcpy(d, dst.Row(prevDstRow) + x0 + xa, static_cast<size_t>(n) * sizeof(Pixel));
-        } else {
-            const Pixel* s = from->Row(r - tempTop);
-            if (same && from == &src && r == y) {
-                std::memcpy(rowBuffer.data(), s + firstSrcX,
-                    static_cast<size_t>(lastSrcX - firstSrcX + 1) * sizeof(Pixel));
-                s = rowBuffer.data() - firstSrcX;
             }
-            if (unscaledX)
-                std::memcpy(d, s + firstSrcX, static_cast<size_t>(n) * sizeof(Pixel));
-#if defined(QLC_BLIT_AVX2)
-            else if (planned)
-                StretchRowAvx2(d, s, plan, xm, n);
-#endif
-            else
-                for (int j = 0; j < n; ++j)
-                    d[j] = s[xm[j]];
+            m_temp.Resize(src.Width(), rmax - rmin + 1);
+            std::memcpy(m_temp.Bits(), src.Row(rmin),
+                static_cast<size_t>(m_temp.Width()) * static_cast<size_t>(m_temp.Height()) * sizeof(Pixel));
+            m_from = &m_temp;
+            m_tempTop = rmin;
+            m_same = false;
         }
-        prevSrcRow = r;
-        prevDstRow = y;
     }
+    if (m_same) {
+        bool allRight = true, allLeft = true;
+        for (int j = 0; j < n; ++j) {
+            allRight = allRight && xm[j] >= m_left + j;
+            allLeft = allLeft && xm[j] <= m_left + j;
+        }
+        m_inPlace = allRight ? InPlace::Forward : allLeft ? InPlace::Backward : InPlace::Buffered;
+        if (m_inPlace == InPlace::Buffered)
+            m_rowBuffer.resize(static_cast<size_t>(n));
+        // Rows that each read only themselves may go either way: the way
+        // each row is walked, so the whole stretch is one stream through
+        // memory, ascending or descending (measured clearly faster than
+        // rows walked against their pixels).
+        if (m_rowLocal)
+            m_bottomUp = m_inPlace == InPlace::Backward;
+    }
+#if defined(QLC_BLIT_AVX2)
+    m_planned = !m_unscaledX && n >= 8 && CpuHasAvx2();
+    if (m_planned)
+        m_plan = PlanRow(xm, n, src.Width());
+#endif
+    m_n = n;
+}
+
+void PlannedStretch::StretchRow(Pixel* d, const Pixel* s, bool backward) const
+{
+    const int n = m_n;
+    if (m_unscaledX) {
+        std::memmove(d, s + m_firstSrcX, static_cast<size_t>(n) * sizeof(Pixel));
+        return;
+    }
+    const int* xm = Xm();
+#if defined(QLC_BLIT_AVX2)
+    if (m_planned) {
+        if (backward)
+            StretchRowAvx2<true>(d, s, m_plan, xm, n);
+        else
+            StretchRowAvx2<false>(d, s, m_plan, xm, n);
+        return;
+    }
+#endif
+    if (backward)
+        for (int j = n - 1; j >= 0; --j)
+            d[j] = s[xm[j]];
+    else
+        for (int j = 0; j < n; ++j)
+            d[j] = s[xm[j]];
+}
+
+void PlannedStretch::DrawRow(int k, bool mayRepeat)
+{
+    const int r = m_ymap[static_cast<size_t>(k)];
+    if (r < 0) {
+        m_prevSrcRow = -1;
+        return;
+    }
+    const int y = m_y0 + k;
+    Pixel* d = m_dst.Row(y) + m_left;
+    const size_t bytes = static_cast<size_t>(m_n) * sizeof(Pixel);
+    if (mayRepeat && r == m_prevSrcRow) {
+        // Enlarged rows repeat: copy the row just written.
+        std::memcpy(d, m_dst.Row(m_prevDstRow) + m_left, bytes);
+    } else {
+        const Pixel* s = m_from->Row(r - m_tempTop);
+        if (m_same && r == y) {
+            if (m_inPlace == InPlace::Buffered) {
+                StretchRow(m_rowBuffer.data(), s, false);
+                std::memcpy(d, m_rowBuffer.data(), bytes);
+            } else
+                StretchRow(d, s, m_inPlace == InPlace::Backward);
+        } else
+            StretchRow(d, s, false);
+    }
+    m_prevSrcRow = r;
+    m_prevDstRow = y;
+}
+
+} // namespace
+
+void StretchRect(
+    Bitmap& dst, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy, int sw, int sh)
+{
+    if (!FastPathsEnabled()) {
+        reference::StretchRect(dst, dx, dy, dw, dh, src, sx, sy, sw, sh);
+        return;
+    }
+    PlannedStretch plan(dst, dx, dy, dw, dh, src, sx, sy, sw, sh);
+    if (!plan.Empty())
+        plan.DrawAll();
+}
+
+void ComposeRows(Bitmap& dst, std::span<const BlitStep> steps)
+{
+    if (!FastPathsEnabled()) {
+        reference::ComposeRows(dst, steps);
+        return;
+    }
+    auto planOf = [&](const BlitStep& t) {
+        return PlannedStretch(dst, t.dx, t.dy, t.dw, t.dh, *t.src, t.sx, t.sy, t.sw, t.sh);
+    };
+    // A step reading other rows of dst needs the steps before it finished
+    // first (and may snapshot its source when planned): one after another.
+    // So does one drawing its rows onto themselves from right to left: it
+    // reads each row descending, and measured faster alone over all rows
+    // than with the other steps' ascending rows between its own.
+    for (const BlitStep& t : steps) {
+        if (t.src != &dst)
+            continue;
+        const PlannedStretch self = planOf(t);
+        if (!self.RowLocal() || self.Backward()) {
+            for (const BlitStep& u : steps) {
+                PlannedStretch plan = planOf(u);
+                if (!plan.Empty())
+                    plan.DrawAll();
+            }
+            return;
+        }
+    }
+    std::vector<PlannedStretch> plans;
+    plans.reserve(steps.size());
+    for (const BlitStep& t : steps)
+        plans.push_back(planOf(t));
+    // A step may repeat its previous destination row only when no later
+    // step draws over any of its pixels (the rows above are then still its
+    // own).
+    std::vector<char> mayRepeat(plans.size(), 1);
+    for (size_t i = 0; i < plans.size(); ++i)
+        for (size_t j = i + 1; j < plans.size() && mayRepeat[i]; ++j) {
+            const PlannedStretch &a = plans[i], &b = plans[j];
+            if (a.Empty() || b.Empty())
+                continue;
+            const bool rows = a.Top() < b.Top() + b.Rows() && b.Top() < a.Top() + a.Rows();
+            const bool cols = a.Left() < b.Left() + b.Width() && b.Left() < a.Left() + a.Width();
+            if (rows && cols)
+                mayRepeat[i] = 0;
+        }
+    for (int y = 0; y < dst.Height(); ++y)
+        for (size_t i = 0; i < plans.size(); ++i) {
+            PlannedStretch& p = plans[i];
+            if (!p.Empty() && y >= p.Top() && y < p.Top() + p.Rows())
+                p.DrawRow(y - p.Top(), mayRepeat[i] != 0);
+        }
 }
 
 } // namespace qlc

@@ -19,6 +19,7 @@
 //     written.
 // This is the platform's colour-on-colour stretch. A size of 0 or below on
 // either side draws nothing.
+#include <span>
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
@@ -31,6 +32,35 @@ void CopyRect(Bitmap& dst, int dx, int dy, int w, int h, const Bitmap& src, int 
 // stretch(dx, dy, dw, dh <- sx, sy, sw, sh)
 void StretchRect(
     Bitmap& dst, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy, int sw, int sh);
+
+// One copy or stretch of a frame drawn by ComposeRows; src may be the
+// destination bitmap itself.
+struct BlitStep {
+    const Bitmap* src;
+    int dx, dy, dw, dh, sx, sy, sw, sh;
+};
+// copy(dx, dy, w, h <- sx, sy) as a step: a stretch between rectangles of one
+// size draws exactly what CopyRect draws.
+constexpr BlitStep CopyStep(const Bitmap& src, int dx, int dy, int w, int h, int sx, int sy)
+{
+    return { &src, dx, dy, w, h, sx, sy, w, h };
+}
+// stretch(dx, dy, dw, dh <- sx, sy, sw, sh) as a step.
+constexpr BlitStep StretchStep(
+    const Bitmap& src, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh)
+{
+    return { &src, dx, dy, dw, dh, sx, sy, sw, sh };
+}
+
+// Draws the steps into dst exactly as StretchRect would one after another,
+// but walks the destination rows once, top to bottom, drawing every step's
+// part of a row in turn: a frame made of rectangles side by side is then
+// read and written in row order, as a whole-frame copy is, instead of in
+// separate column bands. When a step reads rows of dst other than the one it
+// writes, or stretches rows of dst onto themselves from right to left (each
+// pixel taking a column left of its own, as a squeeze to the right does), the
+// steps simply run one after another.
+void ComposeRows(Bitmap& dst, std::span<const BlitStep> steps);
 
 // The source index every destination index of one axis takes (-1: none), for
 // destination indexes first .. first + count - 1 (0-based within the
@@ -45,6 +75,8 @@ namespace reference {
 void CopyRect(Bitmap& dst, int dx, int dy, int w, int h, const Bitmap& src, int sx, int sy);
 void StretchRect(
     Bitmap& dst, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy, int sw, int sh);
+// The steps one after another through the plain stretch.
+void ComposeRows(Bitmap& dst, std::span<const BlitStep> steps);
 
 } // namespace reference
 

@@ -43,4 +43,10 @@ void StretchRect(
         }
 }
 
+void ComposeRows(Bitmap& dst, std::span<const BlitStep> steps)
+{
+    for (const BlitStep& t : steps)
+        reference::StretchRect(dst, t.dx, t.dy, t.dw, t.dh, *t.src, t.sx, t.sy, t.sw, t.sh);
+}
+
 } // namespace qlc::reference

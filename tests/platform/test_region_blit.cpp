@@ -165,3 +165,71 @@ TEST(Blit, NothingIsDrawnForEmptySizesOrOutsideRectangles)
     StretchRect(dst, -20, 0, 20, 8, src, 0, 0, 8, 8);
     EXPECT_EQ(dst, before);
 }
+
+TEST(Blit, RowsStretchedOntoThemselvesMatchThePlainOnes)
+{
+    // Same-row stretches of a bitmap onto itself: sources all right of their
+    // pixels (drawn forward in place), all left (backward in place), or both
+    // (through a row buffer), wide enough for the vector blocks of one to
+    // four loads and for single reads.
+    const ScopedFastPaths fast(true);
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> width(8, 700), any(0, 1 << 20);
+    for (int round = 0; round < 800; ++round) {
+        const int w = width(rng), h = 3;
+        const Bitmap original = Numbered(w, h, 2);
+        Bitmap a = original, b = original;
+        const int dx = any(rng) % (w + 20) - 10, dw = 1 + any(rng) % (2 * w);
+        const int sx = any(rng) % (w + 20) - 10, sw = 1 + any(rng) % (6 * w);
+        StretchRect(a, dx, 0, dw, h, a, sx, 0, sw, h);
+        reference::StretchRect(b, dx, 0, dw, h, b, sx, 0, sw, h);
+        ASSERT_EQ(a, b) << round << ": " << w << " " << dx << " " << dw << " <- " << sx << " " << sw;
+    }
+}
+
+TEST(Blit, ComposedRowsMatchTheStepsOneAfterAnother)
+{
+    // One to four copies and stretches, from another bitmap or from the
+    // destination itself (same rows, other rows, overlapping steps), drawn
+    // row by row and by the plain stretches one after another; a hash of
+    // each result is compared.
+    const ScopedFastPaths fast(true);
+    auto hash = [](const Bitmap& b) {
+        uint64_t v = 1469598103934665603u;
+        for (size_t i = 0; i < b.PixelCount(); ++i)
+            v = (v ^ b.Bits()[i]) * 1099511628211u;
+        return v;
+    };
+    std::mt19937 rng(23);
+    std::uniform_int_distribution<int> any(0, 1 << 20);
+    for (int round = 0; round < 1500; ++round) {
+        const int w = 1 + any(rng) % 300, h = 1 + any(rng) % 20;
+        const Bitmap original = Numbered(w, h, 2);
+        const Bitmap other = Numbered(w + any(rng) % 3, h + any(rng) % 3, 3);
+        Bitmap a = original, b = original;
+        std::vector<BlitStep> stepsA, stepsB;
+        const int count = 1 + any(rng) % 4;
+        for (int i = 0; i < count; ++i) {
+            const int kind = any(rng) % 4; // 0, 1: from other; 2: same rows of dst; 3: any rows of dst
+            const int dx = any(rng) % (w + 10) - 5, dy = any(rng) % (h + 4) - 2;
+            const int dw = 1 + any(rng) % (2 * w), dh = 1 + any(rng) % (2 * h);
+            const int sx = any(rng) % (w + 10) - 5, sw = 1 + any(rng) % (3 * w);
+            int sy = any(rng) % (h + 4) - 2, sh = 1 + any(rng) % (2 * h);
+            if (kind == 2) {
+                sy = dy;
+                sh = dh;
+            }
+            const bool copy = any(rng) % 3 == 0;
+            auto step = [&](const Bitmap& src) {
+                return copy ? CopyStep(src, dx, dy, dw, dh, sx, sy)
+                            : StretchStep(src, dx, dy, dw, dh, sx, sy, sw, sh);
+            };
+            stepsA.push_back(step(kind < 2 ? other : a));
+            stepsB.push_back(step(kind < 2 ? other : b));
+        }
+        ComposeRows(a, stepsA);
+        reference::ComposeRows(b, stepsB);
+        ASSERT_EQ(hash(a), hash(b)) << "round " << round << " (" << w << "x" << h << ", " << count
+                                    << " steps)";
+    }
+}

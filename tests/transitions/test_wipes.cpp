@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -294,4 +295,40 @@ TEST(Unroll, BuildUpsStretchTheNextColumnsOverTheRest)
     expect = outT;
     reference::StretchRect(expect, 0, 0, H, W, inT, 0, 90, H, 10);
     EXPECT_EQ(Frame(37, outT, inT, 0), expect);
+}
+
+TEST(Wipes, FastFramesMatchThePlainOnesAtManySizesAndProgresses)
+{
+    // Every block-copy, unroll and build-up effect, drawn by the fast row
+    // walks and by the plain passes one after another, over random sizes
+    // (wide enough for the vector blocks, odd and tiny ones too) and
+    // progress values; a hash of each frame is compared.
+    std::vector<int> ids = BlockCopyIds();
+    for (int id : { 17, 18, 19, 20, 34, 35, 36, 37 })
+        ids.push_back(id);
+    auto hash = [](const Bitmap& b) {
+        uint64_t h = 1469598103934665603u;
+        for (size_t i = 0; i < b.PixelCount(); ++i)
+            h = (h ^ b.Bits()[i]) * 1099511628211u;
+        return h;
+    };
+    std::mt19937 rng(29);
+    std::uniform_int_distribution<int> width(1, 420), height(1, 24), progress(0, 100);
+    for (int round = 0; round < 40; ++round) {
+        const int w = round < 4 ? 1 + round : width(rng), h = height(rng);
+        const Bitmap out = Picture(w, h, 1), in = Picture(w, h, 2);
+        for (int id : ids) {
+            const int P = progress(rng);
+            Bitmap fast = out, plain = out;
+            {
+                const ScopedFastPaths on(true);
+                RunEffect(id, fast, in, P);
+            }
+            {
+                const ScopedFastPaths off(false);
+                RunEffect(id, plain, in, P);
+            }
+            ASSERT_EQ(hash(fast), hash(plain)) << id << " at " << w << "x" << h << " P=" << P;
+        }
+    }
 }
