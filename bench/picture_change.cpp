@@ -23,6 +23,7 @@
 #include "display/PictureFetcher.h"
 #include "package/ContainerWriter.h"
 #include "platform/gfx/Picture.h"
+#include "tests/package/ContainerFixtures.h"
 
 using namespace qlc;
 
@@ -67,24 +68,10 @@ const std::string& ContainerFile()
         const std::string file = (std::filesystem::temp_directory_path()
             / ("qlc_bench_change_" + std::to_string(::getpid()) + ".qlp"))
                                      .string();
-        Bitmap mask(4000, 3000, 0);
-        for (int y = 2000; y < 3000; ++y)
-            for (int x = 0; x < 4000; ++x)
-                mask.At(x, y) = 0x0000FF;
-        ContainerContents c = MakeContainer("bench", BigPicture(), mask, 160, 88);
-        TWaveParam wave;
-        wave.Amplitude = 6;
-        wave.WaveCount = 4;
-        wave.Speed = 20;
-        wave.Direction = 1;
-        wave.Vertical = 1;
-        wave.Horizontal = 1;
-        wave.Period = 360;
-        c.Waves = { wave };
-        c.Weather.Kind = 1;
-        c.Weather.Count = 200;
-        c.Weather.SpeedIndex = 10;
-        c.Weather.Opacity = 10;
+        ContainerContents c
+            = MakeContainer("bench", BigPicture(), test::WaterBelow(4000, 3000, 2000), 160, 88);
+        c.Waves = { test::Ripple(6) };
+        test::AddSnow(c, 200);
         SaveContainer(c, file);
         return file;
     }() };

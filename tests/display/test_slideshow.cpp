@@ -1,6 +1,7 @@
 #include "display/SlideshowWindow.h"
 #include "package/ContainerWriter.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/package/ContainerFixtures.h"
 
 #include "test_slideshow_support.h"
 
@@ -287,24 +288,9 @@ TEST_F(SlideshowTest, ContainerWithWaterAndSnowMoves)
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x)
             picture.At(x, y) = (y / 3) % 2 ? RGB(20, 60, 200) : RGB(230, 230, 40);
-    Bitmap mask(64, 48, 0);
-    for (int y = 24; y < 48; ++y)
-        for (int x = 0; x < 64; ++x)
-            mask.At(x, y) = 0x0000FF;
-    ContainerContents c = MakeContainer("water", picture, mask, 32);
-    TWaveParam wave;
-    wave.Amplitude = 3;
-    wave.WaveCount = 4;
-    wave.Speed = 20;
-    wave.Direction = 1;
-    wave.Vertical = 1;
-    wave.Horizontal = 1;
-    wave.Period = 360;
-    c.Waves = { wave };
-    c.Weather.Kind = 1;
-    c.Weather.Count = 50;
-    c.Weather.SpeedIndex = 10;
-    c.Weather.Opacity = 10;
+    ContainerContents c = MakeContainer("water", picture, test::WaterBelow(64, 48, 24), 32);
+    c.Waves = { test::Ripple(3) };
+    test::AddSnow(c, 50);
     const std::string path = dir.File("water.qlp");
     SaveContainer(c, path);
 

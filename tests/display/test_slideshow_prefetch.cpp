@@ -7,6 +7,7 @@
 #include "package/ContainerWriter.h"
 #include "platform/core/Log.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/package/ContainerFixtures.h"
 
 #include "test_slideshow_support.h"
 
@@ -34,24 +35,9 @@ Bitmap Pattern(int w, int h, int seed)
 std::string WriteSnowyContainer(const TempFolder& dir, const std::string& name, int seed)
 {
     const Bitmap picture = Pattern(40, 30, seed);
-    Bitmap mask(40, 30, 0);
-    for (int y = 15; y < 30; ++y)
-        for (int x = 0; x < 40; ++x)
-            mask.At(x, y) = 0x0000FF;
-    ContainerContents c = MakeContainer("snow", picture, mask, 16);
-    TWaveParam wave;
-    wave.Amplitude = 3;
-    wave.WaveCount = 4;
-    wave.Speed = 20;
-    wave.Direction = 1;
-    wave.Vertical = 1;
-    wave.Horizontal = 1;
-    wave.Period = 360;
-    c.Waves = { wave };
-    c.Weather.Kind = 1;
-    c.Weather.Count = 30;
-    c.Weather.SpeedIndex = 10;
-    c.Weather.Opacity = 10;
+    ContainerContents c = MakeContainer("snow", picture, test::WaterBelow(40, 30, 15), 16);
+    c.Waves = { test::Ripple(3) };
+    test::AddSnow(c, 30);
     const std::string path = dir.File(name);
     SaveContainer(c, path);
     return path;
