@@ -86,6 +86,21 @@ int TAnimEngine::MaskRegion(int x, int y) const
     return RegionOfMaskWord(row[x]);
 }
 
+void TAnimEngine::ReserveFor(int width, int height)
+{
+    if (Project != nullptr || width <= 0 || height <= 0)
+        return;
+    // Each buffer is written once at the full size, so its pages exist, and
+    // then emptied: emptying keeps the memory, and Start's sizing reuses it.
+    for (Bitmap* buffer :
+        { static_cast<Bitmap*>(&WaterBuffer), static_cast<Bitmap*>(&ComposeBuffer), &ReflectedPicture }) {
+        buffer->Resize(width, height);
+        buffer->Resize(0, 0);
+    }
+    RegionMap.assign(static_cast<size_t>(width) * static_cast<size_t>(height), -1);
+    RegionMap.clear();
+}
+
 void TAnimEngine::Start()
 {
     if (Project == nullptr)

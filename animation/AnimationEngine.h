@@ -62,6 +62,11 @@ public:
     TAnimObjects& GetSprites() { return *Sprites; }
     void SetWeather(bool on);
     void Start();
+    // Takes the memory of the picture-sized buffers for pictures of up to
+    // width x height now, so that binding the first container of that size
+    // later writes into pages already there instead of waiting for fresh
+    // ones. Only while no container is bound; changes nothing it shows.
+    void ReserveFor(int width, int height);
     void Step();
     // ComposeBuffer when the weather is on or the project has sprites,
     // otherwise WaterBuffer. Valid until the next Step or Start.

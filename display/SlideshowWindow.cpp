@@ -138,6 +138,28 @@ ContainerSizing TQLfmScrSvr::CurrentContainerSizing() const
     return sizing;
 }
 
+void TQLfmScrSvr::ReserveContainerMemory()
+{
+    // A stretched container is fitted to the screen (or to the presenter's
+    // frame): the engine's buffers get that size's memory before the first
+    // frame rather than at the first container's change, where fresh pages
+    // for a 4K picture held the change up for hundreds of milliseconds.
+    if (!m_stretch || !m_engine)
+        return;
+    if (std::all_of(
+            m_playlist.begin(), m_playlist.end(), [](const std::string& p) { return IsPlainPicturePath(p); }))
+        return;
+    int w = m_target.ScreenWidth(), h = m_target.ScreenHeight();
+    const ContainerSizing sizing = CurrentContainerSizing();
+    if (sizing.presenter) {
+        if (!sizing.presenterFrame)
+            return;
+        w = sizing.frameW;
+        h = sizing.frameH;
+    }
+    m_engine->ReserveFor(w, h);
+}
+
 void TQLfmScrSvr::PrefetchNext()
 {
     // A random order draws the next picture from the shared generator at the
@@ -316,6 +338,7 @@ void TQLfmScrSvr::FormShow()
         // idle step; when none of the list can be shown, the user is told.
         PrepareNext();
         PrefetchNext();
+        ReserveContainerMemory();
         // The transitions' bitmaps take the screen's size now, before the
         // first frame, rather than at the first change, where allocating
         // them would hold its first frame up (the presenter sizes them by

@@ -152,6 +152,7 @@ private:
     // Starts preparing the picture that comes next, as far as it can be
     // foreseen.
     void PrefetchNext();
+    void ReserveContainerMemory();
     void DrawFrameContents();
     void Pace();
     void NoteFrameShown();

@@ -356,3 +356,43 @@ TEST(FitProjectToSize, FixedPointResizeMatchesTheRealValuedOne)
             }
     }
 }
+
+TEST(AnimEngine, MemoryTakenInAdvanceChangesNoFrame)
+{
+    // Water with a reflection and snow: every buffer the reservation touches
+    // is in use. Reserved for the same size, a larger one and a smaller one
+    // (which then grows at the binding), each engine draws the same frames.
+    auto run = [](int reserveW, int reserveH) {
+        ManualClock clock(700, 11);
+        auto p = MakeProject(40, 30);
+        FillMask(*p, Rect { 0, 12, 40, 30 }, 0x0000FF);
+        p->Waves[0].Amplitude = 3;
+        p->Waves[0].WaveCount = 2;
+        p->Waves[0].Period = 360;
+        p->Waves[0].Speed = 9;
+        p->Waves[0].Horizontal = 1;
+        p->Waves[0].Vertical = 1;
+        p->Waves[0].Reflect = 1;
+        p->Weather.Kind = 1;
+        p->Weather.Count = 40;
+        p->Weather.SpeedIndex = 10;
+        p->Weather.Opacity = 10;
+        TAnimEngine engine(clock);
+        engine.ReserveFor(reserveW, reserveH);
+        Bind(engine, *p);
+        std::vector<Bitmap> frames;
+        for (int i = 0; i < 6; ++i) {
+            clock.Advance(33);
+            engine.Step();
+            frames.push_back(engine.GetOutput());
+        }
+        return frames;
+    };
+    const std::vector<Bitmap> plain = run(0, 0);
+    for (auto [w, h] : { std::pair { 40, 30 }, std::pair { 64, 48 }, std::pair { 20, 10 } }) {
+        const std::vector<Bitmap> reserved = run(w, h);
+        ASSERT_EQ(reserved.size(), plain.size());
+        for (size_t i = 0; i < plain.size(); ++i)
+            EXPECT_TRUE(reserved[i] == plain[i]) << w << "x" << h << " frame " << i;
+    }
+}
