@@ -37,6 +37,19 @@ inline void FillMask(TProject& p, const Rect& r, Pixel word)
 }
 
 // Binds and starts an engine as the slideshow does.
+// The first water region moves both ways and mirrors the picture above it.
+inline void AddReflectingWave(TProject& p)
+{
+    TWaveParam& wave = p.Waves[0];
+    wave.Amplitude = 3;
+    wave.WaveCount = 2;
+    wave.Period = 360;
+    wave.Speed = 9;
+    wave.Horizontal = 1;
+    wave.Vertical = 1;
+    wave.Reflect = 1;
+}
+
 inline void Bind(TAnimEngine& engine, TProject& project)
 {
     engine.SetProject(project);

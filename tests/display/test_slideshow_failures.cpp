@@ -105,20 +105,8 @@ std::string WriteBad(const TempFolder& dir, Bad kind, const std::string& stem = 
     return {};
 }
 
-class SlideshowFailureTest : public ::testing::Test {
+class SlideshowFailureTest : public SlideshowLogTest {
 protected:
-    void SetUp() override
-    {
-        EnsureGuiApp();
-        ScrSvrInput() = TScrSvrInputState {};
-        ResetVerboseOnce();
-    }
-    void TearDown() override
-    {
-        SetVerbose(false);
-        ResetVerboseOnce();
-    }
-
     void RunFor(TQLfmScrSvr& form, uint32_t ms)
     {
         const uint32_t end = clock.TickCount() + ms;

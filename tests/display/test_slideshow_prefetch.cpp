@@ -62,20 +62,8 @@ uint64_t Checksum(const Bitmap& b)
     return h;
 }
 
-class PictureFetcherSlideshow : public ::testing::Test {
+class PictureFetcherSlideshow : public SlideshowLogTest {
 protected:
-    void SetUp() override
-    {
-        EnsureGuiApp();
-        ScrSvrInput() = TScrSvrInputState {};
-        ResetVerboseOnce();
-    }
-    void TearDown() override
-    {
-        SetVerbose(false);
-        ResetVerboseOnce();
-    }
-
     Recording Run(TQLCProject& project, bool prefetch, bool presenter, uint32_t ms)
     {
         ManualClock clock { 5000, 4321 };

@@ -3,11 +3,13 @@
 // clock, temporary folders, and small pictures written to disk.
 #include "display/SlideshowWindow.h"
 #include "package/ProjectSettings.h"
+#include "platform/core/Log.h"
 #include "platform/core/Ticks.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"
 
 #include <QGuiApplication>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -151,5 +153,22 @@ inline void MakeProject(TQLCProject& project, const std::vector<std::string>& fi
     s.TransitionEffects = "1";
     s.Random = true;
 }
+
+// A slideshow test that reads what --verbose says: a fresh input state and
+// once-only messages, and --verbose off again afterwards.
+class SlideshowLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureGuiApp();
+        ScrSvrInput() = TScrSvrInputState {};
+        ResetVerboseOnce();
+    }
+    void TearDown() override
+    {
+        SetVerbose(false);
+        ResetVerboseOnce();
+    }
+};
 
 } // namespace qlc::slideshowtest
