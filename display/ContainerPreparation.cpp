@@ -5,6 +5,22 @@
 
 namespace qlc {
 
+bool ContainerSizing::FitSize(int& w, int& h) const
+{
+    if (presenter) {
+        if (!presenterFrame)
+            return false;
+        w = frameW;
+        h = frameH;
+        return true;
+    }
+    if (!stretch)
+        return false;
+    w = screenW;
+    h = screenH;
+    return true;
+}
+
 PreparedContainer PrepareContainerFile(
     const std::string& path, const ContainerSizing& sizing, const PreparationStop& stop)
 {
@@ -19,16 +35,14 @@ PreparedContainer PrepareContainerFile(
     if (stop && stop())
         throw PreparationDropped();
     next.SetSpeedPercent(sizing.speedPercent);
-    out.imageW = next.Picture.Width();
-    out.imageH = next.Picture.Height();
+    int fitW = 0, fitH = 0;
+    if (sizing.FitSize(fitW, fitH))
+        FitProjectToSize(sizing.proportional, next, fitW, fitH);
     if (sizing.presenter) {
         // The presenter stretches the frame over the screen.
         out.imageW = sizing.screenW;
         out.imageH = sizing.screenH;
-        if (sizing.presenterFrame)
-            FitProjectToSize(sizing.proportional, next, sizing.frameW, sizing.frameH);
-    } else if (sizing.stretch) {
-        FitProjectToSize(sizing.proportional, next, sizing.screenW, sizing.screenH);
+    } else {
         out.imageW = next.Picture.Width();
         out.imageH = next.Picture.Height();
     }

@@ -23,6 +23,9 @@ struct ContainerSizing {
     bool proportional = false;
     int screenW = 0, screenH = 0;
     int32_t speedPercent = 100;
+    // The size a container is fitted to before it is shown (the presenter's
+    // frame, or the screen when stretched); false when it keeps its own size.
+    bool FitSize(int& w, int& h) const;
     friend bool operator==(const ContainerSizing&, const ContainerSizing&) = default;
 };
 

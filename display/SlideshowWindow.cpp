@@ -140,23 +140,16 @@ ContainerSizing TQLfmScrSvr::CurrentContainerSizing() const
 
 void TQLfmScrSvr::ReserveContainerMemory()
 {
-    // A stretched container is fitted to the screen (or to the presenter's
-    // frame): the engine's buffers get that size's memory before the first
-    // frame rather than at the first container's change, where fresh pages
-    // for a 4K picture held the change up for hundreds of milliseconds.
-    if (!m_stretch || !m_engine)
+    // A container fitted to the screen (or to the presenter's frame) gets
+    // that size's engine memory before the first frame rather than at the
+    // first container's change, where fresh pages for a 4K picture held the
+    // change up for hundreds of milliseconds.
+    int w = 0, h = 0;
+    if (!m_engine || !CurrentContainerSizing().FitSize(w, h))
         return;
     if (std::all_of(
             m_playlist.begin(), m_playlist.end(), [](const std::string& p) { return IsPlainPicturePath(p); }))
         return;
-    int w = m_target.ScreenWidth(), h = m_target.ScreenHeight();
-    const ContainerSizing sizing = CurrentContainerSizing();
-    if (sizing.presenter) {
-        if (!sizing.presenterFrame)
-            return;
-        w = sizing.frameW;
-        h = sizing.frameH;
-    }
     m_engine->ReserveFor(w, h);
 }
 

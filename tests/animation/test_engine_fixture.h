@@ -36,7 +36,6 @@ inline void FillMask(TProject& p, const Rect& r, Pixel word)
             p.Mask.At(x, y) = word;
 }
 
-// Binds and starts an engine as the slideshow does.
 // The first water region moves both ways and mirrors the picture above it.
 inline void AddReflectingWave(TProject& p)
 {
@@ -50,6 +49,7 @@ inline void AddReflectingWave(TProject& p)
     wave.Reflect = 1;
 }
 
+// Binds and starts an engine as the slideshow does.
 inline void Bind(TAnimEngine& engine, TProject& project)
 {
     engine.SetProject(project);
