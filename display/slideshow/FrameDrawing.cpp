@@ -81,14 +81,27 @@ void TQLfmScrSvr::NoteFrameShown()
     const uint32_t now = Now();
     const uint32_t since
         = m_pacedSteps > 0 && m_lastStepEnd - m_lastShown < 0x80000000u ? m_lastStepEnd : m_lastShown;
-    if (m_framesShown > 0)
+    if (m_framesShown > 0) {
         m_longestGap = std::max(m_longestGap, now - since);
+        if (m_inChange)
+            m_changeGap = std::max(m_changeGap, now - since);
+    }
     if (m_changeAsked && Verbose())
         std::fprintf(stderr, "qlcsaver: picture change: first frame %u ms after the previous one\n",
             static_cast<unsigned>(now - since));
     m_changeAsked = false;
     m_lastShown = now;
     ++m_framesShown;
+}
+
+void TQLfmScrSvr::NoteChangeDone()
+{
+    if (!m_inChange)
+        return;
+    m_inChange = false;
+    if (Verbose())
+        std::fprintf(stderr, "qlcsaver: picture change: longest gap between its frames %u ms\n",
+            static_cast<unsigned>(m_changeGap));
 }
 
 void TQLfmScrSvr::Present()

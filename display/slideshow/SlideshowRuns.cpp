@@ -31,6 +31,7 @@ public:
     bool PresenterCanDraw() override { return m_window.PresenterCanDraw(); }
     void PresentFrame(const FrameView& frame) override { m_window.PresentFrame(frame); }
     const Bitmap& Surface() const override { return m_window.Surface(); }
+    double RefreshRate() const override { return m_window.RefreshRate(); }
     void ProcessMessages() override { TApplication::Instance().ProcessMessages(); }
     void Sleep(uint32_t ms) override { qlc::Sleep(ms); }
     void SetCursorHidden(bool hidden) override

@@ -27,6 +27,9 @@ public:
     virtual void PresentFrame(const FrameView& frame) = 0;
     // The presenter's surface: its size and contents are the last frame.
     virtual const Bitmap& Surface() const = 0;
+    // The screen's refresh rate in hertz (0: unknown): a transition draws no
+    // more frames than the screen shows.
+    virtual double RefreshRate() const { return 0; }
     // Runs the pending events once.
     virtual void ProcessMessages() = 0;
     // The frame pacing's wait.

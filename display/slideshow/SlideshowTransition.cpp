@@ -4,6 +4,7 @@
 
 #include "display/pictures/PicturePreparation.h"
 #include "platform/core/Log.h"
+#include "platform/core/Ticks.h"
 #include "platform/gfx/Blit.h"
 #include "transitions/TransitionDriver.h"
 
@@ -96,15 +97,17 @@ void TQLfmScrSvr::RunTransition()
     callbacks.present = [this](const Bitmap&) { Present(); };
     callbacks.processMessages = [this] { m_target.ProcessMessages(); };
     callbacks.wait = [this](uint32_t ms) { m_target.Sleep(ms); };
+    const double rate = m_target.RefreshRate();
+    callbacks.refreshIntervalMs = rate > 0 ? 1000.0 / rate : 0.0;
     if (m_isPlain) {
         CopyInto(m_newPicture, m_plainPicture, x, y);
     } else if (m_engineBound) {
-        StepEngine();
+        // Stepped and drawn by the frame loop, inside its timed first frame.
         callbacks.drawIncoming
             = [this, x, y](Bitmap& incoming) { CopyInto(incoming, m_engine->GetOutput(), x, y); };
         callbacks.stepIncoming = [this] { StepEngine(); };
     }
-    const uint32_t started = Now();
+    const uint64_t cpuBefore = Verbose() ? ProcessCpuMilliseconds() : 0;
     int id = ChooseEffect(m_transitionIds);
     TransitionResult result = PlayTransition(id, m_oldPicture, m_newPicture, m_workPicture,
         static_cast<uint32_t>(std::max(m_transitionTime, 0)), m_clock, callbacks);
@@ -114,8 +117,11 @@ void TQLfmScrSvr::RunTransition()
     if (result.played)
         ++m_transitionsPlayed;
     if (Verbose())
-        std::fprintf(stderr, "qlcsaver: transition %d: %d frames of %dx%d in %u ms\n", id, result.frames,
-            m_workPicture.Width(), m_workPicture.Height(), static_cast<unsigned>(Now() - started));
+        std::fprintf(stderr,
+            "qlcsaver: transition %d: %d frames of %dx%d in %u ms (%d counted), %u ms of CPU\n", id,
+            result.frames, m_workPicture.Width(), m_workPicture.Height(),
+            static_cast<unsigned>(result.elapsedMs), result.further + 1,
+            static_cast<unsigned>(ProcessCpuMilliseconds() - cpuBefore));
 }
 
 } // namespace qlc

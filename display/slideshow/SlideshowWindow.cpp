@@ -170,6 +170,8 @@ void TQLfmScrSvr::IdleStep()
                 ++(foreseen ? m_changesForeseen : m_changesNotForeseen);
                 if (PrepareNext()) {
                     m_changeAsked = true;
+                    m_inChange = true;
+                    m_changeGap = 0;
                     if (Verbose())
                         std::fprintf(stderr, "qlcsaver: picture change: %s ready in %u ms (%s)\n",
                             QuotedForTerminal(m_nextPath).c_str(), static_cast<unsigned>(Now() - asked),
@@ -190,6 +192,7 @@ void TQLfmScrSvr::IdleStep()
         if (!m_isPlain && m_engineBound)
             StepEngine();
         DrawFrameContents();
+        NoteChangeDone();
     } catch (const std::exception& e) {
         // The slideshow goes on; this frame is skipped.
         VerboseOnce(std::string("a frame was skipped: ") + e.what());

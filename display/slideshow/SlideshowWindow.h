@@ -136,6 +136,9 @@ private:
     void DrawFrameContents();
     void Pace();
     void NoteFrameShown();
+    // The change's first frame after its transition was shown: --verbose
+    // names the longest gap between frames the change made.
+    void NoteChangeDone();
     // The frame shown now: PlainPicture, or the engine's output.
     const Bitmap* CurrentFrame();
     void FrameOffset(int frameWidth, int frameHeight, int& x, int& y) const;
@@ -214,6 +217,10 @@ private:
     uint32_t m_lastStepEnd = 0;
     uint32_t m_longestGap = 0;
     bool m_changeAsked = false;
+    // A picture change is under way (from the change until its first frame
+    // after the transition), and the longest gap between its frames.
+    bool m_inChange = false;
+    uint32_t m_changeGap = 0;
     uint32_t m_shownSince = 0;
 };
 

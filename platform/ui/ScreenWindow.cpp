@@ -647,6 +647,15 @@ const Bitmap& ScreenWindow::Surface() const
     return m_native->Surface();
 }
 
+double ScreenWindow::RefreshRate() const
+{
+    const QScreen* screen = m_native->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const double rate = screen ? screen->refreshRate() : 0.0;
+    return rate > 0 && rate < 10000 ? rate : 0.0;
+}
+
 bool ScreenWindow::FollowHost()
 {
     return m_native->FollowHost();

@@ -72,6 +72,9 @@ public:
     void PresentFrame(const FrameView& frame);
     // The surface's current contents (the last presented frame).
     const Bitmap& Surface() const;
+    // The refresh rate of the screen the window is on, in hertz; 0 when the
+    // system does not say.
+    double RefreshRate() const;
 
     // Hosted: reads the host window's size and follows it; true when it changed.
     bool FollowHost();
