@@ -92,18 +92,23 @@ void TQLfmScrSvr::ReserveContainerMemory()
     m_engine->ReserveFor(w, h);
 }
 
+void TQLfmScrSvr::ChooseUpcoming()
+{
+    // The position the next change takes is drawn now, right after this
+    // change, instead of at the next one: the sprites, the water and the
+    // weather draw from the same generator while the picture shows, so a
+    // draw at the change could not be foreseen. The generator is seeded
+    // from the clock, so only when the draw happens changes, not what it
+    // means: the same picture never comes twice in a row.
+    m_upcomingIndex = qlc::NextIndex(m_imageIndex, static_cast<int32_t>(m_playlist.size()), m_showImageMode);
+    PrefetchNext();
+}
+
 void TQLfmScrSvr::PrefetchNext()
 {
-    // A random order draws the next picture from the shared generator at the
-    // change; it is foreseen here from the generator's state without a draw.
-    // Anything that draws before the change (sprites, water, weather, the
-    // music's next track) makes the guess wrong: the change then prepares
-    // the right picture on the spot, as without the fetcher.
-    const auto count = static_cast<int32_t>(m_playlist.size());
-    if (!m_fetcher || count < 2)
+    if (!m_fetcher || m_upcomingIndex < 0 || m_playlist.size() < 2)
         return;
-    const int32_t index = PredictNextIndex(m_imageIndex, count, m_showImageMode, GetRandSeed());
-    const std::string& next = m_playlist[static_cast<size_t>(index)];
+    const std::string& next = m_playlist[static_cast<size_t>(m_upcomingIndex)];
     if (next == m_shownPath)
         return;
     m_foreseenPath = next;

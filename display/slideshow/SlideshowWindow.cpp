@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace qlc {
 
@@ -118,7 +119,7 @@ void TQLfmScrSvr::FormShow()
         // A first picture that fails is followed by the next one at the first
         // idle step; when none of the list can be shown, the user is told.
         PrepareNext();
-        PrefetchNext();
+        ChooseUpcoming();
         ReserveContainerMemory();
         // The transitions' bitmaps take the screen's size now, before the
         // first frame, rather than at the first change, where allocating
@@ -159,7 +160,10 @@ void TQLfmScrSvr::IdleStep()
         if ((m_random && elapsedSeconds >= static_cast<uint32_t>(std::max(m_currentDuration, 0)))
             || m_advanceNow) {
             m_currentDuration = m_duration;
-            NextIndex();
+            if (m_upcomingIndex >= 0)
+                m_imageIndex = std::exchange(m_upcomingIndex, -1);
+            else
+                NextIndex();
             m_nextPath = m_playlist[static_cast<size_t>(m_imageIndex)];
             // The picture on screen is never changed into itself.
             if (m_nextPath != m_shownPath) {
@@ -185,8 +189,8 @@ void TQLfmScrSvr::IdleStep()
                     m_imageStart = Now();
                     m_frameDirty = true;
                 }
-                PrefetchNext();
             }
+            ChooseUpcoming();
         }
 
         if (!m_isPlain && m_engineBound)

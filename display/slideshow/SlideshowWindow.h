@@ -127,8 +127,11 @@ private:
     void PrepareContainer(const std::string& path);
     PlainSizing CurrentPlainSizing() const;
     ContainerSizing CurrentContainerSizing() const;
-    // Starts preparing the picture that comes next, as far as it can be
-    // foreseen.
+    // Draws the position of the picture that comes after the current one
+    // (right after a change rather than at the next one, so that nothing
+    // drawing from the generator in between can change it), and starts
+    // preparing that picture.
+    void ChooseUpcoming();
     void PrefetchNext();
     void ReserveContainerMemory();
     // The three transition bitmaps take this size (unless they have it).
@@ -167,7 +170,7 @@ private:
     // Stopped by the close; waited for when the window goes.
     std::unique_ptr<PictureFetcher> m_stoppedFetcher;
     // The picture the fetcher was last started on, until the change; and how
-    // many changes it foresaw (for --verbose).
+    // many changes it had prepared in advance (for --verbose).
     std::string m_foreseenPath;
     int m_changesForeseen = 0;
     int m_changesNotForeseen = 0;
@@ -180,6 +183,9 @@ private:
     int m_imageWidth = 0;
     int m_imageHeight = 0;
     int32_t m_imageIndex = -1;
+    // The position the next change takes (drawn by ChooseUpcoming); -1 when
+    // not drawn yet.
+    int32_t m_upcomingIndex = -1;
     std::string m_nextPath;
     std::string m_shownPath;
     int32_t m_currentDuration = 0;

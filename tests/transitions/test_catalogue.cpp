@@ -285,12 +285,13 @@ TEST(FrameLoop, NoMoreFramesThanTheScreenRefreshes)
             = PlayTimed(c.duration, c.refreshMs, [&](int i) { return i == 0 ? c.frame0Cost : 0; });
         EXPECT_EQ(run.result.further, c.further);
         ASSERT_EQ(run.result.frames, c.further + 1);
-        for (int i = 0; i <= c.further; ++i)
-            EXPECT_EQ(run.result.progress[static_cast<size_t>(i)],
-                FrameProgress(i, std::max(c.further, 1)) * (c.further > 0));
-        if (c.refreshMs > 0 && c.further > 1)
-            for (size_t i = 2; i < run.presentedAt.size(); ++i)
-                EXPECT_GE(run.presentedAt[i] - run.presentedAt[i - 1] + 1, c.refreshMs) << "frame " << i;
+        // Every frame drawn, none skipped, and a refresh apart (frame 0 and
+        // frame 1 may come together after a dear frame 0).
+        EXPECT_EQ(run.result.progress.front(), 0);
+        for (int i = 1; i <= c.further; ++i)
+            EXPECT_EQ(run.result.progress[static_cast<size_t>(i)], FrameProgress(i, c.further));
+        for (size_t i = 2; c.refreshMs > 0 && i < run.presentedAt.size(); ++i)
+            EXPECT_GE(run.presentedAt[i] - run.presentedAt[i - 1] + 1, c.refreshMs) << "frame " << i;
     }
 }
 
