@@ -78,30 +78,32 @@ bool TAnimEngine::HasSprites() const
     return Sprites->Count() > 0;
 }
 
-int TAnimEngine::MaskRegion(int x, int y) const
-{
-    const Pixel* row = MaskRows[static_cast<size_t>(y)];
-    if (row == nullptr || x >= MaskWidth)
-        return -1;
-    return RegionOfMaskWord(row[x]);
-}
-
 void TAnimEngine::ReserveFor(int width, int height)
 {
     if (Project != nullptr || width <= 0 || height <= 0)
         return;
     // Each buffer is written once at the full size, so its pages exist, and
     // then emptied: emptying keeps the memory, and Start's sizing reuses it.
-    for (Bitmap* buffer :
-        { static_cast<Bitmap*>(&WaterBuffer), static_cast<Bitmap*>(&ComposeBuffer), &ReflectedPicture }) {
+    // (The water's layout comes with the prepared container.)
+    for (Bitmap* buffer : { static_cast<Bitmap*>(&WaterBuffer), static_cast<Bitmap*>(&ComposeBuffer) }) {
         buffer->Resize(width, height);
         buffer->Resize(0, 0);
     }
-    RegionMap.assign(static_cast<size_t>(width) * static_cast<size_t>(height), -1);
-    RegionMap.clear();
 }
 
-void TAnimEngine::Start()
+void TAnimEngine::PointRowsAtPictures()
+{
+    const size_t rows = static_cast<size_t>(Height);
+    SourceRows.assign(rows, nullptr);
+    WaterRows.assign(rows, nullptr);
+    const Bitmap& source = Layout.HasReflection ? Layout.ReflectedPicture : *Picture;
+    for (int y = 0; y < Height; ++y) {
+        SourceRows[static_cast<size_t>(y)] = source.Row(y);
+        WaterRows[static_cast<size_t>(y)] = WaterBuffer.Row(y);
+    }
+}
+
+void TAnimEngine::Start(TWaterLayout* prepared)
 {
     if (Project == nullptr)
         return;
@@ -113,29 +115,13 @@ void TAnimEngine::Start()
         ComposeBuffer.SetSize(WaterBuffer.Width(), WaterBuffer.Height());
     SetRandSeed(TheClock.SeedValue());
     Phase.fill(0);
-    HasReflection
-        = std::any_of(Waves->begin(), Waves->end(), [](const TWaveParam& w) { return w.Reflect != 0; });
-    if (HasReflection)
-        ReflectedPicture = *Picture; // starts as an exact copy
 
-    const size_t rows = static_cast<size_t>(Height);
-    MaskRows.assign(rows, nullptr);
-    SourceRows.assign(rows, nullptr);
-    WaterRows.assign(rows, nullptr);
-    ReflectionRows.assign(rows, nullptr);
-    // A mask of another size than the picture has no region outside itself.
-    MaskWidth = std::min(Mask->Width(), Width);
-    for (int y = 0; y < Height; ++y) {
-        const size_t i = static_cast<size_t>(y);
-        MaskRows[i] = y < Mask->Height() && MaskWidth > 0 ? Mask->Row(y) : nullptr;
-        SourceRows[i] = Picture->Row(y);
-        WaterRows[i] = WaterBuffer.Row(y);
-        if (HasReflection)
-            ReflectionRows[i] = ReflectedPicture.Row(y);
-    }
-    if (HasReflection)
-        BuildReflection(*this);
-    BuildRegionMap(*this);
+    // The regions and the reflections: taken over when laid out beforehand.
+    if (prepared != nullptr && prepared->Width == Width && prepared->Height == Height)
+        std::swap(Layout, *prepared);
+    else
+        LayOutWater(*Picture, *Mask, *Waves, Layout);
+    PointRowsAtPictures();
     BuildJitter(*this);
 
     // The sprites (display rectangle, design size, start) are started here.
@@ -209,11 +195,9 @@ void TAnimEngine::Reset()
     if (Picture == nullptr || Picture->Width() != Width || Picture->Height() != Height)
         return; // not started on this picture
     CopyPixels(*Picture, WaterBuffer);
-    if (HasReflection) {
-        ReflectedPicture = *Picture;
-        for (int y = 0; y < Height; ++y)
-            ReflectionRows[static_cast<size_t>(y)] = ReflectedPicture.Row(y);
-        BuildReflection(*this);
+    if (Layout.HasReflection) {
+        DrawReflections(*Picture, *Waves, Layout);
+        PointRowsAtPictures();
     }
 }
 

@@ -14,12 +14,12 @@ void WaterPass(TAnimEngine& e)
     if (h <= 0 || w <= 0)
         return;
     RowWaves waves(e, *e.Waves);
-    const WaterPixels pixels { e.RegionMap.data(), static_cast<size_t>(w), e.WaterRows.data(),
+    const WaterPixels pixels { e.Layout.RegionMap.data(), static_cast<size_t>(w), e.WaterRows.data(),
         e.SourceRows.data(), w, h };
     for (int y = 0; y < h; ++y) {
         if (!waves.Advance(y))
             continue; // no pixel of this row belongs to a region
-        const int16_t* regions = e.RegionMap.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        const int16_t* regions = e.Layout.RegionMap.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
         for (int x = 0; x < w; ++x) {
             const int r = regions[x];
             if (r < 0)

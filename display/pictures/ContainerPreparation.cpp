@@ -38,6 +38,10 @@ PreparedContainer PrepareContainerFile(
     int fitW = 0, fitH = 0;
     if (sizing.FitSize(fitW, fitH))
         FitProjectToSize(sizing.proportional, next, fitW, fitH);
+    if (stop && stop())
+        throw PreparationDropped();
+    out.water = std::make_unique<TWaterLayout>();
+    LayOutWater(next.Picture, next.Mask, next.Waves, *out.water);
     if (sizing.presenter) {
         // The presenter stretches the frame over the screen.
         out.imageW = sizing.screenW;

@@ -1,9 +1,11 @@
 #pragma once
 // The pure part of showing an image container: reading the file into a
-// TProject and fitting its picture, mask and waves to the screen. Nothing
-// here draws from the shared random generator or touches the engine, so it
-// may run on any thread; binding the container to the engine (sprites,
-// weather, sounds) stays with the slideshow on its own thread.
+// TProject, fitting its picture, mask and waves to the screen and laying out
+// its water. Nothing here draws from the shared random generator or touches
+// the engine, so it may run on any thread; binding the container to the
+// engine (sprites, weather, sounds) stays with the slideshow on its own
+// thread.
+#include "animation/WaterLayout.h"
 #include "package/Container.h"
 
 #include <cstdint>
@@ -48,14 +50,15 @@ public:
     const char* what() const noexcept override { return "the preparation was dropped"; }
 };
 
-// A container ready to bind: loaded, its speed set, fitted; and the size it
-// is shown at.
+// A container ready to bind: loaded, its speed set, fitted, its water laid
+// out for the engine's start; and the size it is shown at.
 struct PreparedContainer {
     std::unique_ptr<TProject> container;
+    std::unique_ptr<TWaterLayout> water;
     int imageW = 0, imageH = 0;
 };
 
-// Loads and fits the container at path. Throws ContainerLoadError with "there
+// Loads, fits and lays out the container at path. Throws ContainerLoadError with "there
 // is no such file" for a path that names no regular file, and with the
 // loader's reason for one that does not load.
 PreparedContainer PrepareContainerFile(

@@ -178,7 +178,7 @@ void TQLfmScrSvr::PrepareContainer(const std::string& path)
     }
 
     m_engine->SetWeather(false);
-    m_engine->Start();
+    m_engine->Start(prepared.water.get());
     m_engine->SetWeather(next.Weather.Kind > 0);
     std::swap(m_container, prepared.container);
     m_engineBound = true;

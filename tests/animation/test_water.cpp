@@ -541,5 +541,26 @@ TEST(Water, RegionMapNamesEveryMaskWordsRegionAndTheRowsEachRegionTouches)
                 << mw << "x" << mh << " region " << r;
             EXPECT_EQ(engine.GetRegionBottom(r), bottom[static_cast<size_t>(r)]);
         }
+        // The runs of each row are the map's longest stretches of one region.
+        const TWaterLayout& layout = engine.GetLayout();
+        for (int y = 0; y < 23; ++y) {
+            std::vector<TWaterLayout::RegionRun> expected;
+            for (int x = 0; x < 37;) {
+                int end = x + 1;
+                while (end < 37 && engine.RegionAt(end, y) == engine.RegionAt(x, y))
+                    ++end;
+                if (engine.RegionAt(x, y) >= 0)
+                    expected.push_back({ x, end, engine.RegionAt(x, y) });
+                x = end;
+            }
+            const size_t first = layout.RunStart[static_cast<size_t>(y)];
+            ASSERT_EQ(layout.RunStart[static_cast<size_t>(y) + 1] - first, expected.size()) << "row " << y;
+            for (size_t k = 0; k < expected.size(); ++k) {
+                const auto& run = layout.RegionRuns[first + k];
+                EXPECT_EQ(run.x0, expected[k].x0);
+                EXPECT_EQ(run.x1, expected[k].x1);
+                EXPECT_EQ(run.region, expected[k].region);
+            }
+        }
     }
 }

@@ -1,0 +1,92 @@
+#include "animation/WaterLayout.h"
+
+#include "animation/Water.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qlc {
+
+void LayOutWater(const Bitmap& picture, const Bitmap& mask,
+    const std::array<TWaveParam, WaveRecordCount>& waves, TWaterLayout& layout)
+{
+    const int w = picture.Width();
+    const int h = picture.Height();
+    layout.Width = w;
+    layout.Height = h;
+    layout.RegionMap.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    layout.RegionTop.fill(50000);
+    layout.RegionBottom.fill(0);
+    layout.RegionRuns.clear();
+    layout.RunStart.assign(static_cast<size_t>(h) + 1, 0);
+    // Row by row; a mask is made of long runs of one word, so each word is
+    // looked up once per run, and neighbouring words of one region (they may
+    // differ in the fourth byte) make one run.
+    const int maskWidth = std::min(mask.Width(), w);
+    for (int y = 0; y < h; ++y) {
+        int16_t* map = layout.RegionMap.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        const Pixel* row = y < mask.Height() && maskWidth > 0 ? mask.Row(y) : nullptr;
+        const int span = row != nullptr ? maskWidth : 0; // the rest belongs to no region
+        const size_t rowRuns = layout.RegionRuns.size();
+        layout.RunStart[static_cast<size_t>(y)] = rowRuns;
+        unsigned seen = 0;
+        for (int x = 0; x < span;) {
+            const Pixel word = row[x];
+            int end = x + 1;
+            while (end < span && row[end] == word)
+                ++end;
+            const int region = RegionOfMaskWord(word);
+            std::fill(map + x, map + end, static_cast<int16_t>(region));
+            if (region >= 0) {
+                seen |= 1u << region;
+                if (layout.RegionRuns.size() > rowRuns && layout.RegionRuns.back().x1 == x
+                    && layout.RegionRuns.back().region == region)
+                    layout.RegionRuns.back().x1 = end;
+                else
+                    layout.RegionRuns.push_back({ x, end, region });
+            }
+            x = end;
+        }
+        std::fill(map + span, map + w, static_cast<int16_t>(-1));
+        for (size_t r = 0; r < 4; ++r)
+            if (seen & (1u << r)) {
+                layout.RegionTop[r] = std::min(layout.RegionTop[r], y);
+                layout.RegionBottom[r] = std::max(layout.RegionBottom[r], y);
+            }
+    }
+    layout.RunStart[static_cast<size_t>(h)] = layout.RegionRuns.size();
+
+    layout.HasReflection
+        = std::any_of(waves.begin(), waves.end(), [](const TWaveParam& wave) { return wave.Reflect != 0; });
+    if (layout.HasReflection)
+        DrawReflections(picture, waves, layout);
+    else
+        layout.ReflectedPicture = Bitmap();
+}
+
+void DrawReflections(
+    const Bitmap& picture, const std::array<TWaveParam, WaveRecordCount>& waves, TWaterLayout& layout)
+{
+    // A copy of the picture in which each pixel of a reflecting region shows
+    // the pixel as far above the region's top edge as it lies below it (rows
+    // above the picture leave it as it was).
+    layout.ReflectedPicture = picture;
+    if (picture.Width() != layout.Width || picture.Height() != layout.Height)
+        return; // laid out for another picture
+    for (int y = 0; y < layout.Height; ++y) {
+        Pixel* out = layout.ReflectedPicture.Row(y);
+        for (size_t k = layout.RunStart[static_cast<size_t>(y)];
+             k < layout.RunStart[static_cast<size_t>(y) + 1]; ++k) {
+            const TWaterLayout::RegionRun& run = layout.RegionRuns[k];
+            const size_t r = static_cast<size_t>(run.region);
+            if (waves[r].Reflect == 0)
+                continue;
+            const int m = 2 * layout.RegionTop[r] - y - 1;
+            if (m >= 0)
+                std::memcpy(out + run.x0, picture.Row(m) + run.x0,
+                    static_cast<size_t>(run.x1 - run.x0) * sizeof(Pixel));
+        }
+    }
+}
+
+} // namespace qlc

@@ -1,0 +1,54 @@
+#pragma once
+// What the water of a picture needs before its first frame, worked out from
+// the picture, its mask and its wave records alone: the region of every pixel
+// (as a map and as runs within each row), the first and last row each region
+// touches, and the picture with its reflections drawn in. Laying it out draws
+// nothing from the shared generator and touches no engine, so a container's
+// layout may be made on another thread while the previous picture shows; the
+// engine then takes it over when it starts the picture.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "package/ContainerRecords.h"
+#include "platform/gfx/Bitmap.h"
+
+namespace qlc {
+
+struct TWaterLayout {
+    // A run of one region within a row: columns x0 .. x1 - 1.
+    struct RegionRun {
+        int32_t x0, x1;
+        int32_t region;
+    };
+
+    int32_t Width = 0; // of the picture it was laid out for
+    int32_t Height = 0;
+    // Height rows of Width entries: the region of each pixel, or -1.
+    std::vector<int16_t> RegionMap;
+    // RegionMap as runs, in row order; row y's runs are
+    // RegionRuns[RunStart[y] .. RunStart[y + 1] - 1].
+    std::vector<RegionRun> RegionRuns;
+    std::vector<size_t> RunStart;
+    // The first and last row of each region (50000 and 0 for a region that
+    // has no pixel).
+    std::array<int32_t, 4> RegionTop { 50000, 50000, 50000, 50000 };
+    std::array<int32_t, 4> RegionBottom {};
+    // Some region reflects: ReflectedPicture is the picture with every
+    // reflecting region's pixels mirrored from the rows above its top edge.
+    bool HasReflection = false;
+    Bitmap ReflectedPicture;
+};
+
+// Lays out the water of picture, with mask (its pixels beyond the picture
+// belong to no region) and waves, into layout, reusing its memory.
+void LayOutWater(const Bitmap& picture, const Bitmap& mask,
+    const std::array<TWaveParam, WaveRecordCount>& waves, TWaterLayout& layout);
+
+// Draws the reflections again: ReflectedPicture becomes a copy of picture
+// with the reflecting regions mirrored, from the layout's runs.
+void DrawReflections(
+    const Bitmap& picture, const std::array<TWaveParam, WaveRecordCount>& waves, TWaterLayout& layout);
+
+} // namespace qlc
