@@ -110,9 +110,14 @@ void TAnimEngine::Start(TWaterLayout* prepared)
     LastTick = TheClock.TickCount();
     Width = Picture->Width();
     Height = Picture->Height();
-    WaterBuffer.SetSize(Width, Height);
-    if (Project->Weather.Kind > 0 || HasSprites())
-        ComposeBuffer.SetSize(WaterBuffer.Width(), WaterBuffer.Height());
+    // Both buffers are written whole before a frame is shown (the picture
+    // copied into the water, the water into the composition), so a buffer
+    // that has the size already is not cleared first.
+    if (WaterBuffer.Width() != Width || WaterBuffer.Height() != Height)
+        WaterBuffer.SetSize(Width, Height);
+    if ((Project->Weather.Kind > 0 || HasSprites())
+        && (ComposeBuffer.Width() != Width || ComposeBuffer.Height() != Height))
+        ComposeBuffer.SetSize(Width, Height);
     SetRandSeed(TheClock.SeedValue());
     Phase.fill(0);
 

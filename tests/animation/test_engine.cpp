@@ -387,9 +387,10 @@ TEST(AnimEngine, MemoryTakenInAdvanceChangesNoFrame)
 }
 
 // The water laid out beforehand on another thread (as the picture fetcher
-// does) gives the frames the engine draws with its own layout; the engine
+// does) gives the frames a fresh engine draws with its own layout; the engine
 // hands back the layout it held, and one made for another size is left
-// alone. Two regions, one reflecting, and snow.
+// alone. An earlier picture of the same size leaves nothing in the frames.
+// Two regions, one reflecting, and snow.
 TEST(AnimEngine, AWaterLayoutMadeBeforehandDrawsTheSameFrames)
 {
     auto makeProject = [] {
@@ -421,10 +422,17 @@ TEST(AnimEngine, AWaterLayoutMadeBeforehandDrawsTheSameFrames)
             LayOutWater(Bitmap(10, 10), Bitmap(10, 10), p->Waves, prepared);
         }
         TAnimEngine engine(clock);
-        // An earlier picture leaves its layout in the engine.
-        auto earlier = MakeProject(16, 16);
-        FillMask(*earlier, Rect { 0, 8, 16, 16 }, 0x0000FF);
-        Bind(engine, *earlier);
+        // An earlier picture leaves its layout and, at the same size, its
+        // frames in the engine's buffers.
+        auto earlier = kind == Layout::Prepared ? MakeProject(16, 16) : MakeProject(40, 30);
+        if (kind != Layout::Own) {
+            earlier->Picture.Fill(0x123456);
+            FillMask(*earlier, Rect { 0, 8, 16, 16 }, 0x0000FF);
+            earlier->Weather = p->Weather;
+            Bind(engine, *earlier);
+            clock.Advance(33);
+            engine.Step();
+        }
         engine.SetProject(*p);
         engine.SetWeather(false);
         engine.Start(kind == Layout::Own ? nullptr : &prepared);
@@ -444,7 +452,7 @@ TEST(AnimEngine, AWaterLayoutMadeBeforehandDrawsTheSameFrames)
     const std::vector<Bitmap> prepared = run(Layout::Prepared, &back);
     EXPECT_EQ(back.Width, 16); // the earlier picture's
     const std::vector<Bitmap> other = run(Layout::OtherSize, &back);
-    EXPECT_EQ(back.Width, 10); // not taken
+    EXPECT_EQ(back.Width, 10); // not taken: laid out by the start
     ASSERT_EQ(prepared.size(), own.size());
     for (size_t i = 0; i < own.size(); ++i) {
         EXPECT_TRUE(prepared[i] == own[i]) << "frame " << i;
