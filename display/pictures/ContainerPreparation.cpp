@@ -3,6 +3,8 @@
 #include "animation/AnimationEngine.h"
 #include "platform/core/Files.h"
 
+#include <algorithm>
+
 namespace qlc {
 
 bool ContainerSizing::FitSize(int& w, int& h) const
@@ -42,6 +44,7 @@ PreparedContainer PrepareContainerFile(
         throw PreparationDropped();
     out.water = std::make_unique<TWaterLayout>();
     LayOutWater(next.Picture, next.Mask, next.Waves, *out.water);
+    next.Mask = Bitmap();
     if (sizing.presenter) {
         // The presenter stretches the frame over the screen.
         out.imageW = sizing.screenW;
@@ -49,8 +52,17 @@ PreparedContainer PrepareContainerFile(
     } else {
         out.imageW = next.Picture.Width();
         out.imageH = next.Picture.Height();
+        if (sizing.transition)
+            out.transitionBackground = TransitionBackground(next.Picture, sizing.screenW, sizing.screenH);
     }
     return out;
+}
+
+Bitmap TransitionBackground(const Bitmap& frame, int screenW, int screenH)
+{
+    if (frame.Width() == screenW && frame.Height() == screenH)
+        return Bitmap();
+    return Bitmap(std::max(screenW, 0), std::max(screenH, 0), 0);
 }
 
 } // namespace qlc

@@ -25,6 +25,7 @@ struct ContainerSizing {
     bool proportional = false;
     int screenW = 0, screenH = 0;
     int32_t speedPercent = 100;
+    bool transition = false; // the container comes with a transition
     // The size a container is fitted to before it is shown (the presenter's
     // frame, or the screen when stretched); false when it keeps its own size.
     bool FitSize(int& w, int& h) const;
@@ -51,12 +52,20 @@ public:
 };
 
 // A container ready to bind: loaded, its speed set, fitted, its water laid
-// out for the engine's start; and the size it is shown at.
+// out for the engine's start (the fitted mask is then let go: the layout
+// holds all the engine reads of it); and the size it is shown at. When it
+// comes with a transition but does not cover the screen by itself, a black
+// bitmap of the screen's size for the transition to draw its frames into.
 struct PreparedContainer {
     std::unique_ptr<TProject> container;
     std::unique_ptr<TWaterLayout> water;
     int imageW = 0, imageH = 0;
+    Bitmap transitionBackground;
 };
+
+// A black bitmap of screenW x screenH when a frame of `frame`'s size does not
+// cover that screen by itself; else an empty one.
+Bitmap TransitionBackground(const Bitmap& frame, int screenW, int screenH);
 
 // Loads, fits and lays out the container at path. Throws ContainerLoadError with "there
 // is no such file" for a path that names no regular file, and with the

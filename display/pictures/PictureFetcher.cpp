@@ -10,7 +10,9 @@ namespace qlc {
 PreparedPicture PreparePlainPicture(
     const std::string& path, const PlainSizing& sizing, const PreparationStop& stop)
 {
-    const Bitmap picture = LoadPictureOnBlack(path);
+    // The decoded picture becomes the resampling's source as it is, without a copy.
+    TBitmap32 picture;
+    static_cast<Bitmap&>(picture) = LoadPictureOnBlack(path);
     if (stop && stop())
         throw PreparationDropped();
     PreparedPicture out;
@@ -20,7 +22,7 @@ PreparedPicture PreparePlainPicture(
         // The presenter stretches the frame over the screen.
         out.imageW = sizing.screenW;
         out.imageH = sizing.screenH;
-        out.picture.SetSize(sizing.frameW, sizing.frameH);
+        out.picture.ResizeForOverwrite(sizing.frameW, sizing.frameH);
         StretchLanczos(picture, out.picture);
     } else if (sizing.stretch) {
         out.imageW = sizing.screenW;
@@ -28,11 +30,13 @@ PreparedPicture PreparePlainPicture(
         if (sizing.proportional)
             ProportionalSize(
                 picture.Width(), picture.Height(), sizing.screenW, sizing.screenH, out.imageW, out.imageH);
-        out.picture.SetSize(out.imageW, out.imageH);
+        out.picture.ResizeForOverwrite(out.imageW, out.imageH);
         StretchLanczos(picture, out.picture);
     } else {
-        out.picture.Assign(picture);
+        out.picture = std::move(picture);
     }
+    if (sizing.transition && !sizing.presenter)
+        out.transitionBackground = TransitionBackground(out.picture, sizing.screenW, sizing.screenH);
     return out;
 }
 

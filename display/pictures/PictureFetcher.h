@@ -26,13 +26,19 @@ struct PlainSizing {
     bool stretch = false; // else shown at its own size
     bool proportional = false;
     int screenW = 0, screenH = 0;
+    bool transition = false; // the picture comes with a transition
     friend bool operator==(const PlainSizing&, const PlainSizing&) = default;
 };
 
-// A plain picture ready to show: its pixels and the size it is shown at.
+// A plain picture ready to show: its pixels and the size it is shown at;
+// and, when it comes with a transition but does not cover the screen by
+// itself, a black bitmap of the screen's size for the transition to draw it
+// into (made here, off the slideshow's thread, where fresh memory may take
+// long to come).
 struct PreparedPicture {
     TBitmap32 picture;
     int imageW = 0, imageH = 0;
+    Bitmap transitionBackground;
 };
 
 // Loads the picture at path (a GIF onto black) and sizes it; throws what the

@@ -133,7 +133,7 @@ TColor Mix(TColor c1, TColor c2, int32_t p)
 
 // ---- resampling ----
 
-void StretchLanczos(const Bitmap& source, Bitmap& destination)
+void StretchLanczos(TBitmap32& source, Bitmap& destination)
 {
     const int dw = destination.Width();
     const int dh = destination.Height();
@@ -148,14 +148,22 @@ void StretchLanczos(const Bitmap& source, Bitmap& destination)
         return;
     }
     // The whole source rectangle onto the whole destination rectangle, both
-    // with the Lanczos stretch filter.
+    // with the Lanczos stretch filter, drawn straight into the destination's
+    // own pixels (lent to a TBitmap32 and given back) rather than into a
+    // temporary of its size.
+    source.SetStretchFilter(StretchFilter::Lanczos);
+    TBitmap32 to;
+    static_cast<Bitmap&>(to) = std::move(destination);
+    to.SetStretchFilter(StretchFilter::Lanczos);
+    to.Draw(to.BoundsRect(), source.BoundsRect(), source);
+    destination = std::move(static_cast<Bitmap&>(to));
+}
+
+void StretchLanczos(const Bitmap& source, Bitmap& destination)
+{
     TBitmap32 from;
     from.Assign(source);
-    from.SetStretchFilter(StretchFilter::Lanczos);
-    TBitmap32 to(dw, dh);
-    to.SetStretchFilter(StretchFilter::Lanczos);
-    to.Draw(to.BoundsRect(), from.BoundsRect(), from);
-    std::memcpy(destination.Bits(), to.Bits(), to.PixelCount() * sizeof(Pixel));
+    StretchLanczos(from, destination);
 }
 
 } // namespace qlc

@@ -4,6 +4,7 @@
 // of it needs a window, so the slideshow window and the configuration side
 // share it and tests run it on plain bitmaps.
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Bitmap32.h"
 
 #include <cstdint>
 #include <string>
@@ -46,7 +47,9 @@ TColor Mix(TColor c1, TColor c2, int32_t p);
 // (animation/AnimationEngine.h).
 
 // Lanczos resampling (3 lobes) of the whole source into the destination's
-// current size.
+// current size. The source's stretch filter becomes Lanczos; a picture
+// bitmap is copied into a TBitmap32 first.
+void StretchLanczos(TBitmap32& source, Bitmap& destination);
 void StretchLanczos(const Bitmap& source, Bitmap& destination);
 
 } // namespace qlc

@@ -59,6 +59,7 @@ PlainSizing TQLfmScrSvr::CurrentPlainSizing() const
     sizing.proportional = m_proportional;
     sizing.screenW = m_target.ScreenWidth();
     sizing.screenH = m_target.ScreenHeight();
+    sizing.transition = m_transition;
     return sizing;
 }
 
@@ -74,6 +75,7 @@ ContainerSizing TQLfmScrSvr::CurrentContainerSizing() const
     sizing.screenW = m_target.ScreenWidth();
     sizing.screenH = m_target.ScreenHeight();
     sizing.speedPercent = m_speed;
+    sizing.transition = m_transition;
     return sizing;
 }
 
@@ -130,6 +132,7 @@ void TQLfmScrSvr::PreparePlain(const std::string& path)
     PreparedPicture prepared = ready ? std::move(*ready) : PreparePlainPicture(path, sizing);
     const int imageW = prepared.imageW, imageH = prepared.imageH;
     m_plainPicture = std::move(prepared.picture);
+    m_newPicture = std::move(prepared.transitionBackground);
     m_isPlain = true;
     m_imageWidth = imageW;
     m_imageHeight = imageH;
@@ -183,9 +186,12 @@ void TQLfmScrSvr::PrepareContainer(const std::string& path)
     std::swap(m_container, prepared.container);
     m_engineBound = true;
     // The previous container's sprites stop, and then nothing needs the
-    // previous container any more.
+    // previous container any more, nor a plain picture shown before it.
     previousSprites.reset();
     prepared.container.reset();
+    prepared.water.reset();
+    m_plainPicture = TBitmap32();
+    m_newPicture = std::move(prepared.transitionBackground);
 
     m_isPlain = false;
     m_imageWidth = imageW;
@@ -247,6 +253,7 @@ void TQLfmScrSvr::ScreenResized()
     if (!m_shownPath.empty()) {
         const std::string shown = m_shownPath;
         PrepareImageAt(shown);
+        m_newPicture = Bitmap(); // no transition follows
         PrefetchNext(); // for the new size
     }
 }

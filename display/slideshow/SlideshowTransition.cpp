@@ -34,7 +34,7 @@ void CopyInto(Bitmap& dst, const Bitmap& frame, int x, int y)
 
 void TQLfmScrSvr::SizeTransitionBitmaps(int width, int height)
 {
-    for (Bitmap* b : { &m_oldPicture, &m_newPicture, &m_workPicture })
+    for (Bitmap* b : { &m_oldPicture, &m_workPicture })
         if (b->Width() != width || b->Height() != height)
             b->Resize(width, height);
 }
@@ -44,13 +44,14 @@ void TQLfmScrSvr::RunTransition()
     // 1.
     m_target.ProcessMessages();
     int x = 0, y = 0;
+    int w = 0, h = 0;
     if (m_useDirectX) {
         // 2. At the size the presenter's surface takes for the incoming frame:
         // that frame then fills the bitmaps, and the outgoing frame, scaled to
         // it, looks as it did, since every frame is stretched over the screen.
         const Bitmap* incoming = CurrentFrame();
-        int w = incoming ? incoming->Width() : 0;
-        int h = incoming ? incoming->Height() : 0;
+        w = incoming ? incoming->Width() : 0;
+        h = incoming ? incoming->Height() : 0;
         if (w <= 0 || h <= 0) {
             w = m_target.Surface().Width();
             h = m_target.Surface().Height();
@@ -64,14 +65,12 @@ void TQLfmScrSvr::RunTransition()
             StretchRect(m_oldPicture, 0, 0, w, h, now, 0, 0, now.Width(), now.Height());
         else
             m_oldPicture.Fill(0);
-        m_newPicture.Fill(0);
     } else {
         // 3. At the screen's size.
-        const int w = m_target.ScreenWidth();
-        const int h = m_target.ScreenHeight();
+        w = m_target.ScreenWidth();
+        h = m_target.ScreenHeight();
         SizeTransitionBitmaps(w, h);
         m_target.ProcessMessages();
-        m_newPicture.Fill(0);
         if (!m_stretch || (m_stretch && m_proportional)) {
             int fw = m_imageWidth, fh = m_imageHeight;
             if (m_isPlain) {
@@ -92,27 +91,42 @@ void TQLfmScrSvr::RunTransition()
     if (m_oldPicture.Empty())
         return;
 
-    // 4. and 5. The incoming picture, and the frame loop.
+    // 4. The incoming picture: the picture itself (or the engine's frame,
+    // which every step redraws in place) when it covers the bitmaps; else
+    // drawn at (x, y) into a black bitmap, the one prepared with the picture.
     TransitionCallbacks callbacks;
     callbacks.present = [this](const Bitmap&) { Present(); };
     callbacks.processMessages = [this] { m_target.ProcessMessages(); };
     callbacks.wait = [this](uint32_t ms) { m_target.Sleep(ms); };
     const double rate = m_target.RefreshRate();
     callbacks.refreshIntervalMs = rate > 0 ? 1000.0 / rate : 0.0;
-    if (m_isPlain) {
-        CopyInto(m_newPicture, m_plainPicture, x, y);
-    } else if (m_engineBound) {
-        // Stepped and drawn by the frame loop, inside its timed first frame.
-        callbacks.drawIncoming
-            = [this, x, y](Bitmap& incoming) { CopyInto(incoming, m_engine->GetOutput(), x, y); };
+    const Bitmap* frame = CurrentFrame();
+    Bitmap* incoming = &m_newPicture;
+    if (frame && frame->Width() == w && frame->Height() == h && x == 0 && y == 0) {
+        incoming = const_cast<Bitmap*>(frame); // read only, as every effect takes it
+    } else {
+        if (m_newPicture.Width() != w || m_newPicture.Height() != h)
+            m_newPicture.Resize(w, h); // not prepared beforehand
+        else
+            m_newPicture.Fill(0);
+        if (m_isPlain)
+            CopyInto(m_newPicture, m_plainPicture, x, y);
+    }
+    if (!m_isPlain && m_engineBound) {
+        // 5. Stepped and drawn by the frame loop, inside its timed first frame.
+        if (incoming == &m_newPicture)
+            callbacks.drawIncoming
+                = [this, x, y](Bitmap& into) { CopyInto(into, m_engine->GetOutput(), x, y); };
+        else
+            callbacks.drawIncoming = [](Bitmap&) {}; // the step draws it
         callbacks.stepIncoming = [this] { StepEngine(); };
     }
     const uint64_t cpuBefore = Verbose() ? ProcessCpuMilliseconds() : 0;
     int id = ChooseEffect(m_transitionIds);
-    TransitionResult result = PlayTransition(id, m_oldPicture, m_newPicture, m_workPicture,
+    TransitionResult result = PlayTransition(id, m_oldPicture, *incoming, m_workPicture,
         static_cast<uint32_t>(std::max(m_transitionTime, 0)), m_clock, callbacks);
     if (!result.played && id != 1)
-        result = PlayTransition(1, m_oldPicture, m_newPicture, m_workPicture,
+        result = PlayTransition(1, m_oldPicture, *incoming, m_workPicture,
             static_cast<uint32_t>(std::max(m_transitionTime, 0)), m_clock, callbacks);
     if (result.played)
         ++m_transitionsPlayed;

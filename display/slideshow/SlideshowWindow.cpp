@@ -52,7 +52,7 @@ void TQLfmScrSvr::FormShow()
     m_sounds = std::make_unique<TSoundSchedule>(*m_soundPlayer, m_clock);
     m_sounds->SetProcessMessages([this] { m_target.ProcessMessages(); });
     m_oldPicture.Resize(800, 600);
-    m_newPicture.Resize(800, 600);
+    m_newPicture = Bitmap(); // comes with each picture that needs it
     m_workPicture.Resize(800, 600);
     m_plainPicture = TBitmap32();
 
@@ -124,7 +124,9 @@ void TQLfmScrSvr::FormShow()
         // The transitions' bitmaps take the screen's size now, before the
         // first frame, rather than at the first change, where allocating
         // them would hold its first frame up (the presenter sizes them by
-        // the incoming frame instead).
+        // the incoming frame instead). The incoming picture needs none of
+        // its own: it is the picture itself, or, when that does not cover
+        // the screen, the black bitmap prepared with it.
         if (m_transition && !m_useDirectX) {
             SizeTransitionBitmaps(m_target.ScreenWidth(), m_target.ScreenHeight());
         }
@@ -188,6 +190,7 @@ void TQLfmScrSvr::IdleStep()
                         m_target.FillRect(Rect { 0, 0, m_target.ScreenWidth(), m_target.ScreenHeight() }, 0);
                     m_imageStart = Now();
                     m_frameDirty = true;
+                    m_newPicture = Bitmap(); // the transition's, until the next one
                 }
             }
             ChooseUpcoming();

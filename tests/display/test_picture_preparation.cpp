@@ -99,3 +99,24 @@ TEST(Preparation, LanczosKeepsFlatColoursAndEdges)
     EXPECT_LT(RedOf(wide.At(17, 3)), 40);
     EXPECT_GT(RedOf(wide.At(22, 3)), 215);
 }
+
+TEST(Preparation, LanczosDrawsOverWhateverTheDestinationHeld)
+{
+    // Resampled straight into the destination's pixels: what they held before
+    // leaves no trace, enlarging or shrinking, from either kind of source.
+    Bitmap source(23, 17);
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 23; ++x)
+            source.At(x, y) = RGB(static_cast<uint8_t>(x * 11), static_cast<uint8_t>(y * 15),
+                static_cast<uint8_t>((x ^ y) * 9));
+    for (const auto& [w, h] : { std::pair { 61, 40 }, std::pair { 9, 5 }, std::pair { 23, 40 } }) {
+        Bitmap fresh(w, h);
+        StretchLanczos(source, fresh);
+        Bitmap used(w, h, 0xABCDEF);
+        TBitmap32 lent;
+        lent.Assign(source);
+        StretchLanczos(lent, used);
+        EXPECT_TRUE(used == fresh) << w << "x" << h;
+        EXPECT_EQ(lent.GetStretchFilter(), StretchFilter::Lanczos);
+    }
+}

@@ -466,3 +466,64 @@ TEST_F(SlideshowTest, PresenterTransitionsTakeTheIncomingFrameSize)
         EXPECT_TRUE(Near(frames.back().At(first.Width() / 2, h - 1), kBlue));
     }
 }
+
+// A transition into a picture that does not cover the screen draws it into
+// black at its centring offsets, whether its black bitmap was prepared with it
+// in the background or on the spot; one that covers the screen is the
+// incoming picture itself. Fade from a red screen: the border darkens to
+// black, the picture turns blue, and the last frame is the picture as shown.
+TEST_F(SlideshowTest, TransitionsIntoPicturesThatDoNotCoverTheScreenFadeTheBorderToBlack)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        int w, h; // the incoming picture on the 60 x 40 screen
+    };
+    const Case cases[] = {
+        { "smaller plain picture", "b.bmp", 30, 20 },
+        { "smaller container", "b.qlp", 30, 20 },
+        { "plain picture covering the screen", "b.bmp", 60, 40 },
+        { "container covering the screen", "b.qlp", 60, 40 },
+    };
+    for (const Case& c : cases)
+        for (const bool prefetch : { true, false }) {
+            SCOPED_TRACE(
+                testing::Message() << c.name << (prefetch ? ", prepared in advance" : ", on the spot"));
+            TQLCProject project;
+            MakeProject(project,
+                { WritePicture(dir, "a.bmp", Bitmap(60, 40, kRed)),
+                    WritePicture(dir, c.file, Bitmap(c.w, c.h, kBlue)) });
+            FakeTarget target(60, 40, clock);
+            std::vector<Bitmap> frames;
+            target.onDraw = [&] { frames.push_back(target.screen); };
+            TQLfmScrSvr form(project, target, clock);
+            form.SetPrefetch(prefetch);
+            form.FormShow();
+            while (form.TransitionsPlayed() == 0) {
+                frames.clear();
+                form.IdleStep();
+            }
+            ASSERT_GE(frames.size(), 4u);
+            const int x0 = (60 - c.w) / 2, y0 = (40 - c.h) / 2;
+            int lastBorder = 256, lastInside = -1;
+            for (size_t i = 0; i < frames.size(); ++i) {
+                const Bitmap& f = frames[i];
+                if (x0 > 0) {
+                    EXPECT_EQ(BlueOf(f.At(0, 0)), 0) << "frame " << i;
+                    EXPECT_LE(RedOf(f.At(0, 0)), lastBorder) << "frame " << i;
+                    lastBorder = RedOf(f.At(0, 0));
+                }
+                EXPECT_GE(BlueOf(f.At(30, 20)), lastInside) << "frame " << i;
+                lastInside = BlueOf(f.At(30, 20));
+            }
+            // The transition's last frame is the screen as the picture then
+            // shows (the same idle step draws it once more).
+            const Bitmap& last = frames[frames.size() - 2];
+            EXPECT_TRUE(last == frames.back());
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 60; ++x) {
+                    const bool inside = x >= x0 && x < x0 + c.w && y >= y0 && y < y0 + c.h;
+                    ASSERT_TRUE(inside ? Near(last.At(x, y), kBlue) : last.At(x, y) == 0u) << x << "," << y;
+                }
+        }
+}
