@@ -135,6 +135,13 @@ TransitionResult PlayTransition(int id, const Bitmap& outgoing, Bitmap& incoming
     // frame is due on screen at its tick, so its presentation starts that
     // much earlier.
     uint32_t drawnAt = 0, presentCost = 0;
+    // A bitmap that changed size between frames (the target may be a
+    // window's own pixels, resized while messages were processed) ends the
+    // transition: nothing more is drawn.
+    auto sizesHold = [&] {
+        return target.Width() == W && target.Height() == H && outgoing.Width() == W && outgoing.Height() == H
+            && incoming.Width() == W && incoming.Height() == H;
+    };
     auto frame = [&](int32_t P, std::optional<uint32_t> due) {
         if (!outgoing.Empty())
             std::memcpy(target.Bits(), outgoing.Bits(), outgoing.PixelCount() * sizeof(Pixel));
@@ -179,10 +186,12 @@ TransitionResult PlayTransition(int id, const Bitmap& outgoing, Bitmap& incoming
     // costs say when the next frame would be on screen.
     presentCost = 0;
     uint32_t drawCost = 0;
-    for (int i = 0; i < n;) {
+    for (int i = 0; i < n && sizesHold();) {
         const uint32_t start = clock.TickCount();
         i = NextFrameIndex(i, n, t0, durationMs, start + drawCost + presentCost);
         drawIncoming();
+        if (!sizesHold())
+            break;
         frame(FrameProgress(i, n), FrameDueTick(t0, durationMs, i, n));
         drawCost = drawnAt - start;
         if (callbacks.processMessages)

@@ -80,7 +80,8 @@ struct TransitionResult {
 // reports played = false. With a wait callback, frame i is presented no
 // earlier than FrameDueTick, so the transition lasts about durationMs. Frames
 // that would come too late are skipped (NextFrameIndex): each frame drawn
-// shows its own P, and the transition still ends on time.
+// shows its own P, and the transition still ends on time. A bitmap that
+// takes another size between frames ends the transition.
 TransitionResult PlayTransition(int id, const Bitmap& outgoing, Bitmap& incoming, Bitmap& target,
     uint32_t durationMs, Clock& clock, const TransitionCallbacks& callbacks);
 

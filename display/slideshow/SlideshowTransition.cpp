@@ -34,9 +34,14 @@ void CopyInto(Bitmap& dst, const Bitmap& frame, int x, int y)
 
 void TQLfmScrSvr::SizeTransitionBitmaps(int width, int height)
 {
-    for (Bitmap* b : { &m_oldPicture, &m_workPicture })
-        if (b->Width() != width || b->Height() != height)
-            b->Resize(width, height);
+    if (m_oldPicture.Width() != width || m_oldPicture.Height() != height)
+        m_oldPicture.Resize(width, height);
+    // Drawn by the window itself, frames go straight into its own pixels.
+    const bool intoCanvas = !m_useDirectX && m_target.DrawingCanvas() != nullptr;
+    if (intoCanvas)
+        m_workPicture = Bitmap();
+    else if (m_workPicture.Width() != width || m_workPicture.Height() != height)
+        m_workPicture.Resize(width, height);
 }
 
 void TQLfmScrSvr::RunTransition()
@@ -94,8 +99,21 @@ void TQLfmScrSvr::RunTransition()
     // 4. The incoming picture: the picture itself (or the engine's frame,
     // which every step redraws in place) when it covers the bitmaps; else
     // drawn at (x, y) into a black bitmap, the one prepared with the picture.
+    // 5. The frames: drawn into the window's own pixels when it lends them.
+    Bitmap* canvas = m_useDirectX ? nullptr : m_target.DrawingCanvas();
+    if (canvas && (canvas->Width() != w || canvas->Height() != h))
+        canvas = nullptr;
+    if (!canvas && (m_workPicture.Width() != w || m_workPicture.Height() != h))
+        m_workPicture.Resize(w, h);
+    Bitmap& work = canvas ? *canvas : m_workPicture;
     TransitionCallbacks callbacks;
-    callbacks.present = [this](const Bitmap&) { Present(); };
+    if (canvas)
+        callbacks.present = [this](const Bitmap&) {
+            m_target.ShowCanvas();
+            NoteFrameShown();
+        };
+    else
+        callbacks.present = [this](const Bitmap&) { Present(); };
     callbacks.processMessages = [this] { m_target.ProcessMessages(); };
     callbacks.wait = [this](uint32_t ms) { m_target.Sleep(ms); };
     const double rate = m_target.RefreshRate();
@@ -113,7 +131,7 @@ void TQLfmScrSvr::RunTransition()
             CopyInto(m_newPicture, m_plainPicture, x, y);
     }
     if (!m_isPlain && m_engineBound) {
-        // 5. Stepped and drawn by the frame loop, inside its timed first frame.
+        // Stepped and drawn by the frame loop, inside its timed first frame.
         if (incoming == &m_newPicture)
             callbacks.drawIncoming
                 = [this, x, y](Bitmap& into) { CopyInto(into, m_engine->GetOutput(), x, y); };
@@ -123,18 +141,17 @@ void TQLfmScrSvr::RunTransition()
     }
     const uint64_t cpuBefore = Verbose() ? ProcessCpuMilliseconds() : 0;
     int id = ChooseEffect(m_transitionIds);
-    TransitionResult result = PlayTransition(id, m_oldPicture, *incoming, m_workPicture,
+    TransitionResult result = PlayTransition(id, m_oldPicture, *incoming, work,
         static_cast<uint32_t>(std::max(m_transitionTime, 0)), m_clock, callbacks);
     if (!result.played && id != 1)
-        result = PlayTransition(1, m_oldPicture, *incoming, m_workPicture,
+        result = PlayTransition(1, m_oldPicture, *incoming, work,
             static_cast<uint32_t>(std::max(m_transitionTime, 0)), m_clock, callbacks);
     if (result.played)
         ++m_transitionsPlayed;
     if (Verbose())
         std::fprintf(stderr,
             "qlcsaver: transition %d: %d frames of %dx%d in %u ms (%d counted), %u ms of CPU\n", id,
-            result.frames, m_workPicture.Width(), m_workPicture.Height(),
-            static_cast<unsigned>(result.elapsedMs), result.further + 1,
+            result.frames, w, h, static_cast<unsigned>(result.elapsedMs), result.further + 1,
             static_cast<unsigned>(ProcessCpuMilliseconds() - cpuBefore));
 }
 

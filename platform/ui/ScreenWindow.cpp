@@ -120,6 +120,8 @@ public:
     void DrawOpaque(const FrameView& frame, int x, int y);
     // Fills a rectangle of the client area with a colour and shows it.
     void FillRect(const Rect& r, Pixel colour);
+    Bitmap& DrawingCanvas() { return m_canvas; }
+    void ShowCanvas() { Flush(Rect { 0, 0, m_canvas.Width(), m_canvas.Height() }); }
 
     // The OpenGL presenter. InitPresenter must run before the window is shown;
     // it answers false (and leaves the window drawing itself) when no OpenGL
@@ -620,6 +622,16 @@ void ScreenWindow::DrawOpaque(const FrameView& frame, int x, int y)
 void ScreenWindow::FillRect(const Rect& r, Pixel colour)
 {
     m_native->FillRect(r, colour);
+}
+
+Bitmap& ScreenWindow::DrawingCanvas()
+{
+    return m_native->DrawingCanvas();
+}
+
+void ScreenWindow::ShowCanvas()
+{
+    m_native->ShowCanvas();
 }
 
 bool ScreenWindow::InitPresenter()

@@ -60,6 +60,11 @@ public:
     void DrawOpaque(const FrameView& frame, int x, int y);
     // Fills a rectangle of the client area with a colour and shows it.
     void FillRect(const Rect& r, Pixel colour);
+    // The canvas itself, for a frame drawn straight into it (which saves the
+    // copy DrawOpaque makes), and showing what was drawn there. The canvas
+    // takes another size (and its pixels move) when the window does.
+    Bitmap& DrawingCanvas();
+    void ShowCanvas();
 
     // The OpenGL presenter. InitPresenter must run before the window is shown;
     // it answers false (and leaves the window drawing itself) when no OpenGL

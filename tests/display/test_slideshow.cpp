@@ -472,6 +472,8 @@ TEST_F(SlideshowTest, PresenterTransitionsTakeTheIncomingFrameSize)
 // in the background or on the spot; one that covers the screen is the
 // incoming picture itself. Fade from a red screen: the border darkens to
 // black, the picture turns blue, and the last frame is the picture as shown.
+// Frames drawn straight into the screen's pixels are the frames drawn apart
+// and copied there.
 TEST_F(SlideshowTest, TransitionsIntoPicturesThatDoNotCoverTheScreenFadeTheBorderToBlack)
 {
     struct Case {
@@ -485,15 +487,19 @@ TEST_F(SlideshowTest, TransitionsIntoPicturesThatDoNotCoverTheScreenFadeTheBorde
         { "plain picture covering the screen", "b.bmp", 60, 40 },
         { "container covering the screen", "b.qlp", 60, 40 },
     };
-    for (const Case& c : cases)
-        for (const bool prefetch : { true, false }) {
-            SCOPED_TRACE(
-                testing::Message() << c.name << (prefetch ? ", prepared in advance" : ", on the spot"));
+    for (const Case& c : cases) {
+        std::vector<Bitmap> first;
+        for (const auto& [prefetch, lend] :
+            { std::pair { true, true }, std::pair { false, true }, std::pair { true, false } }) {
+            SCOPED_TRACE(testing::Message()
+                << c.name << (prefetch ? ", prepared in advance" : ", on the spot")
+                << (lend ? ", into the screen" : ", drawn apart"));
             TQLCProject project;
             MakeProject(project,
                 { WritePicture(dir, "a.bmp", Bitmap(60, 40, kRed)),
                     WritePicture(dir, c.file, Bitmap(c.w, c.h, kBlue)) });
             FakeTarget target(60, 40, clock);
+            target.lendCanvas = lend;
             std::vector<Bitmap> frames;
             target.onDraw = [&] { frames.push_back(target.screen); };
             TQLfmScrSvr form(project, target, clock);
@@ -525,5 +531,10 @@ TEST_F(SlideshowTest, TransitionsIntoPicturesThatDoNotCoverTheScreenFadeTheBorde
                     const bool inside = x >= x0 && x < x0 + c.w && y >= y0 && y < y0 + c.h;
                     ASSERT_TRUE(inside ? Near(last.At(x, y), kBlue) : last.At(x, y) == 0u) << x << "," << y;
                 }
+            if (first.empty())
+                first = frames;
+            else
+                EXPECT_TRUE(frames == first);
         }
+    }
 }

@@ -393,3 +393,28 @@ TEST(Catalogue, EveryAvailableEffectDrawsEveryProgressOnOddSizes)
     // Every family is built: the whole catalogue plays.
     EXPECT_EQ(drawn, 4 * 169 * 9);
 }
+
+// The target may be a window's own pixels: one resized while messages are
+// processed between frames ends the transition there, drawing nothing more
+// into it.
+TEST(FrameLoop, ATargetThatChangesSizeEndsTheTransition)
+{
+    const Bitmap out = test::Flat(8, 6, RGB(200, 10, 0));
+    Bitmap in = test::Flat(8, 6, RGB(100, 210, 255));
+    Bitmap target(8, 6);
+    ManualClock clock;
+    TransitionCallbacks cb;
+    int presented = 0;
+    cb.present = [&](const Bitmap&) {
+        ++presented;
+        clock.Advance(100);
+    };
+    cb.processMessages = [&] {
+        if (presented == 3)
+            target.Resize(4, 3, 0x123456);
+    };
+    const TransitionResult r = PlayTransition(1, out, in, target, 1000, clock, cb);
+    EXPECT_EQ(r.frames, 3);
+    EXPECT_EQ(presented, 3);
+    EXPECT_EQ(target, Bitmap(4, 3, 0x123456));
+}
