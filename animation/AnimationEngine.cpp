@@ -292,6 +292,18 @@ void FitProjectToSize(bool keepAspect, TProject& project, int width, int height)
     const int H = project.Picture.Height();
     if (W <= 0 || H <= 0 || width <= 0 || height <= 0)
         return; // nothing to fit, or nowhere to fit it
+    FitPictureToSize(keepAspect, project, width, height);
+    Bitmap mask(project.Picture.Width(), project.Picture.Height());
+    StretchNearest(project.Mask, mask);
+    project.Mask = std::move(mask);
+}
+
+void FitPictureToSize(bool keepAspect, TProject& project, int width, int height)
+{
+    const int W = project.Picture.Width();
+    const int H = project.Picture.Height();
+    if (W <= 0 || H <= 0 || width <= 0 || height <= 0)
+        return; // nothing to fit, or nowhere to fit it
     if (keepAspect) {
         const double ratio = static_cast<double>(W) / H;
         if (W > static_cast<int64_t>(H) * width / height)
@@ -307,9 +319,6 @@ void FitProjectToSize(bool keepAspect, TProject& project, int width, int height)
     Bitmap picture(width, height);
     SmoothResize(project.Picture, picture);
     project.Picture = std::move(picture);
-    Bitmap mask(width, height);
-    StretchNearest(project.Mask, mask);
-    project.Mask = std::move(mask);
 }
 
 } // namespace qlc

@@ -140,6 +140,10 @@ private:
 // scale with the picture; the picture is resampled bilinearly and the mask
 // stretched without blending. DesignWidth and DesignHeight stay as loaded.
 void FitProjectToSize(bool keepAspect, TProject& project, int width, int height);
+// FitProjectToSize without the mask, which keeps its size: for a caller that
+// lays the water out from it stretched as FitProjectToSize would stretch it
+// (LayOutStretchedWater), without a mask of the new size in between.
+void FitPictureToSize(bool keepAspect, TProject& project, int width, int height);
 
 // Bilinear resampling of src into dst's current size, in fixed point with 15
 // fractional bits, through 24-bit colour (the fourth byte of every result

@@ -249,7 +249,7 @@ void WaterPass(TAnimEngine& e)
         minJitter[r] = *lo;
         maxJitter[r] = *hi;
     }
-    const int16_t* map = e.Layout.RegionMap.data();
+    const int8_t* map = e.Layout.RegionMap.data();
     const size_t stride = static_cast<size_t>(w);
     Pixel* const* dstRows = e.WaterRows.data();
     const Pixel* const* srcRows = e.SourceRows.data();
@@ -271,7 +271,7 @@ void WaterPass(TAnimEngine& e)
         for (size_t k = runStart[static_cast<size_t>(y)]; k < runStart[static_cast<size_t>(y) + 1]; ++k) {
             const TAnimEngine::RegionRun run = runs[k];
             const size_t ri = static_cast<size_t>(run.region);
-            const int16_t r = static_cast<int16_t>(run.region);
+            const int8_t r = static_cast<int8_t>(run.region);
             const int32_t* jitter = e.Jitter[ri].data();
             const int64_t dy = waves.Dy(ri), dx = waves.Dx(ri);
             if (!(dy > -kSmall && dy < kSmall && dx > -kSmall && dx < kSmall && minJitter[ri] > -kSmall

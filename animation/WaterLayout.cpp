@@ -7,7 +7,12 @@
 
 namespace qlc {
 
-void LayOutWater(const Bitmap& picture, const Bitmap& mask,
+namespace {
+
+// Lays out the water from the mask rows `rowOf(y)` gives (null for a row the
+// mask does not have), each `span` words wide at most.
+template <class RowOf>
+void LayOut(const Bitmap& picture, int span, const RowOf& rowOf,
     const std::array<TWaveParam, WaveRecordCount>& waves, TWaterLayout& layout)
 {
     const int w = picture.Width();
@@ -22,21 +27,20 @@ void LayOutWater(const Bitmap& picture, const Bitmap& mask,
     // Row by row; a mask is made of long runs of one word, so each word is
     // looked up once per run, and neighbouring words of one region (they may
     // differ in the fourth byte) make one run.
-    const int maskWidth = std::min(mask.Width(), w);
     for (int y = 0; y < h; ++y) {
-        int16_t* map = layout.RegionMap.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
-        const Pixel* row = y < mask.Height() && maskWidth > 0 ? mask.Row(y) : nullptr;
-        const int span = row != nullptr ? maskWidth : 0; // the rest belongs to no region
+        int8_t* map = layout.RegionMap.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        const Pixel* row = rowOf(y);
+        const int rowSpan = row != nullptr ? span : 0; // the rest belongs to no region
         const size_t rowRuns = layout.RegionRuns.size();
         layout.RunStart[static_cast<size_t>(y)] = rowRuns;
         unsigned seen = 0;
-        for (int x = 0; x < span;) {
+        for (int x = 0; x < rowSpan;) {
             const Pixel word = row[x];
             int end = x + 1;
-            while (end < span && row[end] == word)
+            while (end < rowSpan && row[end] == word)
                 ++end;
             const int region = RegionOfMaskWord(word);
-            std::fill(map + x, map + end, static_cast<int16_t>(region));
+            std::fill(map + x, map + end, static_cast<int8_t>(region));
             if (region >= 0) {
                 seen |= 1u << region;
                 if (layout.RegionRuns.size() > rowRuns && layout.RegionRuns.back().x1 == x
@@ -47,7 +51,7 @@ void LayOutWater(const Bitmap& picture, const Bitmap& mask,
             }
             x = end;
         }
-        std::fill(map + span, map + w, static_cast<int16_t>(-1));
+        std::fill(map + rowSpan, map + w, static_cast<int8_t>(-1));
         for (size_t r = 0; r < 4; ++r)
             if (seen & (1u << r)) {
                 layout.RegionTop[r] = std::min(layout.RegionTop[r], y);
@@ -62,6 +66,48 @@ void LayOutWater(const Bitmap& picture, const Bitmap& mask,
         DrawReflections(picture, waves, layout);
     else
         layout.ReflectedPicture = Bitmap();
+}
+
+} // namespace
+
+void LayOutWater(const Bitmap& picture, const Bitmap& mask,
+    const std::array<TWaveParam, WaveRecordCount>& waves, TWaterLayout& layout)
+{
+    const int maskWidth = std::min(mask.Width(), picture.Width());
+    LayOut(
+        picture, maskWidth, [&](int y) { return y < mask.Height() && maskWidth > 0 ? mask.Row(y) : nullptr; },
+        waves, layout);
+}
+
+void LayOutStretchedWater(const Bitmap& picture, const Bitmap& mask,
+    const std::array<TWaveParam, WaveRecordCount>& waves, TWaterLayout& layout)
+{
+    // The rows of the mask stretched to the picture's size by the nearest
+    // pixel, one at a time (an empty mask stretches to words 0).
+    const int w = picture.Width(), h = picture.Height();
+    const int sw = mask.Width(), sh = mask.Height();
+    std::vector<int> cols(static_cast<size_t>(std::max(w, 0)));
+    for (int x = 0; x < w && sw > 0; ++x)
+        cols[static_cast<size_t>(x)]
+            = static_cast<int>(static_cast<int64_t>(2 * x + 1) * sw / (2 * static_cast<int64_t>(w)));
+    std::vector<Pixel> row(static_cast<size_t>(std::max(w, 0)), 0);
+    int rowFrom = -1; // the mask row `row` holds
+    LayOut(
+        picture, w,
+        [&](int y) -> const Pixel* {
+            if (sw <= 0 || sh <= 0)
+                return row.data();
+            const int from
+                = static_cast<int>(static_cast<int64_t>(2 * y + 1) * sh / (2 * static_cast<int64_t>(h)));
+            if (from != rowFrom) {
+                const Pixel* s = mask.Row(from);
+                for (int x = 0; x < w; ++x)
+                    row[static_cast<size_t>(x)] = s[cols[static_cast<size_t>(x)]];
+                rowFrom = from;
+            }
+            return row.data();
+        },
+        waves, layout);
 }
 
 void DrawReflections(

@@ -25,8 +25,8 @@ struct TWaterLayout {
 
     int32_t Width = 0; // of the picture it was laid out for
     int32_t Height = 0;
-    // Height rows of Width entries: the region of each pixel, or -1.
-    std::vector<int16_t> RegionMap;
+    // Height rows of Width entries: the region of each pixel (0 to 3), or -1.
+    std::vector<int8_t> RegionMap;
     // RegionMap as runs, in row order; row y's runs are
     // RegionRuns[RunStart[y] .. RunStart[y + 1] - 1].
     std::vector<RegionRun> RegionRuns;
@@ -44,6 +44,11 @@ struct TWaterLayout {
 // Lays out the water of picture, with mask (its pixels beyond the picture
 // belong to no region) and waves, into layout, reusing its memory.
 void LayOutWater(const Bitmap& picture, const Bitmap& mask,
+    const std::array<TWaveParam, WaveRecordCount>& waves, TWaterLayout& layout);
+
+// The same for the mask stretched to the picture's size by the nearest pixel
+// (as FitProjectToSize stretches it), without making that mask.
+void LayOutStretchedWater(const Bitmap& picture, const Bitmap& mask,
     const std::array<TWaveParam, WaveRecordCount>& waves, TWaterLayout& layout);
 
 // Draws the reflections again: ReflectedPicture becomes a copy of picture

@@ -37,13 +37,21 @@ PreparedContainer PrepareContainerFile(
     if (stop && stop())
         throw PreparationDropped();
     next.SetSpeedPercent(sizing.speedPercent);
+    // Fitted without the mask: the water is laid out from the mask as the
+    // fitting would stretch it, and the mask then let go, since the layout
+    // holds all the engine reads of it.
     int fitW = 0, fitH = 0;
-    if (sizing.FitSize(fitW, fitH))
-        FitProjectToSize(sizing.proportional, next, fitW, fitH);
+    const bool fit = sizing.FitSize(fitW, fitH) && fitW > 0 && fitH > 0 && next.Picture.Width() > 0
+        && next.Picture.Height() > 0;
+    if (fit)
+        FitPictureToSize(sizing.proportional, next, fitW, fitH);
     if (stop && stop())
         throw PreparationDropped();
     out.water = std::make_unique<TWaterLayout>();
-    LayOutWater(next.Picture, next.Mask, next.Waves, *out.water);
+    if (fit)
+        LayOutStretchedWater(next.Picture, next.Mask, next.Waves, *out.water);
+    else
+        LayOutWater(next.Picture, next.Mask, next.Waves, *out.water);
     next.Mask = Bitmap();
     if (sizing.presenter) {
         // The presenter stretches the frame over the screen.
