@@ -1,6 +1,7 @@
 #include "package/PackageWriter.h"
 
 #include "package/PackageReader.h"
+#include "package/StalePackageFolders.h"
 #include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Text.h"
@@ -233,8 +234,8 @@ SaverContent ReadProjectFolder(const std::string& folderArg)
         const std::string bytes = Utf8ToCp1252(name);
         if (Cp1252ToUtf8(bytes) != name)
             throw PackageWriteError("file name cannot be stored in Windows-1252: " + name);
-        for (const char* reserved :
-            { kProjectRecordName, kFileNamesRecordName, kFilesRecordName, kUIRecordName })
+        for (const char* reserved : { kProjectRecordName, kFileNamesRecordName, kFilesRecordName,
+                 kUIRecordName, kPackageFolderMarkName })
             if (SameText(name, reserved))
                 throw PackageWriteError("file name reserved by the package: " + name);
         const std::string lower = LowerCase(name);
