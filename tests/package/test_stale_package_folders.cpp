@@ -145,8 +145,9 @@ TEST(StalePackageFolders, OnlyFoldersOfEndedRunsOfOursGo)
     EXPECT_EQ(RemoveStalePackageFolders(dir.string()), expected);
     for (const Case& c : cases)
         EXPECT_EQ(fs::exists(fs::symlink_status(dir / c.name)), !c.removed) << c.name;
-    if (root)
+    if (root) {
         EXPECT_TRUE(fs::exists(dir / "Other owner19" / "QLC.res"));
+    }
     // Nothing was followed out of the folder.
     EXPECT_EQ(ReadAll(outside / "keep.jpg"), "not ours to remove");
     EXPECT_TRUE(fs::exists(outside / "mark"));
