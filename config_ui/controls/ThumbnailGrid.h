@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "config_ui/ThumbnailLoader.h"
+#include "config_ui/controls/ThumbnailLoader.h"
 #include "display/PicturePreparation.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/TextDrawing.h"

@@ -1,4 +1,4 @@
-#include "config_ui/NamedConstants.h"
+#include "config_ui/forms/NamedConstants.h"
 
 #include "platform/core/Text.h"
 #include "platform/ui/SystemColors.h"

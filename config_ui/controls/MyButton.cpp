@@ -1,4 +1,4 @@
-#include "config_ui/MyButton.h"
+#include "config_ui/controls/MyButton.h"
 
 #include "platform/ui/ControlPainting.h"
 

@@ -1,4 +1,4 @@
-#include "config_ui/MyMemo.h"
+#include "config_ui/controls/MyMemo.h"
 
 #include "platform/core/Text.h"
 

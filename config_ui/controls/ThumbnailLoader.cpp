@@ -1,4 +1,4 @@
-#include "config_ui/ThumbnailLoader.h"
+#include "config_ui/controls/ThumbnailLoader.h"
 
 #include <filesystem>
 #include <utility>

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "config_ui/DescribedWindow.h"
+#include "config_ui/window/DescribedWindow.h"
 
 namespace qlc {
 

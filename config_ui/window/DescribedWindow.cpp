@@ -1,11 +1,11 @@
-#include "config_ui/DescribedWindow.h"
+#include "config_ui/window/DescribedWindow.h"
 
-#include "config_ui/MyBevel.h"
-#include "config_ui/MyButton.h"
-#include "config_ui/MyMemo.h"
-#include "config_ui/MyShape.h"
-#include "config_ui/PicturePreview.h"
-#include "config_ui/ThumbnailGrid.h"
+#include "config_ui/controls/MyBevel.h"
+#include "config_ui/controls/MyButton.h"
+#include "config_ui/controls/MyMemo.h"
+#include "config_ui/controls/MyShape.h"
+#include "config_ui/controls/PicturePreview.h"
+#include "config_ui/controls/ThumbnailGrid.h"
 #include "platform/core/Text.h"
 
 namespace qlc {

@@ -1,4 +1,4 @@
-#include "config_ui/MyShape.h"
+#include "config_ui/controls/MyShape.h"
 
 #include "platform/ui/ControlPainting.h"
 

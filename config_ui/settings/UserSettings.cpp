@@ -1,6 +1,6 @@
-#include "config_ui/UserSettings.h"
+#include "config_ui/settings/UserSettings.h"
 
-#include "config_ui/ThumbnailGrid.h"
+#include "config_ui/controls/ThumbnailGrid.h"
 #include "package/ProjectSettings.h"
 #include "package/SpeedTable.h"
 #include "platform/core/Files.h"

@@ -2,9 +2,9 @@
 // design puts it, in designer pixels (the toolkit scales them on
 // high-density screens); the dialog keeps a fixed client area, so what the
 // design places below it stays out of sight.
-#include "config_ui/SettingsDialog.h"
+#include "config_ui/settings/SettingsDialog.h"
 
-#include "config_ui/DescribedWindow.h"
+#include "config_ui/window/DescribedWindow.h"
 #include "package/ProjectSettings.h"
 #include "package/SpeedTable.h"
 #include "platform/core/IniFile.h"

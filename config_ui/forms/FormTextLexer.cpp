@@ -1,6 +1,6 @@
-#include "config_ui/FormTextLexer.h"
+#include "config_ui/forms/FormTextLexer.h"
 
-#include "config_ui/FormText.h"
+#include "config_ui/forms/FormText.h"
 #include "platform/core/Text.h"
 
 #include <array>

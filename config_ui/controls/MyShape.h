@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "config_ui/NamedConstants.h"
+#include "config_ui/forms/NamedConstants.h"
 
 namespace qlc {
 

@@ -1,4 +1,4 @@
-#include "config_ui/UIDescription.h"
+#include "config_ui/forms/UIDescription.h"
 
 #include "platform/core/Files.h"
 #include "platform/core/IniFile.h"

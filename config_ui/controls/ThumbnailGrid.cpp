@@ -1,4 +1,4 @@
-#include "config_ui/ThumbnailGrid.h"
+#include "config_ui/controls/ThumbnailGrid.h"
 
 #include <algorithm>
 #include <stdexcept>

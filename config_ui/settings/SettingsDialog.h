@@ -9,7 +9,7 @@
 // or a test can fill and read them without a modal loop: put values in,
 // set controls, Button1Click (what "OK" does), then SaveSettingWindow.
 // EditUserSettings runs the whole thing modally.
-#include "config_ui/UserSettings.h"
+#include "config_ui/settings/UserSettings.h"
 #include "platform/gfx/Bitmap.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 // The model lays out, paints and hit-tests; the shell hands it the
 // viewport's size, the scroll position, the mouse and the palette, and
 // paints what the model drew.
-#include "config_ui/ThumbnailGrid.h"
+#include "config_ui/controls/ThumbnailGrid.h"
 #include "platform/ui/ControlPainting.h"
 
 #include <QAbstractScrollArea>

@@ -1,4 +1,4 @@
-#include "config_ui/WebAddress.h"
+#include "config_ui/window/WebAddress.h"
 
 #include "platform/core/Text.h"
 

@@ -1,6 +1,6 @@
-#include "config_ui/MyBevel.h"
+#include "config_ui/controls/MyBevel.h"
 
-#include "config_ui/NamedConstants.h"
+#include "config_ui/forms/NamedConstants.h"
 #include "platform/ui/ControlPainting.h"
 
 #include <QPainter>
