@@ -4,7 +4,6 @@
 // design places below it stays out of sight.
 #include "config_ui/settings/SettingsDialog.h"
 
-#include "config_ui/window/DescribedWindow.h"
 #include "package/ProjectSettings.h"
 #include "package/SpeedTable.h"
 #include "platform/core/IniFile.h"
@@ -172,7 +171,7 @@ struct TfmSettingWindow::Widgets {
     }
 };
 
-TfmSettingWindow::TfmSettingWindow(TfmQLCOnfigWindow* owner)
+TfmSettingWindow::TfmSettingWindow(const TfmQLFormParent* owner)
     : m_w(std::make_unique<Widgets>())
 {
     Widgets& w = *m_w;
@@ -635,7 +634,8 @@ bool SaveSettingWindow(const TfmSettingWindow& dialog, const TUserSettingsStore&
     return store.InUse();
 }
 
-bool EditUserSettings(const TUserSettingsStore& store, const TQLCProject& project, TfmQLCOnfigWindow* owner)
+bool EditUserSettings(
+    const TUserSettingsStore& store, const TQLCProject& project, const TfmQLFormParent* owner)
 {
     TfmSettingWindow dialog(owner);
     TUserSettings values;

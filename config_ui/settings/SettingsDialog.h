@@ -20,7 +20,7 @@
 
 namespace qlc {
 
-class TfmQLCOnfigWindow;
+class TfmQLFormParent;
 class TQLCProject;
 
 // A text that is not a whole number where one is needed. The message is the
@@ -41,9 +41,9 @@ public:
     // The music files "Add" offers.
     static constexpr const char* MusicFileFilter = "Music Files (*.mp3 *.wma *.mid *.wav *.ogg *.flac)";
 
-    // Creates the dialog (hidden). owner: the configuration window it is run
-    // from, or nullptr.
-    explicit TfmSettingWindow(TfmQLCOnfigWindow* owner = nullptr);
+    // Creates the dialog (hidden). owner: the window it is run from, which
+    // it is shown on top of, or nullptr.
+    explicit TfmSettingWindow(const TfmQLFormParent* owner = nullptr);
     ~TfmSettingWindow();
     TfmSettingWindow(const TfmSettingWindow&) = delete;
     TfmSettingWindow& operator=(const TfmSettingWindow&) = delete;
@@ -134,6 +134,7 @@ bool SaveSettingWindow(const TfmSettingWindow& dialog, const TUserSettingsStore&
 // use), runs the dialog modally over owner, and saves when it was closed
 // with "OK". True when the settings were written. The project is not
 // changed.
-bool EditUserSettings(const TUserSettingsStore& store, const TQLCProject& project, TfmQLCOnfigWindow* owner);
+bool EditUserSettings(
+    const TUserSettingsStore& store, const TQLCProject& project, const TfmQLFormParent* owner);
 
 } // namespace qlc

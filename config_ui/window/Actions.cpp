@@ -3,8 +3,8 @@
 #include "config_ui/forms/UIDescription.h"
 #include "config_ui/settings/SettingsDialog.h"
 #include "config_ui/settings/UserSettings.h"
-#include "config_ui/window/ConfigWindow.h"
 #include "config_ui/window/DescribedWindow.h"
+#include "config_ui/window/Placeholders.h"
 #include "config_ui/window/WebAddress.h"
 #include "display/SlideshowWindow.h"
 #include "package/Container.h"
@@ -22,12 +22,13 @@ namespace qlc {
 namespace {
 
 // The picture at the window's current index; nullptr when there is none.
-const std::string* CurrentPicture(const TfmQLCOnfigWindow& window, const TQLCProject& project)
+const std::string* CurrentPicture(const ActionWindow& window, const TQLCProject& project)
 {
     const std::vector<std::string>& files = project.FileList.Files;
-    if (window.CurrentIndex < 0 || static_cast<size_t>(window.CurrentIndex) >= files.size())
+    const int32_t index = window.CurrentIndex();
+    if (index < 0 || static_cast<size_t>(index) >= files.size())
         return nullptr;
-    return &files[static_cast<size_t>(window.CurrentIndex)];
+    return &files[static_cast<size_t>(index)];
 }
 
 void OpenUrl(const std::string& param1)
@@ -39,7 +40,7 @@ void OpenUrl(const std::string& param1)
         ShowMessageBox(RefusedAddressMessage(address), MessageBoxIcon::Warning);
 }
 
-void SetAsWallpaper(const TfmQLCOnfigWindow& window, const TQLCProject& project)
+void SetAsWallpaper(const ActionWindow& window, const TQLCProject& project)
 {
     if (ShowMessageBox(kWallpaperQuestion, MessageBoxIcon::Question, MessageBoxButtons::YesNo)
         != MessageBoxResult::Yes)
@@ -71,13 +72,13 @@ std::string WallpaperFileName()
     return ProgramFilePath() + ".bmp";
 }
 
-void RunAction(TfmQLCOnfigWindow& window, TComponent& sender)
+void RunAction(ActionWindow& window, TComponent& sender)
 {
-    TQLForms* forms = CurrentForms();
-    TQLCProject* project = CurrentProject();
+    TQLForms* forms = window.Forms();
+    TQLCProject* project = window.Project();
     if (!forms || !project)
         return;
-    const TQLForm* form = forms->TryFind(Utf8ToCp1252(window.Name));
+    const TQLForm* form = forms->TryFind(Utf8ToCp1252(window.Window().Name));
     if (!form || sender.Name().empty())
         return;
     const TAction* action = form->Actions.Find(Utf8ToCp1252(sender.Name()));
@@ -95,23 +96,23 @@ void RunAction(TfmQLCOnfigWindow& window, TComponent& sender)
             OpenUrl(param1);
             break;
         case kShowWindow:
-            ShowDescribedWindow(*forms, *project, param1, &window);
+            window.ShowWindow(param1);
             break;
         case kNextPicture:
-            SelectPicture(window, window.CurrentIndex + 1);
+            window.SelectPicture(window.CurrentIndex() + 1);
             break;
         case kPreviousPicture:
-            SelectPicture(window, window.CurrentIndex - 1);
+            window.SelectPicture(window.CurrentIndex() - 1);
             break;
         case kPreviewSelectedFile:
             if (const std::string* path = CurrentPicture(window, *project))
                 RunSingleImage(*project, *path);
             break;
         case kOpenSetting:
-            EditUserSettings(CurrentUserSettings(), *project, &window);
+            EditUserSettings(window.UserSettings(), *project, &window.Window());
             break;
         case kCloseWindow:
-            window.Close();
+            window.Window().Close();
             break;
         case kSetWallpaper:
             SetAsWallpaper(window, *project);

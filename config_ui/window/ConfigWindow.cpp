@@ -60,30 +60,6 @@ const std::vector<std::string>& Pictures(const TQLCProject& project)
     return project.FileList.Files;
 }
 
-// Every occurrence of what in text replaced by with, left to right; the
-// replacement is not searched again.
-std::string ReplacedEvery(const std::string& text, const std::string& what, const std::string& with)
-{
-    std::string out;
-    size_t from = 0;
-    for (size_t at; (at = text.find(what, from)) != std::string::npos; from = at + what.size())
-        out.append(text, from, at - from).append(with);
-    return out.append(text, from, std::string::npos);
-}
-
-std::string DoubledQuotes(const std::string& value)
-{
-    return ReplacedEvery(value, "'", "''");
-}
-
-std::string Filled(
-    std::string text, const std::string& name, const std::string& company, const std::string& web)
-{
-    text = ReplacedEvery(text, "<ScreensaverName>", DoubledQuotes(name));
-    text = ReplacedEvery(text, "<CompanyName>", DoubledQuotes(company));
-    return ReplacedEvery(text, "<Website>", DoubledQuotes(web));
-}
-
 bool IsAnyOf(const TComponent& c, std::initializer_list<const char*> classes)
 {
     for (const char* cls : classes)
@@ -95,22 +71,6 @@ bool IsAnyOf(const TComponent& c, std::initializer_list<const char*> classes)
 bool IsPreview(const TComponent& c)
 {
     return c.Preview() != nullptr;
-}
-
-// The project's three values as shown in captions (UTF-8).
-struct ShownValues {
-    std::string name, company, web;
-};
-
-// Controls placed on the window or on one panel, in child order.
-void FillControls(const std::vector<TComponent*>& controls, const ShownValues& v)
-{
-    for (TComponent* c : controls) {
-        if (IsAnyOf(*c, { "TLabel", "TBitBtn", "TMyButton", "TMyMemo" }))
-            c->SetCaption(Filled(c->Caption(), v.name, v.company, v.web));
-        else if (c->Is("TPanel"))
-            FillControls(c->Children, v);
-    }
 }
 
 // Previews already showing a file at their current size, in this FormShow:
@@ -161,6 +121,28 @@ void SelectPictureShown(TfmQLCOnfigWindow& window, int32_t index, ShownPictures*
             ShowInPreview(*c, path, shown);
 }
 
+// A shown window as its commands see it.
+class ShownWindow final : public ActionWindow {
+public:
+    explicit ShownWindow(TfmQLCOnfigWindow& window)
+        : m_window(window)
+    {
+    }
+    TfmQLCOnfigWindow& Window() override { return m_window; }
+    TQLForms* Forms() const override { return State().forms; }
+    TQLCProject* Project() const override { return State().project; }
+    int32_t CurrentIndex() const override { return m_window.CurrentIndex; }
+    void SelectPicture(int32_t index) override { SelectPictureShown(m_window, index, nullptr); }
+    void ShowWindow(const std::string& name) override
+    {
+        ShowDescribedWindow(*State().forms, *State().project, name, &m_window);
+    }
+    TUserSettingsStore UserSettings() const override { return CurrentUserSettings(); }
+
+private:
+    TfmQLCOnfigWindow& m_window;
+};
+
 } // namespace
 
 void SetConfigurationArgument(std::string firstArgument)
@@ -186,21 +168,6 @@ TQLCProject* CurrentProject()
 TUserSettingsStore CurrentUserSettings()
 {
     return UserSettingsStoreFor(ProgramFilePath(), State().firstArgument);
-}
-
-std::string FillPlaceholderText(const std::string& text, const TQLCProject& project)
-{
-    const TQLCSetting& s = project.Setting;
-    return Filled(text, s.ProductName, s.Publisher, s.Website);
-}
-
-void FillPlaceholders(TfmQLCOnfigWindow& window, const TQLCProject& project)
-{
-    // Captions are UTF-8; the project's texts are Windows-1252.
-    const TQLCSetting& s = project.Setting;
-    const ShownValues v { Cp1252ToUtf8(s.ProductName), Cp1252ToUtf8(s.Publisher), Cp1252ToUtf8(s.Website) };
-    window.SetCaption(Filled(window.Caption(), v.name, v.company, v.web));
-    FillControls(window.TopLevelControls(), v);
 }
 
 std::unique_ptr<TfmQLCOnfigWindow> CreateDescribedWindow(
@@ -266,7 +233,10 @@ void FormShow(TfmQLCOnfigWindow& window)
             if (IsAnyOf(c,
                     { "TLabel", "TMyShape", "TPanel", "TMyBevel", "TImage", "TQLPreview", "TBitBtn",
                         "TMyButton" }))
-                c.OnClick = [&window](TComponent& sender) { RunAction(window, sender); };
+                c.OnClick = [&window](TComponent& sender) {
+                    ShownWindow shown(window);
+                    RunAction(shown, sender);
+                };
             if (c.Is("TPageControl"))
                 c.Repaint();
             if (TQLThumbnail2* grid = c.Thumbnail()) {

@@ -8,6 +8,8 @@
 // Everything here runs on the GUI thread. A "Show window" command opens
 // another window the same way on top of the first, which waits until the
 // second has closed; each window has its own CurrentIndex.
+#include "config_ui/window/Placeholders.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,18 +38,6 @@ TQLCProject* CurrentProject();
 // The user settings file of this program (beside the program file), in use
 // by the rule of the program file's extension and the first argument.
 TUserSettingsStore CurrentUserSettings();
-
-// "<ScreensaverName>", "<CompanyName>" and "<Website>" replaced, at every
-// occurrence and with case counting, in that order, by the project's
-// ProductName, Publisher and Website, each with every single quote doubled.
-// Works on texts in the project's encoding (Windows-1252), such as action
-// parameters; FillPlaceholders gives captions the values in UTF-8.
-std::string FillPlaceholderText(const std::string& text, const TQLCProject& project);
-// The window's caption; the captions of labels, bitmap and picture buttons
-// and the text of memos placed on the window, and through panels (not
-// their own captions) on panels, recursively. Controls on page controls and
-// tab sheets keep their placeholders.
-void FillPlaceholders(TfmQLCOnfigWindow& window, const TQLCProject& project);
 
 // Steps up to the show: finds the window (name trimmed), prepares and reads
 // it, fills in placeholders, sets CurrentForms and CurrentProject, reads the

@@ -1,7 +1,6 @@
 #pragma once
 // A window built from a window text, with every component it owns.
 //
-// TfmQLFormParent carries the window's own published Booleans;
 // TfmQLCOnfigWindow is the class every described window is built as. The
 // toolkit widgets behind the window and its controls are reached through
 // the handle interfaces below, which the window reader implements.
@@ -12,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config_ui/forms/FormParent.h"
 #include "platform/gfx/Bitmap.h"
 
 namespace qlc {
@@ -127,17 +127,6 @@ public:
     // of its owner); returns when it is closed.
     virtual void ShowModal() = 0;
     virtual void Close() = 0;
-};
-
-class TfmQLFormParent {
-public:
-    virtual ~TfmQLFormParent() = default;
-    bool NoFrame = false;
-    bool Sizeable = false;
-    bool ShowButtons = false;
-    bool MaximizeButton = false;
-    bool MinimizeButton = false;
-    bool MaximizeOnShow = false;
 };
 
 class TfmQLCOnfigWindow : public TfmQLFormParent {
