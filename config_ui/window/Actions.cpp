@@ -6,7 +6,7 @@
 #include "config_ui/window/DescribedWindow.h"
 #include "config_ui/window/Placeholders.h"
 #include "config_ui/window/WebAddress.h"
-#include "display/SlideshowWindow.h"
+#include "display/slideshow/SlideshowRuns.h"
 #include "package/Container.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"

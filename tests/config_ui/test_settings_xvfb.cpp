@@ -10,7 +10,7 @@
 #include "app/VirtualScreen.h"
 #include "config_ui/controls/ThumbnailGrid.h"
 #include "config_ui/settings/SettingsDialog.h"
-#include "display/Playlist.h"
+#include "display/pictures/Playlist.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/IniFile.h"
 #include "test_picture_files.h"
