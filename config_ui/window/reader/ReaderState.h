@@ -1,9 +1,10 @@
 #pragma once
 // What the window reader keeps while it builds a window: the classes a text
 // may use as bits, and for each control (and the window) what it knows
-// beside the widget. Shared by the reader's own files only
+// beside the widget. Included by the reader's own files only
 // (config_ui/window/WindowReader.cpp and this folder), which build the
-// toolkit's widgets; no other header of config_ui names a toolkit type.
+// toolkit's widgets: the headers of this folder are the only ones of
+// config_ui that name toolkit types.
 #include "config_ui/forms/NamedConstants.h"
 #include "config_ui/window/DescribedWindow.h"
 #include "config_ui/window/WindowReader.h"
