@@ -72,9 +72,11 @@ TEST(StaleFolders, KilledRunsFolderGoesAtTheNextStartAndLiveOnesStay)
 
     // The next start removes it and makes its own.
     auto live = longRun("rec2");
-    ASSERT_TRUE(WaitForMarkedFolder(folder, 1));
-    for (int i = 0; i < 3000 && fs::exists(fs::path(folder.Tmp()) / left[0]); ++i)
+    const fs::path killedFolder = fs::path(folder.Tmp()) / left[0];
+    for (int i = 0; i < 3000 && fs::exists(killedFolder); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(fs::exists(killedFolder));
+    ASSERT_TRUE(WaitForMarkedFolder(folder, 1));
     const std::vector<std::string> running = PackageFolders(folder);
     ASSERT_EQ(running.size(), 1u);
     EXPECT_NE(running[0], left[0]);
