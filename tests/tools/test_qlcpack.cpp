@@ -1,6 +1,7 @@
 // qlcpack and qlcdemo from the command line: the demo packs and reads back
 // exactly, packages appended after other binaries, and refusals.
 #include "app/TestProcess.h"
+#include "tools/test_tool_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -116,8 +117,8 @@ TEST_F(ToolsTest, DemoPicturesAreLargeLandscapes)
 TEST_F(ToolsTest, PackageAppendedToAnotherBinary)
 {
     fs::create_directory(P("p"));
-    WriteFile(P("p/a.jpg"), std::string(5000, '\xFF'));
-    WriteFile(P("p/b.gif"), "GIF89a");
+    WritePicture(P("p/a.jpg"), 40, 30, 0x102030);
+    WritePicture(P("p/b.gif"), 30, 40, 0x405060);
     WriteFile(P("p/project.ini"), "[General]\nProductName=Appended\n[FileList]\na.jpg=1\nb.gif=0\n");
     // A copy of a real program as the "engine".
     ProcessResult r = m_folder.Run({ m_packExe, "--engine", m_packExe, P("p"), P("appended.bin") });
@@ -129,20 +130,23 @@ TEST_F(ToolsTest, PackageAppendedToAnotherBinary)
         "ELF");
     EXPECT_EQ(appended.find(".debug_info"), std::string::npos);
     EXPECT_NE(r.out.find("qlcpack: wrote " + P("appended.bin") + " (2 files)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("no UI description in the project: using the built-in configuration window"),
+        std::string::npos)
+        << r.out;
     r = m_folder.Run({ m_saverExe, "--package", P("appended.bin"), "--dump" });
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("General.ProductName=Appended\n"), std::string::npos);
     EXPECT_NE(r.out.find("FileList.2.Included=FALSE\n"), std::string::npos);
-    EXPECT_NE(r.out.find("Windows.Count=0\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Windows.Count=2\n"), std::string::npos);
     ExpectExtractMatches(P("appended.bin"), P("p"));
 }
 
 TEST_F(ToolsTest, RefusalsAreClear)
 {
     fs::create_directory(P("p"));
-    WriteFile(P("p/a.jpg"), "a");
+    WritePicture(P("p/a.jpg"), 4, 3, 0x808080);
     fs::create_directory(P("p/sub"));
-    WriteFile(P("p/sub/A.JPG"), "A");
+    WritePicture(P("p/sub/A.JPG"), 4, 3, 0x404040);
     struct Case {
         const char* ini;
         std::vector<std::string> args; // after qlcpack

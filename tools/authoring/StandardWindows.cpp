@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "config_ui/Actions.h"
+#include "package/PackageReader.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/Text.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"
 #include "tools/authoring/PaintColor.h"
@@ -437,6 +440,19 @@ std::string AboutWindowBlock(const StandardWindowOptions& options)
 std::string StandardWindowDescription(const StandardWindowOptions& options)
 {
     return DescriptionFile({ MainWindowBlock(options), AboutWindowBlock(options) });
+}
+
+bool AddBuiltInWindow(SaverContent& content)
+{
+    if (!content.uiDescription.empty() || !content.uiDescriptionText.empty())
+        return false;
+    const IniFile settings = IniFile::FromText(content.settingsIni);
+    StandardWindowOptions options;
+    options.website = !Trim(settings.ReadString("General", "Website", "")).empty();
+    options.publisher = !Trim(settings.ReadString("General", "Publisher", "")).empty();
+    content.uiDescriptionText = StandardWindowDescription(options);
+    content.uiSettingsIni = std::string("[UI]\r\nUIFile=") + kUIRecordName + "\r\n";
+    return true;
 }
 
 } // namespace qlc::authoring

@@ -12,6 +12,8 @@
 // from the project settings when it shows a window.
 #include <string>
 
+#include "package/PackageWriter.h"
+
 namespace qlc::authoring {
 
 struct StandardWindowOptions {
@@ -25,6 +27,12 @@ struct StandardWindowOptions {
 
 // The whole description file (QLGUI.qui): MainWindow, then AboutWindow.
 std::string StandardWindowDescription(const StandardWindowOptions& options);
+
+// The built-in window: content that names no UI description of its own gets
+// the standard windows, with "Visit web site" and the publisher only where
+// its settings give them. Returns whether it did; content with a
+// description is left as it is.
+bool AddBuiltInWindow(SaverContent& content);
 
 // The main window's client size, in pixels.
 inline constexpr int kStandardMainWidth = 400, kStandardMainHeight = 319;
