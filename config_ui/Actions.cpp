@@ -6,7 +6,7 @@
 #include "config_ui/UIDescription.h"
 #include "config_ui/UserSettings.h"
 #include "config_ui/WebAddress.h"
-#include "display/SlideshowWindow.h"
+#include "display/slideshow/SlideshowRuns.h"
 #include "package/Container.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "config_ui/ThumbnailLoader.h"
-#include "display/PicturePreparation.h"
+#include "display/pictures/PicturePreparation.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/TextDrawing.h"
 

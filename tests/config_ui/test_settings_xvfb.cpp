@@ -10,7 +10,7 @@
 #include "app/VirtualScreen.h"
 #include "config_ui/SettingsDialog.h"
 #include "config_ui/ThumbnailGrid.h"
-#include "display/Playlist.h"
+#include "display/pictures/Playlist.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/IniFile.h"
 #include "test_picture_files.h"

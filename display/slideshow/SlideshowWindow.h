@@ -4,17 +4,19 @@
 // music and sound effects, and closes on user input. Everything runs on the
 // GUI thread inside the application's idle processing.
 //
-// The window logic draws through a TSlideshowTarget: the real screen window
-// (full screen, an ordinary window, or a screensaver host's window) or an
-// off-screen recorder with a simulated clock.
+// The window's code is split by concern: set-up and the idle step
+// (SlideshowWindow.cpp), picture changes (PictureChange.cpp), transitions
+// (SlideshowTransition.cpp), frame drawing and pacing (FrameDrawing.cpp),
+// input and closing (InputAndClose.cpp). The runs that show it are in
+// SlideshowRuns.h.
 #include "animation/AnimationEngine.h"
+#include "display/slideshow/SlideshowRuns.h"
+#include "display/slideshow/SlideshowTarget.h"
 #include "package/Container.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/Ticks.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Bitmap32.h"
-#include "platform/gfx/FrameView.h"
-#include "platform/ui/ScreenWindow.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,33 +33,6 @@ class TBackgroundMusic;
 class PictureFetcher;
 struct PlainSizing;
 struct ContainerSizing;
-
-// Where the slideshow draws.
-class TSlideshowTarget {
-public:
-    virtual ~TSlideshowTarget() = default;
-    // The client area in pixels.
-    virtual int ScreenWidth() const = 0;
-    virtual int ScreenHeight() const = 0;
-    // Drawing by the window itself: opaque copy at (x, y), clipped; filling.
-    virtual void DrawOpaque(const FrameView& frame, int x, int y) = 0;
-    virtual void FillRect(const Rect& r, Pixel colour) = 0;
-    // What the client area shows now, (0, 0, width, height), into out (sized to it).
-    virtual void CopyClientArea(Bitmap& out) = 0;
-    // The presenter (frames of any size stretched over the whole screen).
-    virtual bool InitPresenter(int width, int height, int bitsPerPixel) = 0;
-    virtual bool PresenterCanDraw() = 0;
-    virtual void PresentFrame(const FrameView& frame) = 0;
-    // The presenter's surface: its size and contents are the last frame.
-    virtual const Bitmap& Surface() const = 0;
-    // Runs the pending events once.
-    virtual void ProcessMessages() = 0;
-    // The frame pacing's wait.
-    virtual void Sleep(uint32_t milliseconds) = 0;
-    virtual void SetCursorHidden(bool hidden) { (void)hidden; }
-    // The client area changed size since the last call (a host window resized).
-    virtual bool Resized() { return false; }
-};
 
 // The process-wide input state (lives as long as the program).
 struct TScrSvrInputState {
@@ -139,6 +114,9 @@ public:
     TAnimEngine* Engine() { return m_engine.get(); }
 
 private:
+    // Shown when there is nothing to show.
+    static constexpr char PleaseConfigure[] = "Unable to run screensaver.\r\nPlease configure!";
+
     // PrepareImage for NextPath; a failure is handled by PictureFailed.
     bool PrepareNext();
     // A picture that cannot be prepared: the current one stays and the next
@@ -153,6 +131,8 @@ private:
     // foreseen.
     void PrefetchNext();
     void ReserveContainerMemory();
+    // The three transition bitmaps take this size (unless they have it).
+    void SizeTransitionBitmaps(int width, int height);
     void DrawFrameContents();
     void Pace();
     void NoteFrameShown();
@@ -236,32 +216,5 @@ private:
     bool m_changeAsked = false;
     uint32_t m_shownSince = 0;
 };
-
-// ---- runs ----
-
-// How the slideshow window is placed: full screen unless a run asks for an
-// ordinary window (--window) or a screensaver host's window.
-struct SlideshowPlacement {
-    ScreenPlacement placement = ScreenPlacement::FullScreen;
-    int width = 1024; // Windowed
-    int height = 768;
-    uint64_t hostWindow = 0; // Hosted
-};
-
-// Why a slideshow could not run at all.
-class SlideshowUnavailable : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The screensaver mode. Shows "This screensaver does not contain any image."
-// for a project without pictures. Throws SlideshowUnavailable when there is
-// no display to show it on (the caller reports it and exits).
-void RunScreenSaver(TQLCProject& project, const SlideshowPlacement& placement = {});
-// Shows one picture full screen as a slideshow of one.
-void RunSingleImage(TQLCProject& project, const std::string& path, const SlideshowPlacement& placement = {});
-// Shows the slideshow window modally for the prepared project (steps 2 to 4
-// of the screensaver run). Also used by tests.
-void ShowSlideshowModal(TQLCProject& project, const SlideshowPlacement& placement = {});
 
 } // namespace qlc

@@ -1,6 +1,6 @@
-#include "display/PictureFetcher.h"
+#include "display/pictures/PictureFetcher.h"
 
-#include "display/PicturePreparation.h"
+#include "display/pictures/PicturePreparation.h"
 #include "platform/gfx/PictureOnBlack.h"
 
 #include <utility>

@@ -1,4 +1,4 @@
-#include "display/ContainerPreparation.h"
+#include "display/pictures/ContainerPreparation.h"
 
 #include "animation/AnimationEngine.h"
 #include "platform/core/Files.h"

@@ -1,4 +1,4 @@
-#include "display/BackgroundMusic.h"
+#include "display/music/BackgroundMusic.h"
 
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"

@@ -1,4 +1,4 @@
-#include "display/PicturePreparation.h"
+#include "display/pictures/PicturePreparation.h"
 
 #include "platform/core/Arith.h"
 #include "platform/core/Files.h"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <variant>
 
-#include "display/ContainerPreparation.h"
+#include "display/pictures/ContainerPreparation.h"
 #include "platform/gfx/Bitmap32.h"
 
 namespace qlc {
