@@ -1,8 +1,8 @@
 // What the authoring tools share: the name order of a photo folder, the
 // transitions a user writes, and the standard windows with and without a
 // web site and a publisher.
-#include "config_ui/UIDescription.h"
-#include "config_ui/WindowReader.h"
+#include "config_ui/forms/UIDescription.h"
+#include "config_ui/window/WindowReader.h"
 #include "tools/authoring/PhotoFolder.h"
 #include "tools/authoring/StandardWindows.h"
 #include "tools/authoring/TransitionChoice.h"

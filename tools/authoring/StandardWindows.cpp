@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config_ui/Actions.h"
+#include "config_ui/window/Actions.h"
 #include "package/PackageReader.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Text.h"
