@@ -216,11 +216,10 @@ std::string ListingProblem(const std::string& name, bool music)
 {
     if (name.empty())
         return "it is empty";
-    for (const char ch : name)
-        if (static_cast<unsigned char>(ch) < 32 || ch == 127)
-            return "it holds a control character";
+    if (name.find_first_of("\r\n") != std::string::npos)
+        return "it holds a line break";
     if (Trim(name) != name)
-        return "it begins or ends with a blank";
+        return "it begins or ends with a blank or a control character";
     if (name.find('=') != std::string::npos)
         return "it holds \"=\"";
     if (name[0] == '[' || name[0] == ';')

@@ -79,8 +79,9 @@ private:
 
 // Why a packaged name cannot stand in the package's lists (an INI key of
 // [FileList] or [Files], a line of the name list, and, for music, an entry of
-// the ";"-separated MusicFile), or empty when it can: control characters,
-// blanks at either end, "=", a leading "[" or ";", and ";" in music.
+// the ";"-separated MusicFile), or empty when it can: line breaks, blanks or
+// control characters at either end, "=", a leading "[" or ";", and ";" in
+// music.
 std::string ListingProblem(const std::string& name, bool music);
 
 // Decides for each picture of a project (the file to pack, and the name it

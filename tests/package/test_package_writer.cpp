@@ -152,8 +152,9 @@ TEST_F(WriterTest, WrittenSaverLoadsBackExactly)
 TEST(PackageListing, NamesThePackageListsCannotHoldAreSaidWhy)
 {
     const std::vector<std::pair<std::string, std::string>> refused = {
-        { "a\nb.jpg", "control character" },
-        { "a\x7F.jpg", "control character" },
+        { "a\nb.jpg", "line break" },
+        { "a\rb.jpg", "line break" },
+        { "a.jpg\x1B", "control character" },
         { " a.jpg", "blank" },
         { "a.jpg ", "blank" },
         { "a=b.jpg", "\"=\"" },
@@ -163,7 +164,8 @@ TEST(PackageListing, NamesThePackageListsCannotHoldAreSaidWhy)
     };
     for (const auto& [name, why] : refused)
         EXPECT_NE(ListingProblem(name, false).find(why), std::string::npos) << name;
-    for (const std::string name : { "a b.jpg", "a;b.jpg", "(1) [x].jpg", "Caf\xC3\xA9.jpg" })
+    for (const std::string name :
+        { "a b.jpg", "a;b.jpg", "(1) [x].jpg", "Caf\xC3\xA9.jpg", "a\x1B]0;t\x07.jpg" })
         EXPECT_EQ(ListingProblem(name, false), "") << name;
     EXPECT_NE(ListingProblem("a;b.mp3", true).find("\";\""), std::string::npos);
 }

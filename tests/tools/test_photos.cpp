@@ -36,7 +36,7 @@ struct Photo {
 // In the order qlcpack sorts them: "IMG_2" before "IMG_10".
 const Photo kPhotos[] = {
     { "a portrait.jpg", 300, 500, 0xFF0000 },
-    { "b landscape.jpg", 800, 400, 0x00FF00 },
+    { "b landscape.png", 800, 400, 0x00FF00 },
     { "IMG_2.bmp", 640, 480, 0x0000FF },
     { "IMG_10.gif", 3, 2, 0xFFFF00 },
 };

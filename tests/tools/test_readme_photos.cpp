@@ -46,6 +46,7 @@ TEST(ReadmePhotos, OwnPhotosExampleRunsAsWritten)
     WritePicture(photos + "/beach.jpg", 640, 480, 0x3366CC);
     WritePicture(photos + "/harbour.jpg", 480, 640, 0x996633);
     WritePicture(photos + "/sunset.jpg", 800, 450, 0xCC6633);
+    WritePicture(photos + "/IMG_0042.png", 300, 200, 0x33CC66);
     WriteFile(folder.Path() + "/example.sh", script);
 
     const std::string saver = Exe("QLCSAVER_EXE"), pack = Exe("QLCPACK_EXE");
@@ -65,7 +66,8 @@ TEST(ReadmePhotos, OwnPhotosExampleRunsAsWritten)
     const Expected expected[] = {
         { "Holiday.scr",
             { "General.ProductName=Holiday\n", "Default.Proportional=1\n", "FileList.1=beach.jpg\n",
-                "FileList.2=harbour.jpg\n", "FileList.3=sunset.jpg\n", "Windows.Count=2\n" } },
+                "FileList.2=harbour.jpg\n", "FileList.3=IMG_0042.png\n", "FileList.4=sunset.jpg\n",
+                "Windows.Count=2\n" } },
         { "Holiday by the Sea.scr",
             { "General.ProductName=Holiday by the Sea\n", "General.Website=https://www.example.com/anna/\n",
                 "Default.Proportional=1\n", "Default.Duration=12\n", "Default.ShowImageMode=1\n",
