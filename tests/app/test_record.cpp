@@ -26,6 +26,21 @@ std::vector<std::string> Pictures(const std::string& dir)
     return contents;
 }
 
+// Packs the project's pictures shown in list order, one second each with
+// short fades. Packed without qlcpack, whose checks would refuse the
+// broken pictures these tests bring on purpose.
+void PackInListOrder(
+    const std::string& project, const std::vector<std::string>& pictures, const std::string& package)
+{
+    std::string ini = "[General]\nProductName=List\n"
+                      "[Default]\nStretch=1\nRandom=1\nDuration=1\nTransition=1\nTransitionTime=200\n"
+                      "TransitionEffects=1\nShowImageMode=1\nMusic=0\nSound=0\n[FileList]\n";
+    for (const std::string& picture : pictures)
+        ini += picture + "=1\n";
+    WriteFile(project + "/project.ini", ini);
+    qlc::WriteSaverFile(package, qlc::ReadProjectFolder(project), {});
+}
+
 } // namespace
 
 TEST(Record, SameSeedSamePictures)
@@ -66,13 +81,7 @@ TEST(Record, AnEmptyPictureIsSkippedAndNamedUnderVerbose)
     qlc::SaveBmp(qlc::Bitmap(16, 12, 0xFF0000), project + "/a.bmp");
     WriteFile(project + "/b.jpg", "");
     qlc::SaveBmp(qlc::Bitmap(16, 12, 0x0000FF), project + "/c.bmp");
-    WriteFile(project + "/project.ini",
-        "[General]\nProductName=Empty\n"
-        "[Default]\nStretch=1\nRandom=1\nDuration=1\nTransition=1\nTransitionTime=200\n"
-        "TransitionEffects=1\nShowImageMode=1\nMusic=0\nSound=0\n"
-        "[FileList]\na.bmp=1\nb.jpg=1\nc.bmp=1\n");
-    // Packed without qlcpack, whose checks would refuse the empty picture.
-    qlc::WriteSaverFile(package, qlc::ReadProjectFolder(project), {});
+    PackInListOrder(project, { "a.bmp", "b.jpg", "c.bmp" }, package);
     for (const bool verbose : { true, false }) {
         SCOPED_TRACE(verbose ? "verbose" : "quiet");
         std::vector<std::string> args
@@ -107,13 +116,7 @@ TEST(Record, PngPicturesAreShownAndABrokenOneSaysWhy)
     qlc::SaveJpeg(qlc::Bitmap(16, 12, blue), project + "/c.JPEG", 95);
     const std::vector<uint8_t> png = qlc::EncodePng(qlc::Bitmap(16, 12, 0xFFFFFF));
     WriteFile(project + "/d.PNG", std::string(png.begin(), png.end() - 20));
-    WriteFile(project + "/project.ini",
-        "[General]\nProductName=Png\n"
-        "[Default]\nStretch=1\nRandom=1\nDuration=1\nTransition=1\nTransitionTime=200\n"
-        "TransitionEffects=1\nShowImageMode=1\nMusic=0\nSound=0\n"
-        "[FileList]\na.jpg=1\nb.png=1\nc.JPEG=1\nd.PNG=1\n");
-    // Packed without qlcpack, whose checks would refuse the broken picture.
-    qlc::WriteSaverFile(package, qlc::ReadProjectFolder(project), {});
+    PackInListOrder(project, { "a.jpg", "b.png", "c.JPEG", "d.PNG" }, package);
     const std::string out = folder.Path() + "/rec";
     const ProcessResult r = folder.Run({ saver, "--package", package, "--record", out, "--seconds", "8",
         "--size", "32x24", "--fps", "4", "--verbose" });

@@ -88,17 +88,40 @@ struct Arguments {
     bool musicTookArguments = false; // --music swallowed what may have been DIR or OUTPUT
 };
 
+// The value of an option that takes one; 0, or the exit code of a usage error.
+int TakeValue(const std::string& option, const char* value, Arguments& args)
+{
+    if (option == "--engine") {
+        args.write.engine = value;
+        return 0;
+    }
+    args.photoOptionGiven = true;
+    if (option == "--title") {
+        args.photoOptions.title = value;
+    } else if (option == "--duration") {
+        int seconds = 0;
+        const auto [end, ec] = std::from_chars(value, value + std::strlen(value), seconds);
+        if (ec != std::errc() || *end != '\0' || seconds < 1 || seconds > 86400) {
+            qlc::PrintError(
+                "qlcpack: --duration takes a whole number of seconds from 1 to 86400, not %s\n", value);
+            return 2;
+        }
+        args.photoOptions.duration = seconds;
+    } else {
+        try {
+            args.photoOptions.transitions = qlc::authoring::ParseTransitionChoice(value);
+        } catch (const qlc::authoring::TransitionChoiceError& e) {
+            qlc::PrintError("qlcpack: --transitions: %s\n", e.what());
+            return 2;
+        }
+    }
+    return 0;
+}
+
 // 0: parsed; otherwise the exit code (help, version or a usage error).
 int ParseArguments(int argc, char** argv, Arguments& args)
 {
     using qlc::PrintError;
-    auto needValue = [&](int& i, const char* option) -> const char* {
-        if (i + 1 >= argc) {
-            PrintError("qlcpack: %s needs a value\nTry 'qlcpack --help'.\n", option);
-            return nullptr;
-        }
-        return argv[++i];
-    };
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -124,41 +147,13 @@ int ParseArguments(int argc, char** argv, Arguments& args)
         } else if (a == "--recursive") {
             args.photoOptions.recursive = true;
             args.photoOptionGiven = true;
-        } else if (a == "--engine") {
-            const char* v = needValue(i, "--engine");
-            if (!v)
-                return 2;
-            args.write.engine = v;
-        } else if (a == "--title") {
-            const char* v = needValue(i, "--title");
-            if (!v)
-                return 2;
-            args.photoOptions.title = v;
-            args.photoOptionGiven = true;
-        } else if (a == "--duration") {
-            const char* v = needValue(i, "--duration");
-            if (!v)
-                return 2;
-            int seconds = 0;
-            const auto [end, ec] = std::from_chars(v, v + std::strlen(v), seconds);
-            if (ec != std::errc() || *end != '\0' || seconds < 1 || seconds > 86400) {
-                PrintError(
-                    "qlcpack: --duration takes a whole number of seconds from 1 to 86400, not %s\n", v);
+        } else if (a == "--engine" || a == "--title" || a == "--duration" || a == "--transitions") {
+            if (i + 1 >= argc) {
+                PrintError("qlcpack: %s needs a value\nTry 'qlcpack --help'.\n", a.c_str());
                 return 2;
             }
-            args.photoOptions.duration = seconds;
-            args.photoOptionGiven = true;
-        } else if (a == "--transitions") {
-            const char* v = needValue(i, "--transitions");
-            if (!v)
-                return 2;
-            try {
-                args.photoOptions.transitions = qlc::authoring::ParseTransitionChoice(v);
-            } catch (const qlc::authoring::TransitionChoiceError& e) {
-                PrintError("qlcpack: --transitions: %s\n", e.what());
-                return 2;
-            }
-            args.photoOptionGiven = true;
+            if (const int code = TakeValue(a, argv[++i], args); code != 0)
+                return code;
         } else if (a == "--music") {
             size_t taken = 0;
             while (i + 1 < argc && argv[i + 1][0] != '-') {
