@@ -71,6 +71,15 @@ const char* kUsage
       "that holds more.\n"
       "\n"
       "  --help, --version\n"
+      "\n"
+      "Examples:\n"
+      "  qlcpack --engine \"$(command -v qlcsaver)\" --photos ~/Pictures/Holiday Holiday.scr\n"
+      "  qlcpack --photos --recursive --duration 10 --transitions \"Fade,20-30\" Trip trip.pkg \\\n"
+      "          --music ~/Music/theme.ogg\n"
+      "\n"
+      "Exit status: 0 written; 1 refused (a picture that cannot be shown, a name that\n"
+      "cannot be packed, a folder without pictures, a file that cannot be read or\n"
+      "written), with nothing written; 2 a usage error.\n"
       "\n";
 
 std::string Files(size_t n)
