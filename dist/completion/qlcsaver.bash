@@ -10,12 +10,18 @@
 _qlcsaver_read_help()
 {
     "$1" --help 2>/dev/null | awk '
+        # Examples may use the options of other programs: their block (up to
+        # the next empty line) is passed over.
+        /^Examples:/ { examples = 1 }
+        examples && /^$/ { examples = 0 }
+        examples { next }
         {
             n = split($0, w, /[ \t,\[\]]+/)
             for (i = 1; i <= n; ++i) {
                 if (w[i] !~ /^--?[a-z][a-z0-9-]*$/)
                     continue
                 arg = (i < n && w[i + 1] ~ /^[A-Z][A-Za-z0-9.]*$/) ? w[i + 1] : "-"
+                sub(/\.\.\.$/, "", arg) # FILE... (a list)
                 # An option shown with two placeholders (--out DIR, --out
                 # FILE.png) completes files, which takes folders too.
                 if (!(w[i] in seen) || seen[w[i]] == "-")

@@ -60,11 +60,19 @@ struct Program {
 const Program kPrograms[]
     = { { "qlcsaver", "QLCSAVER_EXE" }, { "qlcpack", "QLCPACK_EXE" }, { "qlcdemo", "QLCDEMO_EXE" } };
 
+// The options of a program's --help, without its "Examples:" block (up to
+// the next empty line), whose commands may use other programs' options.
 std::set<std::string> HelpOptions(const TestFolder& folder, const Program& p)
 {
     const ProcessResult r = folder.Run({ Exe(p.exeVariable), "--help" });
     EXPECT_EQ(r.exitCode, 0) << p.name;
-    return OptionsIn(r.out);
+    std::string help = r.out;
+    const size_t examples = help.find("\nExamples:\n");
+    if (examples != std::string::npos) {
+        const size_t end = help.find("\n\n", examples + 1);
+        help.erase(examples, end == std::string::npos ? std::string::npos : end - examples);
+    }
+    return OptionsIn(help);
 }
 
 // What the completion offers after the words given, one entry a line.
@@ -129,6 +137,7 @@ TEST(Manuals, CompletionOffersEveryOptionOfHelp)
     WriteFile(folder.Path() + "/saver.scr", "");
     const std::string base = folder.Path() + "/";
     EXPECT_EQ(Complete(folder, { exe, "--package", base + "sav" }), base + "saver.scr\n");
+    EXPECT_EQ(Complete(folder, { Exe("QLCPACK_EXE"), "--music", base + "sav" }), base + "saver.scr\n");
     EXPECT_EQ(Lines(Complete(folder, { exe, "--extract", base })),
         (std::set<std::string> { base + "tmp", base + "runtime" }));
     EXPECT_EQ(Complete(folder, { exe, "--window", "" }), "\n");
