@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <iterator>
 #include <set>
+#include <string_view>
 
 using namespace qlc::test;
 
@@ -17,11 +19,30 @@ namespace {
 // program's option quoted in parentheses, "(for qlcsaver --package)").
 std::set<std::string> OptionsIn(const std::string& text)
 {
-    static const std::regex option(R"((^|[\s,\[(])(--?[a-z][a-z0-9-]*)(?=[\s,\]]|$))");
+    auto isOptionChar = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; };
     std::set<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
-        found.insert((*it)[2]);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '-' || (i > 0 && std::string_view(" \t\n,[(").find(text[i - 1]) == std::string::npos))
+            continue;
+        const size_t dashes = i + 1 < text.size() && text[i + 1] == '-' ? 2 : 1;
+        size_t end = i + dashes;
+        if (end >= text.size() || text[end] < 'a' || text[end] > 'z')
+            continue;
+        while (end < text.size() && isOptionChar(text[end]))
+            ++end;
+        if (end == text.size() || std::string_view(" \t\n,]").find(text[end]) != std::string::npos)
+            found.insert(text.substr(i, end - i));
+        i = end;
+    }
     return found;
+}
+
+// Every occurrence of from in text replaced by to.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
 }
 
 // A manual page's text without its EXAMPLES section (whose commands may
@@ -34,8 +55,10 @@ std::string ManualText(const std::string& path)
         const size_t next = roff.find("\n.SH ", examples + 1);
         roff.erase(examples, next == std::string::npos ? std::string::npos : next - examples);
     }
-    roff = std::regex_replace(roff, std::regex(R"(\\-)"), "-");
-    return std::regex_replace(roff, std::regex(R"(\\f[BIRP])"), "");
+    roff = Replaced(roff, "\\-", "-");
+    for (const char* font : { "\\fB", "\\fI", "\\fR", "\\fP" })
+        roff = Replaced(roff, font, "");
+    return roff;
 }
 
 std::string Sorted(const std::set<std::string>& s)
