@@ -1,6 +1,7 @@
 #include "display/pictures/ContainerPreparation.h"
 
 #include "animation/AnimationEngine.h"
+#include "display/pictures/PicturePreparation.h"
 #include "platform/core/Files.h"
 
 #include <algorithm>
@@ -21,6 +22,16 @@ bool ContainerSizing::FitSize(int& w, int& h) const
     w = screenW;
     h = screenH;
     return true;
+}
+
+void ContainerSizing::PresenterFrame(int pictureW, int pictureH, int& w, int& h) const
+{
+    if (presenterFrame) {
+        w = frameW;
+        h = frameH;
+    } else {
+        FrameAround(pictureW, pictureH, screenW, screenH, w, h);
+    }
 }
 
 PreparedContainer PrepareContainerFile(
@@ -54,9 +65,14 @@ PreparedContainer PrepareContainerFile(
         LayOutWater(next.Picture, next.Mask, next.Waves, *out.water);
     next.Mask = Bitmap();
     if (sizing.presenter) {
-        // The presenter stretches the frame over the screen.
+        // The presenter stretches its frame over the screen.
         out.imageW = sizing.screenW;
         out.imageH = sizing.screenH;
+        if (sizing.transition) {
+            int w = 0, h = 0;
+            sizing.PresenterFrame(next.Picture.Width(), next.Picture.Height(), w, h);
+            out.transitionBackground = TransitionBackground(next.Picture, w, h);
+        }
     } else {
         out.imageW = next.Picture.Width();
         out.imageH = next.Picture.Height();

@@ -18,7 +18,9 @@ namespace qlc {
 
 // How a container is sized for the screen.
 struct ContainerSizing {
-    bool presenter = false; // fitted to the presenter's frame (frameW x frameH) when it has one
+    // Fitted to the presenter's frame (frameW x frameH, of the screen's
+    // proportions) when the quality names one.
+    bool presenter = false;
     bool presenterFrame = false; // the quality names a frame size
     int frameW = 0, frameH = 0;
     bool stretch = false;
@@ -29,6 +31,10 @@ struct ContainerSizing {
     // The size a container is fitted to before it is shown (the presenter's
     // frame, or the screen when stretched); false when it keeps its own size.
     bool FitSize(int& w, int& h) const;
+    // The presenter's frame a container picture of pictureW x pictureH is
+    // shown in: the quality's, or the smallest of the screen's proportions
+    // that holds the picture.
+    void PresenterFrame(int pictureW, int pictureH, int& w, int& h) const;
     friend bool operator==(const ContainerSizing&, const ContainerSizing&) = default;
 };
 

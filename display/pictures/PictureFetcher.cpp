@@ -19,10 +19,15 @@ PreparedPicture PreparePlainPicture(
     out.imageW = picture.Width();
     out.imageH = picture.Height();
     if (sizing.presenter) {
-        // The presenter stretches the frame over the screen.
+        // The presenter stretches its frame, of the screen's proportions,
+        // over the screen; the picture fills it, or keeps its proportions
+        // inside it.
         out.imageW = sizing.screenW;
         out.imageH = sizing.screenH;
-        out.picture.ResizeForOverwrite(sizing.frameW, sizing.frameH);
+        int w = sizing.frameW, h = sizing.frameH;
+        if (sizing.proportional)
+            ProportionalSize(picture.Width(), picture.Height(), sizing.frameW, sizing.frameH, w, h);
+        out.picture.ResizeForOverwrite(w, h);
         StretchLanczos(picture, out.picture);
     } else if (sizing.stretch) {
         out.imageW = sizing.screenW;
@@ -35,8 +40,10 @@ PreparedPicture PreparePlainPicture(
     } else {
         out.picture = std::move(picture);
     }
-    if (sizing.transition && !sizing.presenter)
-        out.transitionBackground = TransitionBackground(out.picture, sizing.screenW, sizing.screenH);
+    if (sizing.transition)
+        out.transitionBackground = sizing.presenter
+            ? TransitionBackground(out.picture, sizing.frameW, sizing.frameH)
+            : TransitionBackground(out.picture, sizing.screenW, sizing.screenH);
     return out;
 }
 

@@ -21,7 +21,10 @@ namespace qlc {
 
 // How a plain picture is sized for the screen.
 struct PlainSizing {
-    bool presenter = false; // resampled to the presenter's frame (frameW x frameH)
+    // Resampled for the presenter's frame (frameW x frameH, of the screen's
+    // proportions): filling it, or fitted into it keeping its own
+    // proportions when proportional.
+    bool presenter = false;
     int frameW = 0, frameH = 0;
     bool stretch = false; // else shown at its own size
     bool proportional = false;

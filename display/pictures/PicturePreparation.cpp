@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace qlc {
@@ -46,6 +47,30 @@ void PlainPictureFrameSize(int32_t quality, int& width, int& height)
         width = 800;
         height = 600;
     }
+}
+
+void FrameOfScreenProportions(int w, int h, int screenW, int screenH, int& width, int& height)
+{
+    width = w;
+    height = h;
+    if (w <= 0 || h <= 0 || screenW <= 0 || screenH <= 0)
+        return;
+    if (static_cast<int64_t>(w) * screenH > static_cast<int64_t>(h) * screenW)
+        width = std::max(1, Round(static_cast<double>(h) * screenW / screenH)); // wider than the screen
+    else
+        height = std::max(1, Round(static_cast<double>(w) * screenH / screenW));
+}
+
+void FrameAround(int w, int h, int screenW, int screenH, int& width, int& height)
+{
+    width = w;
+    height = h;
+    if (w <= 0 || h <= 0 || screenW <= 0 || screenH <= 0)
+        return;
+    if (static_cast<int64_t>(w) * screenH > static_cast<int64_t>(h) * screenW)
+        height = std::max(h, static_cast<int>(std::ceil(static_cast<double>(w) * screenH / screenW)));
+    else
+        width = std::max(w, static_cast<int>(std::ceil(static_cast<double>(h) * screenW / screenH)));
 }
 
 void ProportionalSize(int w, int h, int screenW, int screenH, int& outW, int& outH)

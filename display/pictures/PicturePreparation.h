@@ -21,6 +21,15 @@ bool QualityFrameSize(int32_t quality, int& width, int& height);
 // A plain picture in presenter mode with a quality outside the table uses 800 x 600.
 void PlainPictureFrameSize(int32_t quality, int& width, int& height);
 
+// The presenter stretches every frame over the whole screen, so its frames
+// take the screen's proportions: a quality's frame size shrunk on one side to
+// the proportions of a screenW x screenH screen (800 x 600 on a 16:9 screen
+// is 800 x 450), as few pixels as the quality asks for or fewer.
+void FrameOfScreenProportions(int w, int h, int screenW, int screenH, int& width, int& height);
+// The smallest frame of the screen's proportions that holds a w x h picture
+// (for a container the quality does not fit).
+void FrameAround(int w, int h, int screenW, int screenH, int& width, int& height);
+
 // Stretching with the proportional rule: a w x h picture on a screen of
 // screenW x screenH. When h * screenW div screenH < w the picture is
 // relatively wider: the height becomes screenW / (w / h); otherwise the width

@@ -31,6 +31,22 @@ const Bitmap* TQLfmScrSvr::CurrentFrame()
     return &m_engine->GetOutput();
 }
 
+const Bitmap& TQLfmScrSvr::PresenterFrame(const Bitmap& frame)
+{
+    const int w = m_presenterFrameW, h = m_presenterFrameH;
+    if (w <= 0 || h <= 0 || (frame.Width() == w && frame.Height() == h))
+        return frame;
+    const int x = CentreOffset(w, frame.Width()), y = CentreOffset(h, frame.Height());
+    const Rect at { x, y, x + frame.Width(), y + frame.Height() };
+    // Black around the picture; cleared only when the picture or the frame
+    // changes size, since the picture's own pixels are drawn every time.
+    if (m_presenterFrame.Width() != w || m_presenterFrame.Height() != h || m_presenterPictureAt != at)
+        m_presenterFrame.Resize(w, h, 0);
+    m_presenterPictureAt = at;
+    m_presenterFrame.Draw(x, y, frame);
+    return m_presenterFrame;
+}
+
 void TQLfmScrSvr::DrawFrameContents()
 {
     // A still picture that is already on screen is not drawn again.
@@ -44,7 +60,7 @@ void TQLfmScrSvr::DrawFrameContents()
         FrameOffset(frame->Width(), frame->Height(), x, y);
         m_target.DrawOpaque(ViewOf(*frame), x, y);
     } else if (m_target.PresenterCanDraw()) {
-        m_target.PresentFrame(ViewOf(*frame));
+        m_target.PresentFrame(ViewOf(PresenterFrame(*frame)));
     } else {
         return; // drawn once the presenter can draw
     }

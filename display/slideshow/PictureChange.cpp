@@ -53,8 +53,12 @@ PlainSizing TQLfmScrSvr::CurrentPlainSizing() const
 {
     PlainSizing sizing;
     sizing.presenter = m_useDirectX;
-    if (m_useDirectX)
-        PlainPictureFrameSize(m_project.Setting.DirectXQuality, sizing.frameW, sizing.frameH);
+    if (m_useDirectX) {
+        int w = 0, h = 0;
+        PlainPictureFrameSize(m_project.Setting.DirectXQuality, w, h);
+        FrameOfScreenProportions(
+            w, h, m_target.ScreenWidth(), m_target.ScreenHeight(), sizing.frameW, sizing.frameH);
+    }
     sizing.stretch = m_stretch;
     sizing.proportional = m_proportional;
     sizing.screenW = m_target.ScreenWidth();
@@ -67,9 +71,12 @@ ContainerSizing TQLfmScrSvr::CurrentContainerSizing() const
 {
     ContainerSizing sizing;
     sizing.presenter = m_useDirectX;
-    if (m_useDirectX)
-        sizing.presenterFrame
-            = QualityFrameSize(m_project.Setting.DirectXQuality, sizing.frameW, sizing.frameH);
+    int w = 0, h = 0;
+    if (m_useDirectX && QualityFrameSize(m_project.Setting.DirectXQuality, w, h)) {
+        sizing.presenterFrame = true;
+        FrameOfScreenProportions(
+            w, h, m_target.ScreenWidth(), m_target.ScreenHeight(), sizing.frameW, sizing.frameH);
+    }
     sizing.stretch = m_stretch;
     sizing.proportional = m_proportional;
     sizing.screenW = m_target.ScreenWidth();
@@ -133,6 +140,8 @@ void TQLfmScrSvr::PreparePlain(const std::string& path)
     const int imageW = prepared.imageW, imageH = prepared.imageH;
     m_plainPicture = std::move(prepared.picture);
     m_newPicture = std::move(prepared.transitionBackground);
+    m_presenterFrameW = sizing.frameW;
+    m_presenterFrameH = sizing.frameH;
     m_isPlain = true;
     m_imageWidth = imageW;
     m_imageHeight = imageH;
@@ -196,6 +205,7 @@ void TQLfmScrSvr::PrepareContainer(const std::string& path)
     m_isPlain = false;
     m_imageWidth = imageW;
     m_imageHeight = imageH;
+    sizing.PresenterFrame(m_engine->GetWidth(), m_engine->GetHeight(), m_presenterFrameW, m_presenterFrameH);
     if (m_sound && m_sounds) {
         m_sounds->StopSounds();
         m_sounds->LoadSounds(m_container->Sounds);

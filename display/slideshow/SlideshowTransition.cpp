@@ -51,15 +51,20 @@ void TQLfmScrSvr::RunTransition()
     int x = 0, y = 0;
     int w = 0, h = 0;
     if (m_useDirectX) {
-        // 2. At the size the presenter's surface takes for the incoming frame:
-        // that frame then fills the bitmaps, and the outgoing frame, scaled to
-        // it, looks as it did, since every frame is stretched over the screen.
-        const Bitmap* incoming = CurrentFrame();
-        w = incoming ? incoming->Width() : 0;
-        h = incoming ? incoming->Height() : 0;
+        // 2. At the size of the presenter's frame for the incoming picture, of
+        // the screen's proportions like every frame it shows: the outgoing
+        // frame, scaled to it, looks as it did, since every frame is
+        // stretched over the screen, and the incoming picture is centred in
+        // it as it will be shown.
+        w = m_presenterFrameW;
+        h = m_presenterFrameH;
         if (w <= 0 || h <= 0) {
             w = m_target.Surface().Width();
             h = m_target.Surface().Height();
+        }
+        if (const Bitmap* incoming = CurrentFrame()) {
+            x = CentreOffset(w, incoming->Width());
+            y = CentreOffset(h, incoming->Height());
         }
         SizeTransitionBitmaps(w, h);
         m_target.ProcessMessages();

@@ -144,6 +144,9 @@ private:
     void NoteChangeDone();
     // The frame shown now: PlainPicture, or the engine's output.
     const Bitmap* CurrentFrame();
+    // The frame the presenter shows for it: itself when it fills the
+    // presenter's frame, else put into m_presenterFrame.
+    const Bitmap& PresenterFrame(const Bitmap& frame);
     void FrameOffset(int frameWidth, int frameHeight, int& x, int& y) const;
     uint32_t Now() { return m_clock.TickCount(); }
     // Steps the engine; driven sprites first move by the time since the last step.
@@ -165,6 +168,12 @@ private:
     std::vector<int> m_transitionIds;
     Bitmap m_oldPicture, m_newPicture, m_workPicture;
     TBitmap32 m_plainPicture;
+    // Through the presenter: the frame, of the screen's proportions, that the
+    // current picture is shown in (centred, black around it when it does not
+    // fill it), and the bitmap it is put into then.
+    int m_presenterFrameW = 0, m_presenterFrameH = 0;
+    Bitmap m_presenterFrame;
+    Rect m_presenterPictureAt;
     bool m_prefetch = true;
     std::unique_ptr<PictureFetcher> m_fetcher;
     // Stopped by the close; waited for when the window goes.

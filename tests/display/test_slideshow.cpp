@@ -213,28 +213,55 @@ TEST_F(SlideshowTest, NoPicturesToShowTellsTheUserToConfigure)
     EXPECT_EQ(shown[0].buttons, MessageBoxButtons::Ok);
 }
 
-TEST_F(SlideshowTest, PresenterFramesHaveTheQualitySize)
+// The presenter stretches its frames over the screen, so they take the
+// screen's proportions at no more pixels than the quality's size; a picture
+// fills the frame, or with Proportional keeps its own proportions inside it
+// (black around).
+TEST_F(SlideshowTest, PresenterFramesHaveTheQualitysSizeInTheScreensProportions)
 {
     struct Case {
-        int quality, w, h;
+        int quality, screenW, screenH;
+        bool proportional;
+        int w, h; // the frame
+        Rect picture; // where the 50 x 40 picture lies in it
     };
-    for (const Case c : { Case { 0, 1024, 768 }, Case { 2, 640, 480 }, Case { 7, 800, 600 } }) {
+    const Case cases[] = {
+        { 1, 320, 240, false, 800, 600, { 0, 0, 800, 600 } },
+        { 1, 384, 216, false, 800, 450, { 0, 0, 800, 450 } }, // 16:9
+        { 0, 300, 200, false, 1024, 683, { 0, 0, 1024, 683 } }, // 3:2
+        { 2, 300, 200, false, 640, 427, { 0, 0, 640, 427 } },
+        { 7, 300, 200, false, 800, 533, { 0, 0, 800, 533 } }, // outside the table: 800 x 600
+        { 1, 216, 384, false, 338, 600, { 0, 0, 338, 600 } }, // upright
+        { 1, 384, 216, true, 800, 450, { 119, 0, 681, 450 } }, // 562 x 450, centred
+        { 1, 320, 240, true, 800, 600, { 25, 0, 775, 600 } }, // 750 x 600
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "quality " << c.quality << " on " << c.screenW << "x" << c.screenH
+                                        << (c.proportional ? ", proportional" : ""));
         TQLCProject project;
         MakeProject(project, { WriteBmp(dir, "red.bmp", 50, 40, kRed) });
         project.Setting.DirectX = true;
         project.Setting.DirectXQuality = c.quality;
-        FakeTarget target(300, 200, clock, true);
+        project.Setting.Proportional = c.proportional;
+        FakeTarget target(c.screenW, c.screenH, clock, true);
         TQLfmScrSvr form(project, target, clock);
         form.FormShow();
         EXPECT_TRUE(form.UseDirectX());
         form.IdleStep();
-        EXPECT_EQ(target.surface.Width(), c.w) << c.quality;
-        EXPECT_EQ(target.surface.Height(), c.h) << c.quality;
-        EXPECT_EQ(target.surface.At(c.w / 2, c.h / 2), kRed);
+        ASSERT_EQ(target.surface.Width(), c.w);
+        ASSERT_EQ(target.surface.Height(), c.h);
         EXPECT_EQ(target.draws, 0);
+        const Rect& r = c.picture;
+        EXPECT_EQ(target.surface.At((r.left + r.right) / 2, c.h / 2), kRed);
+        EXPECT_EQ(target.surface.At(r.left, 0), kRed);
+        EXPECT_EQ(target.surface.At(r.right - 1, c.h - 1), kRed);
+        if (r.left > 0) {
+            EXPECT_EQ(target.surface.At(r.left - 1, c.h / 2), 0u);
+            EXPECT_EQ(target.surface.At(r.right, c.h / 2), 0u);
+        }
         // Drawn for the whole screen by the presenter.
-        EXPECT_EQ(form.ImageWidth(), 300);
-        EXPECT_EQ(form.ImageHeight(), 200);
+        EXPECT_EQ(form.ImageWidth(), c.screenW);
+        EXPECT_EQ(form.ImageHeight(), c.screenH);
     }
 }
 
@@ -409,11 +436,12 @@ std::string WritePicture(const TempFolder& dir, const std::string& name, const B
 
 } // namespace
 
-// Through the presenter every frame is stretched over the screen, so the
-// frames of a transition take the incoming frame's size: the outgoing frame
-// scaled to it looks as before, and the incoming one fills it (no black band,
-// no squashed picture), whatever size the previous frame had.
-TEST_F(SlideshowTest, PresenterTransitionsTakeTheIncomingFrameSize)
+// Through the presenter every frame is stretched over the screen, so a
+// transition's frames take the presenter's frame for the screen (800 x 600
+// on a 4:3 screen) whatever the pictures' sizes: the outgoing frame is shown
+// as it was, the incoming picture centred as it will be shown, and neither
+// is squashed (Proportional on: black bands where a picture does not fill).
+TEST_F(SlideshowTest, PresenterTransitionsKeepEveryPicturesProportions)
 {
     struct Case {
         const char* name;
@@ -421,13 +449,14 @@ TEST_F(SlideshowTest, PresenterTransitionsTakeTheIncomingFrameSize)
         int fromW, fromH;
         const char* to; // blue
         int toW, toH;
-        int frameW, frameH; // the incoming frame in the presenter
+        Rect fromAt, toAt; // where each picture shows in the 800 x 600 frames
     };
+    const Rect whole { 0, 0, 800, 600 }, band { 0, 75, 800, 525 };
     const Case cases[] = {
-        { "4:3 picture to 16:9 container", "a.bmp", 40, 30, "b.qlp", 160, 90, 800, 450 },
-        { "16:9 container to 4:3 picture", "a.qlp", 160, 90, "b.bmp", 40, 30, 800, 600 },
-        { "4:3 container to 16:9 container", "a.qlp", 160, 120, "b.qlp", 160, 90, 800, 450 },
-        { "16:9 container to 4:3 container", "a.qlp", 160, 90, "b.qlp", 160, 120, 800, 600 },
+        { "4:3 picture to 16:9 container", "a.bmp", 40, 30, "b.qlp", 160, 90, whole, band },
+        { "16:9 container to 4:3 picture", "a.qlp", 160, 90, "b.bmp", 40, 30, band, whole },
+        { "4:3 container to 16:9 container", "a.qlp", 160, 120, "b.qlp", 160, 90, whole, band },
+        { "16:9 picture to 4:3 container", "a.bmp", 160, 90, "b.qlp", 160, 120, band, whole },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -449,21 +478,27 @@ TEST_F(SlideshowTest, PresenterTransitionsTakeTheIncomingFrameSize)
         }
         ASSERT_GE(frames.size(), 3u);
         for (size_t i = 0; i < frames.size(); ++i) {
-            const Bitmap& f = frames[i];
-            ASSERT_EQ(f.Width(), c.frameW) << "frame " << i;
-            ASSERT_EQ(f.Height(), c.frameH) << "frame " << i;
-            for (int y = 0; y < f.Height(); y += 7)
-                for (int x : { 0, f.Width() / 2, f.Width() - 1 })
-                    ASSERT_GT(RedOf(f.At(x, y)) + GreenOf(f.At(x, y)) + BlueOf(f.At(x, y)), 100)
-                        << "black at (" << x << ", " << y << ") of frame " << i;
+            ASSERT_EQ(frames[i].Width(), 800) << "frame " << i;
+            ASSERT_EQ(frames[i].Height(), 600) << "frame " << i;
         }
-        // The first frame is the outgoing picture scaled: its border in the middle.
+        // The first frame is the outgoing picture as it was shown, the last
+        // the incoming one as it now shows.
         const Bitmap& first = frames.front();
-        const int h = first.Height();
-        EXPECT_TRUE(Near(first.At(first.Width() / 2, h / 2 - h / 8), kRed));
-        EXPECT_TRUE(Near(first.At(first.Width() / 2, h / 2 + h / 8), kGreen));
-        EXPECT_TRUE(Near(first.At(first.Width() / 2, h - 1), kGreen));
-        EXPECT_TRUE(Near(frames.back().At(first.Width() / 2, h - 1), kBlue));
+        const Bitmap& last = frames.back();
+        const Rect& f = c.fromAt;
+        const int mid = (f.top + f.bottom) / 2, quarter = (f.bottom - f.top) / 4;
+        EXPECT_TRUE(Near(first.At(400, mid - quarter), kRed));
+        EXPECT_TRUE(Near(first.At(400, mid + quarter), kGreen));
+        EXPECT_TRUE(Near(first.At(400, f.bottom - 1), kGreen));
+        EXPECT_TRUE(Near(first.At(400, f.top), kRed));
+        for (const auto& [frame, r] : { std::pair { &first, c.fromAt }, std::pair { &last, c.toAt } })
+            if (r.top > 0) {
+                EXPECT_EQ(frame->At(400, r.top - 1), 0u);
+                EXPECT_EQ(frame->At(400, r.bottom), 0u);
+            }
+        EXPECT_TRUE(Near(last.At(400, c.toAt.top), kBlue));
+        EXPECT_TRUE(Near(last.At(400, c.toAt.bottom - 1), kBlue));
+        EXPECT_TRUE(Near(last.At(0, 300), kBlue));
     }
 }
 
