@@ -96,11 +96,22 @@ void TAnimEngine::PointRowsAtPictures()
     const size_t rows = static_cast<size_t>(Height);
     SourceRows.assign(rows, nullptr);
     WaterRows.assign(rows, nullptr);
-    const Bitmap& source = Layout.HasReflection ? Layout.ReflectedPicture : *Picture;
     for (int y = 0; y < Height; ++y) {
-        SourceRows[static_cast<size_t>(y)] = source.Row(y);
+        SourceRows[static_cast<size_t>(y)] = Layout.ReflectedRow(*Picture, y);
         WaterRows[static_cast<size_t>(y)] = WaterBuffer.Row(y);
     }
+}
+
+Bitmap TAnimEngine::GetReflectedPicture() const
+{
+    if (Picture == nullptr)
+        return Bitmap();
+    Bitmap whole = *Picture;
+    if (Layout.HasReflection && whole.Width() == Layout.Width && whole.Height() == Layout.Height)
+        for (int y = 0; y < whole.Height(); ++y)
+            std::memcpy(whole.Row(y), Layout.ReflectedRow(*Picture, y),
+                static_cast<size_t>(whole.Width()) * sizeof(Pixel));
+    return whole;
 }
 
 void TAnimEngine::Start(TWaterLayout* prepared)

@@ -92,7 +92,8 @@ public:
     const std::vector<int32_t>& GetJitter(int region) const { return Jitter[static_cast<size_t>(region)]; }
     bool GetHasReflection() const { return Layout.HasReflection; }
     bool GetWeatherOn() const { return WeatherOn; }
-    const Bitmap& GetReflectedPicture() const { return Layout.ReflectedPicture; }
+    // The picture with its reflections drawn in (made whole for the asking).
+    Bitmap GetReflectedPicture() const;
     const TWaterLayout& GetLayout() const { return Layout; }
     const TBitmap32& GetWaterBuffer() const { return WaterBuffer; }
     const TBitmap32& GetComposeBuffer() const { return ComposeBuffer; }
@@ -105,8 +106,8 @@ private:
     friend void reference::WaterPass(TAnimEngine&);
 
     bool HasSprites() const;
-    // The rows the water pass reads: the picture's, or with reflections the
-    // reflected picture's.
+    // The rows the water pass reads: the picture's, and with reflections
+    // the reflected rows where the reflecting regions reach.
     void PointRowsAtPictures();
 
     int32_t Height = 0;

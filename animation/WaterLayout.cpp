@@ -62,10 +62,7 @@ void LayOut(const Bitmap& picture, int span, const RowOf& rowOf,
 
     layout.HasReflection
         = std::any_of(waves.begin(), waves.end(), [](const TWaveParam& wave) { return wave.Reflect != 0; });
-    if (layout.HasReflection)
-        DrawReflections(picture, waves, layout);
-    else
-        layout.ReflectedPicture = Bitmap();
+    DrawReflections(picture, waves, layout);
 }
 
 } // namespace
@@ -113,14 +110,28 @@ void LayOutStretchedWater(const Bitmap& picture, const Bitmap& mask,
 void DrawReflections(
     const Bitmap& picture, const std::array<TWaveParam, WaveRecordCount>& waves, TWaterLayout& layout)
 {
-    // A copy of the picture in which each pixel of a reflecting region shows
-    // the pixel as far above the region's top edge as it lies below it (rows
-    // above the picture leave it as it was).
-    layout.ReflectedPicture = picture;
-    if (picture.Width() != layout.Width || picture.Height() != layout.Height)
-        return; // laid out for another picture
-    for (int y = 0; y < layout.Height; ++y) {
-        Pixel* out = layout.ReflectedPicture.Row(y);
+    // The rows the reflecting regions reach.
+    int top = layout.Height, bottom = -1;
+    for (size_t r = 0; r < 4; ++r)
+        if (waves[r].Reflect != 0 && layout.RegionTop[r] <= layout.RegionBottom[r]) {
+            top = std::min(top, layout.RegionTop[r]);
+            bottom = std::max(bottom, layout.RegionBottom[r]);
+        }
+    if (!layout.HasReflection || bottom < top || picture.Width() != layout.Width
+        || picture.Height() != layout.Height) {
+        layout.ReflectedTop = 0;
+        layout.ReflectedRows = Bitmap();
+        return;
+    }
+    // Each pixel of a reflecting region shows the pixel as far above the
+    // region's top edge as it lies below it (rows above the picture leave it
+    // as it was).
+    const int w = layout.Width;
+    layout.ReflectedTop = top;
+    layout.ReflectedRows.ResizeForOverwrite(w, bottom - top + 1);
+    for (int y = top; y <= bottom; ++y) {
+        Pixel* out = layout.ReflectedRows.Row(y - top);
+        std::memcpy(out, picture.Row(y), static_cast<size_t>(w) * sizeof(Pixel));
         for (size_t k = layout.RunStart[static_cast<size_t>(y)];
              k < layout.RunStart[static_cast<size_t>(y) + 1]; ++k) {
             const TWaterLayout::RegionRun& run = layout.RegionRuns[k];

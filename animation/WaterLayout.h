@@ -35,10 +35,20 @@ struct TWaterLayout {
     // has no pixel).
     std::array<int32_t, 4> RegionTop { 50000, 50000, 50000, 50000 };
     std::array<int32_t, 4> RegionBottom {};
-    // Some region reflects: ReflectedPicture is the picture with every
-    // reflecting region's pixels mirrored from the rows above its top edge.
+    // Some region reflects: the picture with every reflecting region's
+    // pixels mirrored from the rows above its top edge differs from the
+    // picture only in the rows those regions reach; ReflectedRows holds those
+    // rows (ReflectedRows row 0 is picture row ReflectedTop), the others are
+    // the picture's own.
     bool HasReflection = false;
-    Bitmap ReflectedPicture;
+    int32_t ReflectedTop = 0;
+    Bitmap ReflectedRows;
+    // Row y of the picture with its reflections drawn in.
+    const Pixel* ReflectedRow(const Bitmap& picture, int y) const
+    {
+        const int r = y - ReflectedTop;
+        return r >= 0 && r < ReflectedRows.Height() ? ReflectedRows.Row(r) : picture.Row(y);
+    }
 };
 
 // Lays out the water of picture, with mask (its pixels beyond the picture
@@ -51,8 +61,9 @@ void LayOutWater(const Bitmap& picture, const Bitmap& mask,
 void LayOutStretchedWater(const Bitmap& picture, const Bitmap& mask,
     const std::array<TWaveParam, WaveRecordCount>& waves, TWaterLayout& layout);
 
-// Draws the reflections again: ReflectedPicture becomes a copy of picture
-// with the reflecting regions mirrored, from the layout's runs.
+// Draws the reflections again, from the layout's runs: ReflectedRows become
+// a copy of picture's rows that reflecting regions reach, with those regions
+// mirrored.
 void DrawReflections(
     const Bitmap& picture, const std::array<TWaveParam, WaveRecordCount>& waves, TWaterLayout& layout);
 

@@ -167,6 +167,9 @@ TEST(Water, ReflectionMirrorsTheRowsAboveTheRegionTop)
     p->Waves[2].Reflect = 1;
     TAnimEngine engine(clock);
     Bind(engine, *p);
+    // Only the rows the reflecting region reaches are held apart.
+    EXPECT_EQ(engine.GetLayout().ReflectedTop, 5);
+    EXPECT_EQ(engine.GetLayout().ReflectedRows.Height(), 5);
     const Bitmap& r = engine.GetReflectedPicture();
     for (int x = 0; x < 6; ++x) {
         EXPECT_EQ(r.At(x, 5), PosWord(x, 4));
@@ -601,6 +604,7 @@ TEST(Water, LayoutFromAStretchedMaskIsTheLayoutOfTheFittedMask)
         }
         EXPECT_EQ(stretched.RegionTop, expected.RegionTop);
         EXPECT_EQ(stretched.RegionBottom, expected.RegionBottom);
-        EXPECT_TRUE(stretched.ReflectedPicture == expected.ReflectedPicture);
+        EXPECT_EQ(stretched.ReflectedTop, expected.ReflectedTop);
+        EXPECT_TRUE(stretched.ReflectedRows == expected.ReflectedRows);
     }
 }
