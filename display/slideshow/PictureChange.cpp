@@ -138,6 +138,7 @@ void TQLfmScrSvr::PreparePlain(const std::string& path)
         ready = m_fetcher->Take(path, sizing); // else prepared on the spot
     PreparedPicture prepared = ready ? std::move(*ready) : PreparePlainPicture(path, sizing);
     const int imageW = prepared.imageW, imageH = prepared.imageH;
+    RecycleAsOutgoing(m_plainPicture);
     m_plainPicture = std::move(prepared.picture);
     m_newPicture = std::move(prepared.transitionBackground);
     m_presenterFrameW = sizing.frameW;
@@ -197,8 +198,11 @@ void TQLfmScrSvr::PrepareContainer(const std::string& path)
     // The previous container's sprites stop, and then nothing needs the
     // previous container any more, nor a plain picture shown before it.
     previousSprites.reset();
+    if (prepared.container)
+        RecycleAsOutgoing(prepared.container->Picture);
     prepared.container.reset();
     prepared.water.reset();
+    RecycleAsOutgoing(m_plainPicture);
     m_plainPicture = TBitmap32();
     m_newPicture = std::move(prepared.transitionBackground);
 

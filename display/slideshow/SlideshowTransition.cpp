@@ -44,6 +44,23 @@ void TQLfmScrSvr::SizeTransitionBitmaps(int width, int height)
         m_workPicture.Resize(width, height);
 }
 
+void TQLfmScrSvr::ReleaseOutgoingBitmap()
+{
+    const Bitmap* frame = CurrentFrame();
+    if (m_useDirectX || !frame || frame->Width() != m_target.ScreenWidth()
+        || frame->Height() != m_target.ScreenHeight())
+        return;
+    m_oldPicture = Bitmap();
+}
+
+void TQLfmScrSvr::RecycleAsOutgoing(Bitmap& picture)
+{
+    if (!m_transition || m_useDirectX || !m_oldPicture.Empty() || picture.Width() != m_target.ScreenWidth()
+        || picture.Height() != m_target.ScreenHeight())
+        return;
+    m_oldPicture.Swap(picture); // picture is left empty
+}
+
 void TQLfmScrSvr::RunTransition()
 {
     // 1.

@@ -191,6 +191,7 @@ void TQLfmScrSvr::IdleStep()
                     m_imageStart = Now();
                     m_frameDirty = true;
                     m_newPicture = Bitmap(); // the transition's, until the next one
+                    ReleaseOutgoingBitmap();
                 }
             }
             ChooseUpcoming();

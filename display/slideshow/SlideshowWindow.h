@@ -134,8 +134,16 @@ private:
     void ChooseUpcoming();
     void PrefetchNext();
     void ReserveContainerMemory();
-    // The three transition bitmaps take this size (unless they have it).
+    // The outgoing and work bitmaps of a transition take this size (unless
+    // they have it).
     void SizeTransitionBitmaps(int width, int height);
+    // Between transitions the outgoing bitmap holds nothing anyone needs.
+    // When the picture now shown covers the screen it is let go: at the next
+    // change that picture's own memory, of the very size, becomes the
+    // outgoing bitmap (RecycleAsOutgoing), so no fresh memory is waited for
+    // then. Otherwise it is kept for the next change.
+    void ReleaseOutgoingBitmap();
+    void RecycleAsOutgoing(Bitmap& picture);
     void DrawFrameContents();
     void Pace();
     void NoteFrameShown();
