@@ -45,6 +45,7 @@ std::unique_ptr<TAnimObjects> TAnimEngine::SetProject(TProject& project)
 void TAnimEngine::ReleaseProject()
 {
     Sprites->Clear();
+    Layout = TWaterLayout(); // nothing reads it until the next start
     Project = nullptr;
     Picture = nullptr;
     Mask = nullptr;

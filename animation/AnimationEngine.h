@@ -54,7 +54,8 @@ public:
     // so a caller may keep them until the new picture is up. A description
     // that cannot be built leaves the previous binding as it was.
     std::unique_ptr<TAnimObjects> SetProject(TProject& project);
-    // Lets go of the bound project and stops and destroys its sprites.
+    // Lets go of the bound project, its water's layout, and stops and
+    // destroys its sprites.
     void ReleaseProject();
     // The sprites of the bound project, for the owner to adjust before Start
     // (file locations, driven motion) and to advance when driven.

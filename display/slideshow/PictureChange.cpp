@@ -138,6 +138,14 @@ void TQLfmScrSvr::PreparePlain(const std::string& path)
         ready = m_fetcher->Take(path, sizing); // else prepared on the spot
     PreparedPicture prepared = ready ? std::move(*ready) : PreparePlainPicture(path, sizing);
     const int imageW = prepared.imageW, imageH = prepared.imageH;
+    // The picture shown before goes: a container is let go by the engine
+    // (its sprites stop) rather than held until the next container.
+    if (m_container) {
+        m_engineBound = false;
+        m_engine->ReleaseProject();
+        RecycleAsOutgoing(m_container->Picture);
+        m_container.reset();
+    }
     RecycleAsOutgoing(m_plainPicture);
     m_plainPicture = std::move(prepared.picture);
     m_newPicture = std::move(prepared.transitionBackground);
