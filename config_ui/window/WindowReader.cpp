@@ -16,6 +16,7 @@
 #include "config_ui/window/reader/WindowHandle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
+#include "platform/ui/ToolkitWidget.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -66,8 +67,8 @@ DesignScale DesignScaleOf(const form::Object& root)
 // is enabled and shows accelerators and the control can take the focus.
 bool FocusByAccelerator(const ControlState& s, char32_t ch)
 {
-    QWidget* label = s.widget;
-    QWidget* target = s.focusTarget ? s.focusTarget->widget.data() : nullptr;
+    QWidget* label = ToQWidget(s.widget);
+    QWidget* target = s.focusTarget ? ToQWidget(s.focusTarget->widget) : nullptr;
     if (!label || !target || !label->isEnabled() || !s.showAccelChar || !IsAccelerator(ch, s.caption))
         return false;
     if (!target->isEnabled() || !target->isVisibleTo(target->window()))
@@ -156,7 +157,7 @@ void CaptionAccess(ControlState& s, TComponent& c)
     if (s.cls & kEdit) {
         c.SetCaptionAccess(
             [&s] {
-                auto* e = qobject_cast<QLineEdit*>(s.widget.data());
+                auto* e = qobject_cast<QLineEdit*>(ToQWidget(s.widget));
                 return e ? e->text().toStdString() : std::string();
             },
             [&s](const std::string& t) { SetCaptionText(s, t); });
@@ -204,10 +205,9 @@ void ReadObject(Reader& r, ControlState& container, const form::Object& o)
     if (container.component)
         container.component->Children.push_back(&c);
 
-    QWidget* parentWidget = container.widget;
-    auto* tabs = qobject_cast<QTabWidget*>(parentWidget);
-    QWidget* w = CreateWidget(s, c, (cls == kTabSheet && tabs) ? nullptr : parentWidget);
-    s.widget = w;
+    auto* tabs = qobject_cast<QTabWidget*>(ToQWidget(container.widget));
+    s.widget = CreateWidget(s, c, (cls == kTabSheet && tabs) ? WidgetHandle() : container.widget);
+    QWidget* w = ToQWidget(s.widget);
     w->setObjectName(QString::fromStdString(o.Name));
     if (cls == kTabSheet && tabs)
         tabs->addTab(w, QString());
@@ -215,10 +215,8 @@ void ReadObject(Reader& r, ControlState& container, const form::Object& o)
     CaptionAccess(s, c);
     if (cls
         & (kLabel | kMyShape | kShape | kPanel | kMyBevel | kImage | kPreview | kForm | kWindow | kTabSheet
-            | kThumbnail)) {
-        r.handle.Clicks().targets[w] = &c;
-        w->installEventFilter(&r.handle.Clicks());
-    }
+            | kThumbnail))
+        r.handle.Events().WatchClicks(s.widget, [&c] { c.Click(); });
     if (cls & kLabel)
         s.autoSize = true;
     if (cls & kMyButton)
@@ -240,9 +238,9 @@ void ReadObject(Reader& r, ControlState& container, const form::Object& o)
     }
     ApplyColor(s);
     ApplyFont(s);
-    SetPanelMargins(w);
+    SetPanelMargins(s.widget);
     if (s.tabOrder >= 0)
-        r.pendingTabOrders.emplace_back(w, s.tabOrder);
+        r.pendingTabOrders.emplace_back(s.widget, s.tabOrder);
 
     // Nested objects go into the innermost enclosing container.
     ControlState& inner = (cls & kContainers) ? s : container;
@@ -252,33 +250,32 @@ void ReadObject(Reader& r, ControlState& container, const form::Object& o)
 
 void FinishState(Reader& r, ControlState& s)
 {
-    if (!s.widget)
+    QWidget* w = ToQWidget(s.widget);
+    if (!w)
         return;
     // Hints: ShowHint of its own, or inherited through ParentShowHint.
     const ControlState* h = &s;
     while (h->parentShowHint && h->parent)
         h = h->parent;
     if (h->showHint && !s.hint.empty())
-        s.widget->setToolTip(QString::fromStdString(s.hint));
+        w->setToolTip(QString::fromStdString(s.hint));
     if (s.cls & kLabel)
         AutoSizeLabel(s);
     if (s.cls & kImage)
         AutoSizeImage(s);
-    if (s.parent && s.parent->widget) {
-        s.designParentWidth = s.parent->widget->width();
-        s.designParentHeight = s.parent->widget->height();
+    if (const QWidget* parent = s.parent ? ToQWidget(s.parent->widget) : nullptr) {
+        s.designParentWidth = parent->width();
+        s.designParentHeight = parent->height();
     }
     if (s.cls & kPageControl) {
-        auto* tabs = qobject_cast<QTabWidget*>(s.widget.data());
+        auto* tabs = qobject_cast<QTabWidget*>(w);
         for (ControlState* c : s.children)
             if ((c->cls & kTabSheet) && c->component && !s.activePage.empty()
                 && SameText(c->component->Name(), s.activePage))
-                tabs->setCurrentWidget(c->widget);
+                tabs->setCurrentWidget(ToQWidget(c->widget));
     }
-    if (s.cls & kContainers) {
-        r.handle.Layouts().containers[s.widget] = &s;
-        s.widget->installEventFilter(&r.handle.Layouts());
-    }
+    if (s.cls & kContainers)
+        r.handle.Events().WatchResizes(s.widget, [&s] { LayoutChildren(s); });
 }
 
 } // namespace
@@ -313,10 +310,10 @@ std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(const form::Object& rootObject)
     window->SetHandle(std::move(handlePtr));
     window->Name = rootObject.Name;
 
-    RootWidget* root = handle.Root();
+    QWidget* root = ToQWidget(handle.Root().Widget());
     ControlState& rs = handle.AddState();
     rs.cls = kWindow;
-    rs.widget = root;
+    rs.widget = handle.Root().Widget();
     rs.ownFont = true;
     rs.color = clBtnFace;
     root->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -327,7 +324,7 @@ std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(const form::Object& rootObject)
     SetCaptionText(rs, TfmQLCOnfigWindow::DefaultCaption);
     ApplyColor(rs);
 
-    Reader reader { *window, handle, root, {}, DesignScaleOf(rootObject) };
+    Reader reader { *window, handle, rs.widget, {}, DesignScaleOf(rootObject) };
     for (const form::Property& p : rootObject.Properties)
         ApplyProperty(reader, rs, p);
     ApplyColor(rs);
@@ -342,13 +339,15 @@ std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(const form::Object& rootObject)
         FinishState(reader, *s);
     std::stable_sort(reader.pendingTabOrders.begin(), reader.pendingTabOrders.end(),
         [](const auto& a, const auto& b) { return a.second < b.second; });
-    for (size_t i = 1; i < reader.pendingTabOrders.size(); ++i)
-        if (reader.pendingTabOrders[i - 1].first->parentWidget()
-            == reader.pendingTabOrders[i].first->parentWidget())
-            QWidget::setTabOrder(reader.pendingTabOrders[i - 1].first, reader.pendingTabOrders[i].first);
+    for (size_t i = 1; i < reader.pendingTabOrders.size(); ++i) {
+        QWidget* before = ToQWidget(reader.pendingTabOrders[i - 1].first);
+        QWidget* after = ToQWidget(reader.pendingTabOrders[i].first);
+        if (before && after && before->parentWidget() == after->parentWidget())
+            QWidget::setTabOrder(before, after);
+    }
     // Dialog characters go to the components in creation order: picture
     // buttons click, labels move the focus to their FocusControl.
-    root->onDialogChar = [&handle](char32_t ch) {
+    handle.Root().SetOnDialogChar([&handle](char32_t ch) {
         for (const auto& s : handle.States()) {
             TComponent* c = s->component;
             if (TMyButton* b = c ? c->MyButton() : nullptr) {
@@ -360,7 +359,7 @@ std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(const form::Object& rootObject)
             }
         }
         return false;
-    };
+    });
     for (auto& s : handle.States())
         if (s->cls & kContainers)
             LayoutChildren(*s);

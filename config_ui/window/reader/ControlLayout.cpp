@@ -1,9 +1,11 @@
 #include "config_ui/window/reader/ControlLayout.h"
 
 #include "config_ui/window/reader/ControlWidgets.h"
+#include "platform/ui/ToolkitWidget.h"
 
 #include <QFontMetrics>
 #include <QStackedWidget>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -11,17 +13,17 @@ namespace qlc::windowreader {
 
 void LayoutChildren(ControlState& container)
 {
-    QWidget* w = container.widget;
+    QWidget* w = ToQWidget(container.widget);
     if (!w)
         return;
     if (container.layingOut)
         return;
     container.layingOut = true;
     QRect area = w->contentsRect();
-    if (const std::optional<QRect> pageArea = PageAreaOf(w)) {
+    if (const std::optional<Rect> pageArea = PageAreaOf(container.widget)) {
         // A page control places its pages when it is shown; a window not
         // shown yet gets them placed here, where the control will put them.
-        const QRect pages = *pageArea;
+        const QRect pages(pageArea->left, pageArea->top, pageArea->Width(), pageArea->Height());
         if (auto* stack = w->findChild<QStackedWidget*>()) {
             stack->setGeometry(pages);
             for (int i = 0; i < stack->count(); ++i)
@@ -32,7 +34,8 @@ void LayoutChildren(ControlState& container)
     for (AlignKind kind :
         { AlignKind::Top, AlignKind::Bottom, AlignKind::Left, AlignKind::Right, AlignKind::Client }) {
         for (ControlState* c : container.children) {
-            if (c->align != kind || !c->widget || c->widget->isHidden() || (c->cls & kTabSheet))
+            QWidget* cw = ToQWidget(c->widget);
+            if (c->align != kind || !cw || cw->isHidden() || (c->cls & kTabSheet))
                 continue;
             const int dw = c->design.Width(), dh = c->design.Height();
             QRect r;
@@ -57,12 +60,13 @@ void LayoutChildren(ControlState& container)
                 r = area;
                 break;
             }
-            c->widget->setGeometry(r.normalized().isValid() ? r : QRect(r.topLeft(), QSize(0, 0)));
+            cw->setGeometry(r.normalized().isValid() ? r : QRect(r.topLeft(), QSize(0, 0)));
         }
     }
     const int pw = w->width(), ph = w->height();
     for (ControlState* c : container.children) {
-        if (c->align != AlignKind::None || !c->widget || (c->cls & kTabSheet) || !c->boundsSet)
+        QWidget* cw = ToQWidget(c->widget);
+        if (c->align != AlignKind::None || !cw || (c->cls & kTabSheet) || !c->boundsSet)
             continue;
         const int dx = pw - c->designParentWidth, dy = ph - c->designParentHeight;
         int left = c->design.left, top = c->design.top, width = c->design.Width(),
@@ -79,19 +83,20 @@ void LayoutChildren(ControlState& container)
             else
                 top += dy;
         }
-        c->widget->setGeometry(left, top, std::max(0, width), std::max(0, height));
+        cw->setGeometry(left, top, std::max(0, width), std::max(0, height));
     }
     container.layingOut = false;
 }
 
 void AutoSizeLabel(ControlState& s)
 {
-    if (!s.autoSize || !s.widget || (s.align != AlignKind::None && s.align != AlignKind::Custom))
+    QWidget* widget = ToQWidget(s.widget);
+    if (!s.autoSize || !widget || (s.align != AlignKind::None && s.align != AlignKind::Custom))
         return;
     QString text = QString::fromStdString(s.caption);
     if (text.isEmpty() || text == "&")
         text += ' ';
-    const QFontMetrics m(s.widget->font());
+    const QFontMetrics m(widget->font());
     QRect r;
     if (s.wordWrap)
         r = m.boundingRect(QRect(0, 0, std::max(1, s.design.Width()), 100000), TextFlags(s, false), text);
@@ -100,16 +105,17 @@ void AutoSizeLabel(ControlState& s)
     const int w = s.wordWrap ? s.design.Width() : r.width();
     s.design.right = s.design.left + w;
     s.design.bottom = s.design.top + r.height();
-    s.widget->setGeometry(s.design.left, s.design.top, w, r.height());
+    widget->setGeometry(s.design.left, s.design.top, w, r.height());
 }
 
 void AutoSizeImage(ControlState& s)
 {
-    if (!s.autoSize || s.picture.Empty() || !s.widget)
+    QWidget* widget = ToQWidget(s.widget);
+    if (!s.autoSize || s.picture.Empty() || !widget)
         return;
     s.design.right = s.design.left + s.picture.Width();
     s.design.bottom = s.design.top + s.picture.Height();
-    s.widget->setGeometry(s.design.left, s.design.top, s.picture.Width(), s.picture.Height());
+    widget->setGeometry(s.design.left, s.design.top, s.picture.Width(), s.picture.Height());
 }
 
 } // namespace qlc::windowreader

@@ -7,10 +7,11 @@
 #include "config_ui/controls/PicturePreview.h"
 #include "config_ui/controls/ThumbnailGrid.h"
 #include "config_ui/forms/NamedConstants.h"
+#include "platform/ui/ControlPainting.h"
+#include "platform/ui/ToolkitWidget.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionTabWidgetFrame>
@@ -176,85 +177,95 @@ Rect RectOf(const QRect& r)
 
 class WidgetControlHandle final : public TControlHandle {
 public:
-    WidgetControlHandle(ControlState& s, QWidget* root)
+    WidgetControlHandle(ControlState& s, const WidgetHandle& root)
         : m_s(s)
         , m_root(root)
     {
     }
-    Rect Bounds() const override { return m_s.widget ? RectOf(m_s.widget->geometry()) : Rect {}; }
+    Rect Bounds() const override
+    {
+        const QWidget* w = ToQWidget(m_s.widget);
+        return w ? RectOf(w->geometry()) : Rect {};
+    }
     Rect WindowBounds() const override
     {
-        if (!m_s.widget)
+        const QWidget* w = ToQWidget(m_s.widget);
+        if (!w)
             return Rect {};
-        const QPoint at = m_root ? m_s.widget->mapTo(m_root, QPoint(0, 0)) : m_s.widget->pos();
-        return Rect { at.x(), at.y(), at.x() + m_s.widget->width(), at.y() + m_s.widget->height() };
+        QWidget* root = ToQWidget(m_root);
+        const QPoint at = root ? w->mapTo(root, QPoint(0, 0)) : w->pos();
+        return Rect { at.x(), at.y(), at.x() + w->width(), at.y() + w->height() };
     }
-    bool Visible() const override { return m_s.widget && !m_s.widget->isHidden(); }
+    bool Visible() const override
+    {
+        const QWidget* w = ToQWidget(m_s.widget);
+        return w && !w->isHidden();
+    }
     void SetVisible(bool on) override
     {
         m_s.visible = on;
-        if (m_s.widget)
-            m_s.widget->setVisible(on);
+        if (QWidget* w = ToQWidget(m_s.widget))
+            w->setVisible(on);
     }
-    bool Enabled() const override { return m_s.widget && m_s.widget->isEnabled(); }
+    bool Enabled() const override
+    {
+        const QWidget* w = ToQWidget(m_s.widget);
+        return w && w->isEnabled();
+    }
     void SetEnabled(bool on) override
     {
-        if (m_s.widget)
-            m_s.widget->setEnabled(on);
+        if (QWidget* w = ToQWidget(m_s.widget))
+            w->setEnabled(on);
     }
     void Repaint() override
     {
-        if (m_s.widget)
-            m_s.widget->update();
+        if (QWidget* w = ToQWidget(m_s.widget))
+            w->update();
     }
     void SetReadOnly(bool on) override
     {
-        if (auto* e = qobject_cast<QLineEdit*>(m_s.widget.data()))
+        if (auto* e = qobject_cast<QLineEdit*>(ToQWidget(m_s.widget)))
             e->setReadOnly(on);
     }
 
 private:
     ControlState& m_s;
-    QPointer<QWidget> m_root;
+    WidgetHandle m_root;
 };
+
+QWidget* NewWidget(ControlState& s, TComponent& c, QWidget* parent);
 
 } // namespace
 
-bool ClickFilter::eventFilter(QObject* watched, QEvent* e)
-{
-    if (e->type() == QEvent::MouseButtonRelease) {
-        auto* me = static_cast<QMouseEvent*>(e);
-        auto* w = qobject_cast<QWidget*>(watched);
-        const auto it = targets.find(watched);
-        if (it != targets.end() && w && me->button() == Qt::LeftButton
-            && w->rect().contains(me->position().toPoint()))
-            it->second->Click();
-    }
-    return QObject::eventFilter(watched, e);
-}
-
-std::unique_ptr<TControlHandle> MakeControlHandle(ControlState& s, QWidget* root)
+std::unique_ptr<TControlHandle> MakeControlHandle(ControlState& s, const WidgetHandle& root)
 {
     return std::make_unique<WidgetControlHandle>(s, root);
 }
 
-void SetPanelMargins(QWidget* w)
+void SetPanelMargins(const WidgetHandle& w)
 {
-    if (auto* panel = dynamic_cast<PanelWidget*>(w)) {
+    if (auto* panel = dynamic_cast<PanelWidget*>(ToQWidget(w))) {
         const int m = panel->Inset();
         panel->setContentsMargins(m, m, m, m);
     }
 }
 
-std::optional<QRect> PageAreaOf(const QWidget* w)
+std::optional<Rect> PageAreaOf(const WidgetHandle& w)
 {
-    if (const auto* tabs = dynamic_cast<const PageControlWidget*>(w))
-        return tabs->PageArea();
+    if (const auto* tabs = dynamic_cast<const PageControlWidget*>(ToQWidget(w)))
+        return RectOf(tabs->PageArea());
     return std::nullopt;
 }
 
+WidgetHandle CreateWidget(ControlState& s, TComponent& c, const WidgetHandle& parent)
+{
+    return HandleOf(NewWidget(s, c, ToQWidget(parent)));
+}
+
+namespace {
+
 // Creates the widget (and the component's own object) for a class.
-QWidget* CreateWidget(ControlState& s, TComponent& c, QWidget* parent)
+QWidget* NewWidget(ControlState& s, TComponent& c, QWidget* parent)
 {
     switch (s.cls) {
     case kEdit:
@@ -316,5 +327,7 @@ QWidget* CreateWidget(ControlState& s, TComponent& c, QWidget* parent)
         return nullptr;
     }
 }
+
+} // namespace
 
 } // namespace qlc::windowreader

@@ -10,6 +10,8 @@
 #include "config_ui/forms/NamedConstants.h"
 #include "config_ui/window/reader/DesignPictures.h"
 #include "platform/core/Text.h"
+#include "platform/ui/ControlPainting.h"
+#include "platform/ui/ToolkitWidget.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -204,7 +206,7 @@ void SetDesign(const Reader& r, ControlState& s, int which, int value)
     d = Rect { r.scale(raw.left), r.scale(raw.top), r.scale(raw.right), r.scale(raw.bottom) };
     s.boundsSet = true;
     if (s.widget && !(s.cls & kTabSheet) && s.parent)
-        s.widget->setGeometry(d.left, d.top, std::clamp(d.Width(), 0, QWIDGETSIZE_MAX),
+        ToQWidget(s.widget)->setGeometry(d.left, d.top, std::clamp(d.Width(), 0, QWIDGETSIZE_MAX),
             std::clamp(d.Height(), 0, QWIDGETSIZE_MAX));
 }
 
@@ -214,7 +216,7 @@ void SetOuterSize(const Reader& r, ControlState& s, bool width, int value)
         SetDesign(r, s, width ? 2 : 3, value);
         return;
     }
-    QWidget* w = s.widget;
+    QWidget* w = ToQWidget(s.widget);
     if (width)
         w->resize(std::max(0, r.scale(value) - kFrameWidth), w->height());
     else
@@ -227,7 +229,7 @@ void SetClientSize(const Reader& r, ControlState& s, bool width, int value)
         SetDesign(r, s, width ? 2 : 3, value);
         return;
     }
-    QWidget* w = s.widget;
+    QWidget* w = ToQWidget(s.widget);
     if (width)
         w->resize(std::max(0, r.scale(value)), w->height());
     else
@@ -269,30 +271,30 @@ void ApplyColor(ControlState& s)
 {
     if (!s.color || !s.widget)
         return;
-    QPalette pal = s.widget->palette();
+    QPalette pal = ToQWidget(s.widget)->palette();
     const QColor c = ToQColor(ColorToRGB(*s.color));
     pal.setColor(BackgroundRole(s), c);
     if (BackgroundRole(s) == QPalette::Base)
         pal.setColor(QPalette::Window, c);
-    s.widget->setPalette(pal);
+    ToQWidget(s.widget)->setPalette(pal);
 }
 
 void ApplyFont(ControlState& s)
 {
     if (!s.ownFont || !s.widget)
         return;
-    s.widget->setFont(MakeFont(s.font.name, s.font.height, s.font.style));
-    QPalette pal = s.widget->palette();
+    ToQWidget(s.widget)->setFont(MakeFont(s.font.name, s.font.height, s.font.style));
+    QPalette pal = ToQWidget(s.widget)->palette();
     const QColor c = ToQColor(ColorToRGB(s.font.color));
     for (QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
         pal.setColor(QPalette::Active, role, c), pal.setColor(QPalette::Inactive, role, c);
-    s.widget->setPalette(pal);
+    ToQWidget(s.widget)->setPalette(pal);
 }
 
 void SetCaptionText(ControlState& s, const std::string& text)
 {
     s.caption = text;
-    QWidget* w = s.widget;
+    QWidget* w = ToQWidget(s.widget);
     if (!w)
         return;
     const QString q = QString::fromStdString(text);
@@ -305,7 +307,7 @@ void SetCaptionText(ControlState& s, const std::string& text)
     else if (auto* e = qobject_cast<QLineEdit*>(w))
         e->setText(q);
     else if (s.cls & kTabSheet) {
-        if (auto* tabs = s.parent ? qobject_cast<QTabWidget*>(s.parent->widget) : nullptr)
+        if (auto* tabs = s.parent ? qobject_cast<QTabWidget*>(ToQWidget(s.parent->widget)) : nullptr)
             tabs->setTabText(tabs->indexOf(w), q);
     } else if (s.component && s.component->MyButton()) {
         s.component->MyButton()->Caption = text;
@@ -338,13 +340,13 @@ const std::vector<PropertyDef>& Properties()
                   p, { "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom" }))) },
         { "anchors", kControls, H(s.anchors = SetOf(p, { "akLeft", "akTop", "akRight", "akBottom" })) },
         { "visible", kControls,
-            H(s.visible = BoolOf(p); if (s.parent && s.widget) s.widget->setVisible(s.visible)) },
+            H(s.visible = BoolOf(p); if (s.parent && s.widget) ToQWidget(s.widget)->setVisible(s.visible)) },
         { "enabled", kAll,
             H(const bool on = BoolOf(p); if (s.component) s.component->SetEnabled(on);
-                else if (s.widget) s.widget->setEnabled(on)) },
+                else if (s.widget) ToQWidget(s.widget)->setEnabled(on)) },
         { "cursor", kControls,
-            H(if (s.widget)
-                    s.widget->setCursor(QtCursor(CursorShapeOf(NamedOrInteger(p, CursorFromName))))) },
+            H(if (s.widget) ToQWidget(s.widget)->setCursor(
+                QtCursor(CursorShapeOf(NamedOrInteger(p, CursorFromName))))) },
         { "hint", kHinted, H(s.hint = StringOf(p)) },
         { "showhint", kHinted, H(s.showHint = BoolOf(p); s.parentShowHint = false) },
         { "parentshowhint", kHinted & ~kWindow, H(s.parentShowHint = BoolOf(p)) },
@@ -357,7 +359,7 @@ const std::vector<PropertyDef>& Properties()
                 { "bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly" })) },
         { "taborder", kWinControls & ~kWindow, H(s.tabOrder = Int32Of(p)) },
         { "tabstop", kWinControls & ~kForms,
-            H(if (s.widget && !BoolOf(p)) s.widget->setFocusPolicy(Qt::NoFocus)) },
+            H(if (s.widget && !BoolOf(p)) ToQWidget(s.widget)->setFocusPolicy(Qt::NoFocus)) },
         { "helpcontext", kWinControls, H(Int32Of(p)) },
         { "helptype", kControls, H(EnumOf(p, { "htKeyword", "htContext" })) },
         { "helpkeyword", kControls, H(StringOf(p)) },
@@ -424,17 +426,17 @@ const std::vector<PropertyDef>& Properties()
         { "focuscontrol", kLabel, H(s.focusControl = IdentifierOf(p); s.focusLine = p.GetValue().Line) },
         { "readonly", kEdit | kMyMemo,
             H(const bool on = BoolOf(p);
-                if (auto* e = qobject_cast<QLineEdit*>(s.widget.data())) e->setReadOnly(on);
+                if (auto* e = qobject_cast<QLineEdit*>(ToQWidget(s.widget))) e->setReadOnly(on);
                 if (s.component && s.component->MyMemo()) {
                     s.component->MyMemo()->ReadOnly = on;
                     s.component->MyMemo()->SetLines(s.component->MyMemo()->Lines());
                 }) },
         { "maxlength", kEdit | kMyMemo,
-            H(const int n = Int32Of(p);
-                if (auto* e = qobject_cast<QLineEdit*>(s.widget.data()); e && n > 0) e->setMaxLength(n)) },
+            H(const int n = Int32Of(p); if (auto* e = qobject_cast<QLineEdit*>(ToQWidget(s.widget));
+                                            e && n > 0) e->setMaxLength(n)) },
         { "passwordchar", kEdit,
             H(const std::string c = StringOf(p);
-                if (auto* e = qobject_cast<QLineEdit*>(s.widget.data());
+                if (auto* e = qobject_cast<QLineEdit*>(ToQWidget(s.widget));
                     e && c != std::string(1, '\0') && !c.empty()) e->setEchoMode(QLineEdit::Password)) },
         { "charcase", kEdit, H(EnumOf(p, { "ecNormal", "ecUpperCase", "ecLowerCase" })) },
         { "autoselect", kEdit, H(BoolOf(p)) },
@@ -442,7 +444,7 @@ const std::vector<PropertyDef>& Properties()
         { "oemconvert", kEdit | kMyMemo, H(BoolOf(p)) },
         { "borderstyle", kEdit | kMyMemo | kThumbnail | kPanel,
             H(const int b = EnumOf(p, { "bsNone", "bsSingle" });
-                if (auto* e = qobject_cast<QLineEdit*>(s.widget.data())) e->setFrame(b == 1);
+                if (auto* e = qobject_cast<QLineEdit*>(ToQWidget(s.widget))) e->setFrame(b == 1);
                 if (s.component && s.component->Thumbnail()) s.component->Thumbnail()->BorderSingle
                 = b == 1) },
         { "scrollbars", kMyMemo, H(EnumOf(p, { "ssNone", "ssHorizontal", "ssVertical", "ssBoth" })) },
@@ -452,7 +454,7 @@ const std::vector<PropertyDef>& Properties()
         // Buttons and check boxes.
         { "default", kButton | kBitBtn,
             H(const bool on = BoolOf(p);
-                if (auto* b = qobject_cast<QPushButton*>(s.widget.data())) b->setDefault(on)) },
+                if (auto* b = qobject_cast<QPushButton*>(ToQWidget(s.widget))) b->setDefault(on)) },
         { "cancel", kButton | kBitBtn, H(BoolOf(p)) },
         { "modalresult", kButton | kBitBtn, H(Int32Of(p)) },
         { "kind", kBitBtn,
@@ -469,20 +471,20 @@ const std::vector<PropertyDef>& Properties()
                 = static_cast<BevelStyle>(EnumOf(p, { "bsLowered", "bsRaised" }));
                 else {
                     const int st = EnumOf(p, { "tsTabs", "tsButtons", "tsFlatButtons" });
-                    if (auto* t = qobject_cast<QTabWidget*>(s.widget.data()))
+                    if (auto* t = qobject_cast<QTabWidget*>(ToQWidget(s.widget)))
                         t->setDocumentMode(st != 0);
                 }) },
         { "checked", kCheckBox,
             H(const bool on = BoolOf(p);
-                if (auto* c = qobject_cast<QCheckBox*>(s.widget.data())) c->setChecked(on)) },
+                if (auto* c = qobject_cast<QCheckBox*>(ToQWidget(s.widget))) c->setChecked(on)) },
         { "state", kCheckBox,
             H(const int st = EnumOf(p, { "cbUnchecked", "cbChecked", "cbGrayed" }); if (auto* c
-                = qobject_cast<QCheckBox*>(s.widget.data())) c->setCheckState(st == 0 ? Qt::Unchecked
-                    : st == 1                                                         ? Qt::Checked
+                = qobject_cast<QCheckBox*>(ToQWidget(s.widget))) c->setCheckState(st == 0 ? Qt::Unchecked
+                    : st == 1                                                             ? Qt::Checked
                               : Qt::PartiallyChecked)) },
         { "allowgrayed", kCheckBox,
             H(const bool on = BoolOf(p);
-                if (auto* c = qobject_cast<QCheckBox*>(s.widget.data())) c->setTristate(on)) },
+                if (auto* c = qobject_cast<QCheckBox*>(ToQWidget(s.widget))) c->setTristate(on)) },
 
         // The picture button.
         { "buttonup.data", kMyButton, H(s.component->MyButton()->SetButtonUp(DecodePictureData(p))) },
@@ -532,7 +534,7 @@ const std::vector<PropertyDef>& Properties()
         { "picture.data", kImages,
             H(s.picture = DecodePictureData(p);
                 if (s.component && s.component->Preview()) s.component->Preview()->SetPicture(s.picture);
-                if (s.widget) s.widget->update()) },
+                if (s.widget) ToQWidget(s.widget)->update()) },
         { "stretch", kImages,
             H(s.stretch = BoolOf(p);
                 if (s.component && s.component->Preview()) s.component->Preview()->Stretch = s.stretch) },
@@ -553,17 +555,17 @@ const std::vector<PropertyDef>& Properties()
         { "tabindex", kPageControl, H(Int32Of(p)) },
         { "tabposition", kPageControl,
             H(const int t = EnumOf(p, { "tpTop", "tpBottom", "tpLeft", "tpRight" }); if (auto* w
-                = qobject_cast<QTabWidget*>(s.widget.data())) w->setTabPosition(t == 0 ? QTabWidget::North
-                    : t == 1                                                           ? QTabWidget::South
-                    : t == 2                                                           ? QTabWidget::West
-                                                                                       : QTabWidget::East)) },
+                = qobject_cast<QTabWidget*>(ToQWidget(s.widget))) w->setTabPosition(t == 0 ? QTabWidget::North
+                    : t == 1                                                               ? QTabWidget::South
+                    : t == 2                                                               ? QTabWidget::West
+                             : QTabWidget::East)) },
         { "pagecontrol", kTabSheet, H(IdentifierOf(p)) },
         { "pageindex", kTabSheet, H(Int32Of(p)) },
         { "imageindex", kTabSheet, H(Int32Of(p)) },
         { "tabvisible", kTabSheet,
             H(const bool on = BoolOf(p);
-                if (auto* t = s.parent ? qobject_cast<QTabWidget*>(s.parent->widget.data()) : nullptr)
-                    t->setTabVisible(t->indexOf(s.widget), on)) },
+                if (auto* t = s.parent ? qobject_cast<QTabWidget*>(ToQWidget(s.parent->widget)) : nullptr)
+                    t->setTabVisible(t->indexOf(ToQWidget(s.widget)), on)) },
         { "highlighted", kTabSheet, H(BoolOf(p)) },
 
         // The thumbnail grid.

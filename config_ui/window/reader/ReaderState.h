@@ -2,17 +2,14 @@
 // What the window reader keeps while it builds a window: the classes a text
 // may use as bits, and for each control (and the window) what it knows
 // beside the widget. Included by the reader's own files only
-// (config_ui/window/WindowReader.cpp and this folder), which build the
-// toolkit's widgets: the headers of this folder are the only ones of
-// config_ui that name toolkit types.
+// (config_ui/window/WindowReader.cpp and this folder); their .cpp files
+// work on the widgets through platform/ui/ToolkitWidget.h.
 #include "config_ui/forms/NamedConstants.h"
 #include "config_ui/window/DescribedWindow.h"
 #include "config_ui/window/WindowReader.h"
 #include "config_ui/window/reader/DesignScale.h"
-#include "platform/ui/ControlPainting.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "platform/ui/FontStyle.h"
+#include "platform/ui/WidgetHandle.h"
 
 #include <array>
 #include <cstdint>
@@ -80,7 +77,7 @@ struct FontSpec {
 // What the reader knows of one control (or the window) beyond its widget.
 struct ControlState {
     uint32_t cls = 0;
-    QPointer<QWidget> widget;
+    WidgetHandle widget;
     ControlState* parent = nullptr;
     std::vector<ControlState*> children;
     TComponent* component = nullptr;
@@ -129,8 +126,8 @@ class WidgetWindowHandle;
 struct Reader {
     TfmQLCOnfigWindow& window;
     WidgetWindowHandle& handle;
-    QWidget* root;
-    std::vector<std::pair<QWidget*, int>> pendingTabOrders;
+    WidgetHandle root;
+    std::vector<std::pair<WidgetHandle, int>> pendingTabOrders;
     DesignScale scale;
 };
 
