@@ -19,6 +19,7 @@
 #include "platform/ui/ToolkitWidget.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -68,7 +69,7 @@ DesignScale DesignScaleOf(const form::Object& root)
 bool FocusByAccelerator(const ControlState& s, char32_t ch)
 {
     QWidget* label = ToQWidget(s.widget);
-    QWidget* target = s.focusTarget ? ToQWidget(s.focusTarget->widget) : nullptr;
+    QWidget* target = s.focusControl.target ? ToQWidget(s.focusControl.target->widget) : nullptr;
     if (!label || !target || !label->isEnabled() || !s.showAccelChar || !IsAccelerator(ch, s.caption))
         return false;
     if (!target->isEnabled() || !target->isVisibleTo(target->window()))
@@ -77,27 +78,34 @@ bool FocusByAccelerator(const ControlState& s, char32_t ch)
     return true;
 }
 
-// FocusControl names another component of the window: one that takes the
-// focus. A name the window lacks links nothing.
-void ResolveFocusControls(WidgetWindowHandle& handle)
+// FocusControl and ActiveControl name another component of the window: one
+// that takes the focus. A name the window lacks links nothing.
+void ResolveReference(
+    WidgetWindowHandle& handle, ControlReference& ref, const char* property, const char* nothing)
+{
+    if (ref.name.empty())
+        return;
+    ControlState* target = nullptr;
+    for (auto& t : handle.States())
+        if (t->component && SameText(t->component->Name(), ref.name)) {
+            target = t.get();
+            break;
+        }
+    if (!target) {
+        VerboseOnce("line " + std::to_string(ref.line) + ": " + property + " " + ref.name
+            + " names no component of the window; " + nothing);
+        return;
+    }
+    if (!(target->cls & kWinControls) || (target->cls & kForms) || !target->widget)
+        Fail(ref.line, "invalid value " + ref.name + " for " + property);
+    ref.target = target;
+}
+
+void ResolveReferences(WidgetWindowHandle& handle)
 {
     for (auto& s : handle.States()) {
-        if (s->focusControl.empty())
-            continue;
-        ControlState* target = nullptr;
-        for (auto& t : handle.States())
-            if (t->component && SameText(t->component->Name(), s->focusControl)) {
-                target = t.get();
-                break;
-            }
-        if (!target) {
-            VerboseOnce("line " + std::to_string(s->focusLine) + ": FocusControl " + s->focusControl
-                + " names no component of the window; the label moves the focus nowhere");
-            continue;
-        }
-        if (!(target->cls & kWinControls) || (target->cls & kForms) || !target->widget)
-            Fail(s->focusLine, "invalid value " + s->focusControl + " for FocusControl");
-        s->focusTarget = target;
+        ResolveReference(handle, s->focusControl, "FocusControl", "the label moves the focus nowhere");
+        ResolveReference(handle, s->activeControl, "ActiveControl", "the window focuses as usual");
     }
 }
 
@@ -206,17 +214,21 @@ void ReadObject(Reader& r, ControlState& container, const form::Object& o)
         container.component->Children.push_back(&c);
 
     auto* tabs = qobject_cast<QTabWidget*>(ToQWidget(container.widget));
-    s.widget = CreateWidget(s, c, (cls == kTabSheet && tabs) ? WidgetHandle() : container.widget);
+    s.widget = CreateWidget(s, c, r.window, (cls == kTabSheet && tabs) ? WidgetHandle() : container.widget);
     QWidget* w = ToQWidget(s.widget);
     w->setObjectName(QString::fromStdString(o.Name));
     if (cls == kTabSheet && tabs)
         tabs->addTab(w, QString());
     c.SetHandle(MakeControlHandle(s, r.root));
     CaptionAccess(s, c);
+    // Every control owns the clicks on it; those without a widget that
+    // handles them run the component's click handler.
     if (cls
         & (kLabel | kMyShape | kShape | kPanel | kMyBevel | kImage | kPreview | kForm | kWindow | kTabSheet
             | kThumbnail))
         r.handle.Events().WatchClicks(s.widget, [&c] { c.Click(); });
+    else
+        r.handle.Events().WatchClicks(s.widget, {});
     if (cls & kLabel)
         s.autoSize = true;
     if (cls & kMyButton)
@@ -238,6 +250,7 @@ void ReadObject(Reader& r, ControlState& container, const form::Object& o)
     }
     ApplyColor(s);
     ApplyFont(s);
+    ApplyBorder(s);
     SetPanelMargins(s.widget);
     if (s.tabOrder >= 0)
         r.pendingTabOrders.emplace_back(s.widget, s.tabOrder);
@@ -333,8 +346,10 @@ std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(const form::Object& rootObject)
         ReadObject(reader, rs, child);
 
     // Once everything is read: references by name, then fonts settle, then
-    // sizes, hints, pages and layout.
-    ResolveFocusControls(handle);
+    // sizes, hints, pages, stacking and layout.
+    ResolveReferences(handle);
+    if (rs.activeControl.target)
+        handle.Root().SetInitialFocus(rs.activeControl.target->widget);
     for (auto& s : handle.States())
         FinishState(reader, *s);
     std::stable_sort(reader.pendingTabOrders.begin(), reader.pendingTabOrders.end(),
@@ -347,11 +362,14 @@ std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(const form::Object& rootObject)
     }
     // Dialog characters go to the components in creation order: picture
     // buttons click, labels move the focus to their FocusControl.
-    handle.Root().SetOnDialogChar([&handle](char32_t ch) {
+    handle.Root().SetOnDialogChar([&handle, root](char32_t ch) {
         for (const auto& s : handle.States()) {
             TComponent* c = s->component;
             if (TMyButton* b = c ? c->MyButton() : nullptr) {
-                b->Visible = c->Visible();
+                // Visible, and so is every control it is placed in: not on
+                // a hidden panel, nor on a tab sheet that is not the active one.
+                const QWidget* w = ToQWidget(s->widget);
+                b->Visible = w && w->isVisibleTo(root);
                 if (b->DialogChar(ch))
                     return true;
             } else if (FocusByAccelerator(*s, ch)) {
@@ -360,9 +378,28 @@ std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(const form::Object& rootObject)
         }
         return false;
     });
+    // Enter clicks the focused button, else the default one; Escape the
+    // cancel button. Only an enabled button that shows takes them.
+    handle.Root().SetOnDialogKey([&handle, root](ClientWindow::DialogKey key) {
+        const bool enter = key == ClientWindow::DialogKey::Enter;
+        if (auto* focused = qobject_cast<QPushButton*>(root->focusWidget()); enter && focused) {
+            focused->click();
+            return true;
+        }
+        for (const auto& s : handle.States()) {
+            auto* b = qobject_cast<QPushButton*>(ToQWidget(s->widget));
+            if (b && (enter ? s->isDefault : s->isCancel) && b->isEnabled() && b->isVisibleTo(root)) {
+                b->click();
+                return true;
+            }
+        }
+        return false;
+    });
     for (auto& s : handle.States())
-        if (s->cls & kContainers)
+        if (s->cls & kContainers) {
+            StackChildren(*s);
             LayoutChildren(*s);
+        }
     return window;
 }
 

@@ -18,12 +18,20 @@ namespace qlc {
 class ClientWindow::Root final : public QWidget {
 public:
     std::function<bool(char32_t)> onDialogChar;
+    std::function<bool(DialogKey)> onDialogKey;
     bool closed = false;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         const QString text = e->text();
+        const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (onDialogKey && plain && (enter || e->key() == Qt::Key_Escape)
+            && onDialogKey(enter ? DialogKey::Enter : DialogKey::Escape)) {
+            e->accept();
+            return;
+        }
         if (onDialogChar && text.size() == 1 && text[0].isPrint() && onDialogChar(text[0].unicode())) {
             e->accept();
             return;
@@ -52,6 +60,16 @@ WidgetHandle ClientWindow::Widget() const
 void ClientWindow::SetOnDialogChar(std::function<bool(char32_t)> handler)
 {
     m_root->onDialogChar = std::move(handler);
+}
+
+void ClientWindow::SetOnDialogKey(std::function<bool(DialogKey)> handler)
+{
+    m_root->onDialogKey = std::move(handler);
+}
+
+void ClientWindow::SetInitialFocus(const WidgetHandle& control)
+{
+    m_initialFocus = control;
 }
 
 std::string ClientWindow::Title() const
@@ -101,10 +119,13 @@ void ClientWindow::ShowModal(const WindowRules& rules, const ClientWindow* owner
         }
     }
     w->setWindowFlags(flags);
-    // A maximised window keeps the frame it would have, but must be able to grow.
-    if ((rules.NoFrame || !rules.Sizeable) && !rules.MaximizeOnShow)
+    // A window that may be maximised keeps the frame it would have, but
+    // must be able to grow.
+    if (KeepsItsSize(rules))
         w->setFixedSize(w->size());
     w->setWindowModality(Qt::ApplicationModal);
+    if (rules.Opacity < 1.0)
+        w->setWindowOpacity(rules.Opacity);
     // On top of the window it was opened from.
     if (owner) {
         w->winId();
@@ -119,6 +140,10 @@ void ClientWindow::ShowModal(const WindowRules& rules, const ClientWindow* owner
         const QRect g = screen->availableGeometry();
         w->move(g.center() - QPoint(w->width() / 2, w->height() / 2));
     }
+    // The toolkit's own hints offer a frame's every action; a window
+    // manager is told the window's own (after the native window exists,
+    // before it is mapped).
+    SetMotifWmHints(static_cast<uint64_t>(w->winId()), MotifWmHintsFor(rules));
     w->closed = false;
     if (rules.MaximizeOnShow)
         w->showMaximized();
@@ -126,6 +151,8 @@ void ClientWindow::ShowModal(const WindowRules& rules, const ClientWindow* owner
         w->show();
     w->raise();
     w->activateWindow();
+    if (QWidget* focus = ToQWidget(m_initialFocus); focus && focus->isEnabled() && focus->isVisibleTo(w))
+        focus->setFocus(Qt::ActiveWindowFocusReason);
     TApplication::Instance().RunModalLoop([w] { return w->closed || !w->isVisible(); });
     w->hide();
 }

@@ -1,25 +1,16 @@
 #pragma once
 // A described window's client area as a top-level window of the toolkit:
-// printable keys go to a dialog-character handler first, a close is
+// keys that no control takes go to dialog-key handlers, a close is
 // remembered, and the window shows itself modally under its own rules.
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/WidgetHandle.h"
+#include "platform/ui/WindowFrameHints.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace qlc {
-
-// How a window is framed and opened.
-struct WindowRules {
-    bool NoFrame = false; // no frame and no caption bar
-    bool Sizeable = false; // a resizable frame
-    bool ShowButtons = false; // the system menu and the close button
-    bool MaximizeButton = false;
-    bool MinimizeButton = false;
-    bool MaximizeOnShow = false;
-};
 
 class ClientWindow {
 public:
@@ -31,9 +22,16 @@ public:
     // The client area, the parent of the window's controls.
     WidgetHandle Widget() const;
 
-    // Gets each printable character typed into the window first; true
-    // consumes it.
+    // Gets each printable character typed into the window that the focused
+    // control leaves alone; true consumes it.
     void SetOnDialogChar(std::function<bool(char32_t)> handler);
+    // The same for Enter and Escape.
+    enum class DialogKey { Enter, Escape };
+    void SetOnDialogKey(std::function<bool(DialogKey)> handler);
+
+    // The control that has the focus when the window is shown (when it can
+    // take it then: enabled and showing).
+    void SetInitialFocus(const WidgetHandle& control);
 
     std::string Title() const;
     void SetTitle(const std::string& title);
@@ -54,6 +52,7 @@ public:
 private:
     class Root;
     std::unique_ptr<Root> m_root;
+    WidgetHandle m_initialFocus;
 };
 
 } // namespace qlc

@@ -5,22 +5,22 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QObject>
+#include <QPointer>
 #include <QWidget>
 
 #include <map>
 
 namespace qlc {
 
-class WidgetEventWatch::Filter final : public QObject {
+// A click belongs to one control: the innermost enabled watched widget
+// under the press (a disabled one leaves it to the control it is placed
+// in), and only when the release comes back over that same widget. The
+// toolkit hands a press or release that a widget leaves alone on to its
+// parents; they see it too but do not own it.
+class WidgetEventWatch::Clicks final : public QObject {
 public:
-    explicit Filter(QEvent::Type type)
-        : m_type(type)
-    {
-    }
     void Watch(QWidget* w, std::function<void()> handler)
     {
-        if (!w)
-            return;
         m_handlers[w] = std::move(handler);
         w->installEventFilter(this);
     }
@@ -28,31 +28,71 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == m_type) {
-            const auto it = m_handlers.find(watched);
-            if (it != m_handlers.end() && Fires(watched, e))
+        const QEvent::Type type = e->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
+            && type != QEvent::MouseButtonRelease)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (!w || me->button() != Qt::LeftButton)
+            return false;
+        const QPoint at = me->position().toPoint();
+        if (type != QEvent::MouseButtonRelease) {
+            m_pressed = OwnerAt(w, at);
+        } else if (m_pressed == w) {
+            m_pressed = nullptr;
+            const auto it = m_handlers.find(w);
+            if (w->rect().contains(at) && it != m_handlers.end() && it->second)
                 it->second();
         }
-        return QObject::eventFilter(watched, e);
+        return false;
     }
 
 private:
-    bool Fires(QObject* watched, QEvent* e) const
+    QWidget* OwnerAt(QWidget* w, QPoint at) const
     {
-        if (m_type != QEvent::MouseButtonRelease)
-            return true;
-        auto* me = static_cast<QMouseEvent*>(e);
-        auto* w = qobject_cast<QWidget*>(watched);
-        return w && me->button() == Qt::LeftButton && w->rect().contains(me->position().toPoint());
+        QWidget* window = w->window();
+        const QPoint inWindow = w->mapTo(window, at);
+        QWidget* hit = window->childAt(inWindow);
+        for (QWidget* c = hit ? hit : window; c; c = c->parentWidget()) {
+            if (c->isEnabled() && m_handlers.count(c))
+                return c;
+            if (c == window)
+                break;
+        }
+        return nullptr;
     }
 
-    QEvent::Type m_type;
+    std::map<QObject*, std::function<void()>> m_handlers;
+    QPointer<QWidget> m_pressed;
+};
+
+class WidgetEventWatch::Resizes final : public QObject {
+public:
+    void Watch(QWidget* w, std::function<void()> handler)
+    {
+        m_handlers[w] = std::move(handler);
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize) {
+            const auto it = m_handlers.find(watched);
+            if (it != m_handlers.end())
+                it->second();
+        }
+        return false;
+    }
+
+private:
     std::map<QObject*, std::function<void()>> m_handlers;
 };
 
 WidgetEventWatch::WidgetEventWatch()
-    : m_clicks(std::make_unique<Filter>(QEvent::MouseButtonRelease))
-    , m_resizes(std::make_unique<Filter>(QEvent::Resize))
+    : m_clicks(std::make_unique<Clicks>())
+    , m_resizes(std::make_unique<Resizes>())
 {
 }
 
@@ -60,12 +100,14 @@ WidgetEventWatch::~WidgetEventWatch() = default;
 
 void WidgetEventWatch::WatchClicks(const WidgetHandle& widget, std::function<void()> handler)
 {
-    m_clicks->Watch(ToQWidget(widget), std::move(handler));
+    if (QWidget* w = ToQWidget(widget))
+        m_clicks->Watch(w, std::move(handler));
 }
 
 void WidgetEventWatch::WatchResizes(const WidgetHandle& widget, std::function<void()> handler)
 {
-    m_resizes->Watch(ToQWidget(widget), std::move(handler));
+    if (QWidget* w = ToQWidget(widget))
+        m_resizes->Watch(w, std::move(handler));
 }
 
 } // namespace qlc

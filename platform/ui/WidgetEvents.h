@@ -1,7 +1,6 @@
 #pragma once
 // Handlers for events of watched widgets, for code that holds its widgets
-// through WidgetHandle: clicks (the left mouse button released over the
-// widget) and resizes.
+// through WidgetHandle: clicks and resizes.
 #include "platform/ui/WidgetHandle.h"
 
 #include <functional>
@@ -16,17 +15,22 @@ public:
     WidgetEventWatch(const WidgetEventWatch&) = delete;
     WidgetEventWatch& operator=(const WidgetEventWatch&) = delete;
 
-    // The handler runs whenever the left button is released over the
-    // widget; a widget has one click handler (a later one replaces it).
+    // The widget is a control that owns the clicks on it: pressed and
+    // released with the left button over it, and not over another watched
+    // widget inside it (a disabled one leaves its clicks to the control it
+    // is placed in). The handler runs for each; an empty one takes them and
+    // does nothing (a control that handles its clicks itself). A later call
+    // for the same widget replaces the handler.
     void WatchClicks(const WidgetHandle& widget, std::function<void()> handler);
     // The handler runs whenever the widget is resized, before the widget
     // itself handles its new size.
     void WatchResizes(const WidgetHandle& widget, std::function<void()> handler);
 
 private:
-    class Filter;
-    std::unique_ptr<Filter> m_clicks;
-    std::unique_ptr<Filter> m_resizes;
+    class Clicks;
+    class Resizes;
+    std::unique_ptr<Clicks> m_clicks;
+    std::unique_ptr<Resizes> m_resizes;
 };
 
 } // namespace qlc

@@ -11,6 +11,13 @@ namespace qlc::windowreader {
 // itself out again whenever it is resized (FinishState watches it).
 void LayoutChildren(ControlState& container);
 
+// Stacks the controls of one container: those without a window of their
+// own (labels, images, previews, shapes, bevels, picture buttons) are drawn
+// on the container, under every control that has one (panels, edits,
+// memos, grids, page controls, buttons, check boxes), whatever their order
+// in the text; within each kind, later controls lie on earlier ones.
+void StackChildren(ControlState& container);
+
 // A label that sizes itself to its caption, and an image to its picture.
 void AutoSizeLabel(ControlState& s);
 void AutoSizeImage(ControlState& s);

@@ -34,11 +34,13 @@ QWidget* CreatePreviewWidget(TQLPreview& preview, QWidget* parent);
 namespace qlc::windowreader {
 
 // The classic text-drawing flags of a label's or panel's caption.
-int TextFlags(const ControlState& s, bool vertical)
+int TextFlags(const ControlState& s, bool panel)
 {
     int f = s.alignment == 1 ? Qt::AlignRight : s.alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
-    if (vertical)
-        f |= Qt::AlignVCenter;
+    if (panel)
+        f |= s.verticalAlignment == 0  ? Qt::AlignTop
+            : s.verticalAlignment == 1 ? Qt::AlignBottom
+                                       : Qt::AlignVCenter;
     else
         f |= s.layout == 1 ? Qt::AlignVCenter : s.layout == 2 ? Qt::AlignBottom : Qt::AlignTop;
     if (s.wordWrap)
@@ -65,7 +67,13 @@ protected:
             p.fillRect(rect(), palette().color(QPalette::Window));
         p.setFont(font());
         p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-        p.drawText(rect(), TextFlags(m_s, false), QString::fromStdString(m_s.caption));
+        QString text = QString::fromStdString(m_s.caption);
+        // EllipsisPosition: a caption too wide for a one-line label ends in
+        // an ellipsis (the middle of a path gives way instead).
+        if (m_s.ellipsis != 0 && !m_s.wordWrap)
+            text = fontMetrics().elidedText(text, m_s.ellipsis == 1 ? Qt::ElideMiddle : Qt::ElideRight,
+                width(), m_s.showAccelChar ? Qt::TextShowMnemonic : 0);
+        p.drawText(rect(), TextFlags(m_s, false), text);
     }
 
 private:
@@ -82,15 +90,37 @@ public:
     }
     int Inset() const
     {
-        return (m_s.bevelOuter ? m_s.bevelWidth : 0) + m_s.borderWidth
+        return Edge() + (m_s.bevelOuter ? m_s.bevelWidth : 0) + m_s.borderWidth
             + (m_s.bevelInner ? m_s.bevelWidth : 0);
     }
 
 protected:
+    // BorderStyle bsSingle: a sunken edge of two pixels with Ctl3D, else a
+    // line in the window frame colour.
+    int Edge() const { return m_s.borderSingle ? (m_s.ctl3d ? 2 : 1) : 0; }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         QRect r = rect();
+        if (Edge() == 1) {
+            p.setPen(ToQColor(ColorToRGB(SystemColorBase + 6)));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+        } else if (Edge() == 2) {
+            const std::pair<int, int> rings[]
+                = { { 16, 20 }, { 21, 22 } }; // shadow and highlight, then dark and light
+            QRect e = r;
+            for (const auto& [topLeft, bottomRight] : rings) {
+                p.setPen(ToQColor(ColorToRGB(SystemColorBase + topLeft)));
+                p.drawLine(e.left(), e.top(), e.right() - 1, e.top());
+                p.drawLine(e.left(), e.top(), e.left(), e.bottom() - 1);
+                p.setPen(ToQColor(ColorToRGB(SystemColorBase + bottomRight)));
+                p.drawLine(e.right(), e.top(), e.right(), e.bottom());
+                p.drawLine(e.left(), e.bottom(), e.right(), e.bottom());
+                e.adjust(1, 1, -1, -1);
+            }
+        }
+        r.adjust(Edge(), Edge(), -Edge(), -Edge());
         auto bevel = [&](int kind) {
             if (kind == 0)
                 return;
@@ -111,6 +141,8 @@ protected:
         bevel(m_s.bevelOuter);
         r.adjust(m_s.borderWidth, m_s.borderWidth, -m_s.borderWidth, -m_s.borderWidth);
         bevel(m_s.bevelInner);
+        if (!m_s.showCaption)
+            return;
         p.setFont(font());
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(r, TextFlags(m_s, true), QString::fromStdString(m_s.caption));
@@ -233,7 +265,7 @@ private:
     WidgetHandle m_root;
 };
 
-QWidget* NewWidget(ControlState& s, TComponent& c, QWidget* parent);
+QWidget* NewWidget(ControlState& s, TComponent& c, TfmQLCOnfigWindow& window, QWidget* parent);
 
 } // namespace
 
@@ -257,15 +289,16 @@ std::optional<Rect> PageAreaOf(const WidgetHandle& w)
     return std::nullopt;
 }
 
-WidgetHandle CreateWidget(ControlState& s, TComponent& c, const WidgetHandle& parent)
+WidgetHandle CreateWidget(
+    ControlState& s, TComponent& c, TfmQLCOnfigWindow& window, const WidgetHandle& parent)
 {
-    return HandleOf(NewWidget(s, c, ToQWidget(parent)));
+    return HandleOf(NewWidget(s, c, window, ToQWidget(parent)));
 }
 
 namespace {
 
 // Creates the widget (and the component's own object) for a class.
-QWidget* NewWidget(ControlState& s, TComponent& c, QWidget* parent)
+QWidget* NewWidget(ControlState& s, TComponent& c, TfmQLCOnfigWindow& window, QWidget* parent)
 {
     switch (s.cls) {
     case kEdit:
@@ -280,7 +313,13 @@ QWidget* NewWidget(ControlState& s, TComponent& c, QWidget* parent)
     case kBitBtn: {
         auto* b = new QPushButton(parent);
         b->setAutoDefault(false);
-        QObject::connect(b, &QPushButton::clicked, b, [&c] { c.Click(); });
+        // After its click handler a button with a ModalResult (or the
+        // close kind) closes the window it is on.
+        QObject::connect(b, &QPushButton::clicked, b, [&c, &s, w = &window] {
+            c.Click();
+            if (s.modalResult != 0 || s.kind == 6)
+                w->Close();
+        });
         return b;
     }
     case kMyButton:
@@ -290,7 +329,7 @@ QWidget* NewWidget(ControlState& s, TComponent& c, QWidget* parent)
     case kPanel:
         s.color = clBtnFace;
         s.alignment = 2; // centred
-
+        s.borderSingle = false;
         return new PanelWidget(s, parent);
     case kMyBevel:
         c.m_bevel = std::make_unique<TMyBevel>();

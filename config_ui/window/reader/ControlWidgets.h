@@ -8,12 +8,14 @@
 
 namespace qlc::windowreader {
 
-// The classic text-drawing flags of a label's or panel's caption, as the
+// The classic text-drawing flags of a label's or a panel's caption, as the
 // toolkit's alignment and text flags.
-int TextFlags(const ControlState& s, bool vertical);
+int TextFlags(const ControlState& s, bool panel);
 
-// Creates the widget (and the component's own object) for a class.
-WidgetHandle CreateWidget(ControlState& s, TComponent& c, const WidgetHandle& parent);
+// Creates the widget (and the component's own object) for a class, on the
+// window that will hold it.
+WidgetHandle CreateWidget(
+    ControlState& s, TComponent& c, TfmQLCOnfigWindow& window, const WidgetHandle& parent);
 // The toolkit side of a control; root is the window's client area.
 std::unique_ptr<TControlHandle> MakeControlHandle(ControlState& s, const WidgetHandle& root);
 

@@ -9,16 +9,22 @@
 #include "config_ui/forms/FormText.h"
 #include "config_ui/forms/NamedConstants.h"
 #include "config_ui/window/reader/DesignPictures.h"
+#include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/ui/ControlPainting.h"
 #include "platform/ui/ToolkitWidget.h"
 
 #include <QCheckBox>
 #include <QCursor>
+#include <QFrame>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QValidator>
 
 #include <algorithm>
 #include <optional>
@@ -110,6 +116,25 @@ int64_t ColorOf(const form::Property& p)
 
 // Anything of the right broad kind: properties that are accepted and kept nowhere.
 void AcceptAny(const form::Property&) { }
+
+// A set of any members.
+void AnySet(const form::Property& p)
+{
+    const form::Value& v = p.GetValue();
+    if (v.Kind != form::ValueKind::Set)
+        Fail(v.Line, "set expected for " + p.Path);
+}
+
+// A list of integers, as ColWidths and RowHeights are written.
+void IntegerList(const form::Property& p)
+{
+    const form::Value& v = p.GetValue();
+    if (v.Kind != form::ValueKind::List)
+        Fail(v.Line, "list expected for " + p.Path);
+    for (const form::Value& item : v.Items)
+        if (item.Kind != form::ValueKind::Integer)
+            Fail(item.Line, "Integer expected for " + p.Path);
+}
 
 // Setters.
 
@@ -245,6 +270,107 @@ void WindowFlag(Reader& r, const ControlState& s, bool TfmQLFormParent::*flag, c
         r.window.*flag = on;
 }
 
+// A bitmap button's Kind: its default caption (while it has no caption of
+// its own), the keys it answers and how it closes the window. The kinds'
+// glyphs are the platform's own pictures, which are not here.
+void SetKind(ControlState& s, int kind)
+{
+    static constexpr const char* kCaptions[]
+        = { "", "OK", "Cancel", "&Help", "&Yes", "&No", "&Close", "Abort", "&Retry", "&Ignore", "&All" };
+    static constexpr int32_t kResults[] = { 0, 1, 2, 0, 6, 7, 0, 3, 4, 5, 8 };
+    s.kind = kind;
+    if (kind == 0)
+        return;
+    if (auto* b = qobject_cast<QPushButton*>(ToQWidget(s.widget)))
+        b->setDefault(kind == 1 || kind == 4);
+    s.isDefault = kind == 1 || kind == 4;
+    s.isCancel = kind == 2 || kind == 5;
+    s.modalResult = kResults[kind];
+    if (s.caption.empty())
+        SetCaptionText(s, kCaptions[kind]);
+}
+
+void SetDefault(ControlState& s, bool on)
+{
+    s.isDefault = on;
+    if (auto* b = qobject_cast<QPushButton*>(ToQWidget(s.widget)))
+        b->setDefault(on);
+}
+
+// The window's icon: the icon file itself is the value.
+void SetIcon(ControlState& s, const form::Property& p)
+{
+    const form::Value& v = p.GetValue();
+    if (v.Kind != form::ValueKind::Binary)
+        Fail(v.Line, "binary data expected for " + p.Path);
+    if (s.parent || v.Bytes.empty())
+        return;
+    const QImage icon = QImage::fromData(v.Bytes.data(), static_cast<int>(v.Bytes.size()), "ICO");
+    if (icon.isNull()) {
+        VerboseOnce("line " + std::to_string(v.Line) + ": the window's icon does not decode; it is left out");
+        return;
+    }
+    if (QWidget* w = ToQWidget(s.widget))
+        w->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+}
+
+// An edit's CharCase and NumbersOnly, for what is typed.
+class EditInput final : public QValidator {
+public:
+    EditInput(int charCase, bool numbersOnly, QObject* parent)
+        : QValidator(parent)
+        , m_charCase(charCase)
+        , m_numbersOnly(numbersOnly)
+    {
+    }
+    State validate(QString& input, int&) const override
+    {
+        if (m_numbersOnly)
+            for (const QChar c : input)
+                if (!c.isDigit())
+                    return Invalid;
+        if (m_charCase == 1)
+            input = input.toUpper();
+        else if (m_charCase == 2)
+            input = input.toLower();
+        return Acceptable;
+    }
+
+private:
+    int m_charCase;
+    bool m_numbersOnly;
+};
+
+void ApplyEditInput(ControlState& s)
+{
+    auto* e = qobject_cast<QLineEdit*>(ToQWidget(s.widget));
+    if (!e)
+        return;
+    delete e->validator();
+    e->setValidator(s.charCase || s.numbersOnly ? new EditInput(s.charCase, s.numbersOnly, e) : nullptr);
+    SetCaptionText(s, s.caption);
+}
+
+// Alignment, where the widget draws the text itself.
+void ApplyTextAlignment(ControlState& s)
+{
+    QWidget* w = ToQWidget(s.widget);
+    const Qt::Alignment across = s.alignment == 1 ? Qt::AlignRight
+        : s.alignment == 2                        ? Qt::AlignHCenter
+                                                  : Qt::AlignLeft;
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setAlignment(across | Qt::AlignVCenter);
+    else if (auto* c = qobject_cast<QCheckBox*>(w))
+        c->setLayoutDirection(
+            s.alignment == 1 ? Qt::RightToLeft : Qt::LeftToRight); // the box right of the text
+    else if (TMyMemo* m = s.component ? s.component->MyMemo() : nullptr) {
+        m->Alignment = s.alignment == 1 ? TMyMemo::TextAlignment::Right
+            : s.alignment == 2          ? TMyMemo::TextAlignment::Center
+                                        : TMyMemo::TextAlignment::Left;
+        m->SetLines(m->Lines());
+    }
+}
+
 } // namespace
 
 int32_t Int32Of(const form::Property& p)
@@ -291,8 +417,37 @@ void ApplyFont(ControlState& s)
     ToQWidget(s.widget)->setPalette(pal);
 }
 
-void SetCaptionText(ControlState& s, const std::string& text)
+void ApplyBorder(ControlState& s)
 {
+    QWidget* w = ToQWidget(s.widget);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setFrame(s.borderSingle);
+        return;
+    }
+    auto* frame = qobject_cast<QFrame*>(w);
+    if (!frame || !(s.cls & (kMyMemo | kThumbnail)))
+        return;
+    if (!s.borderSingle) {
+        frame->setFrameStyle(QFrame::NoFrame);
+    } else if (s.ctl3d) {
+        frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    } else {
+        // A flat border is a line in the window frame colour; the text keeps the font's.
+        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+        frame->setLineWidth(1);
+        QPalette pal = frame->palette();
+        pal.setColor(QPalette::WindowText, ToQColor(ColorToRGB(SystemColorBase + 6)));
+        frame->setPalette(pal);
+    }
+}
+
+void SetCaptionText(ControlState& s, const std::string& given)
+{
+    std::string text = given;
+    if ((s.cls & kEdit) && s.charCase)
+        text = (s.charCase == 1 ? QString::fromStdString(text).toUpper()
+                                : QString::fromStdString(text).toLower())
+                   .toStdString();
     s.caption = text;
     QWidget* w = ToQWidget(s.widget);
     if (!w)
@@ -360,21 +515,31 @@ const std::vector<PropertyDef>& Properties()
         { "taborder", kWinControls & ~kWindow, H(s.tabOrder = Int32Of(p)) },
         { "tabstop", kWinControls & ~kForms,
             H(if (s.widget && !BoolOf(p)) ToQWidget(s.widget)->setFocusPolicy(Qt::NoFocus)) },
-        { "helpcontext", kWinControls, H(Int32Of(p)) },
+        { "helpcontext", kControls, H(Int32Of(p)) },
         { "helptype", kControls, H(EnumOf(p, { "htKeyword", "htContext" })) },
         { "helpkeyword", kControls, H(StringOf(p)) },
         { "dragcursor", kControls & ~kForms, H(NamedOrInteger(p, CursorFromName)) },
-        { "dragkind", kControls & ~kForms, H(EnumOf(p, { "dkDrag", "dkDock" })) },
-        { "dragmode", kControls & ~kForms, H(EnumOf(p, { "dmManual", "dmAutomatic" })) },
+        { "dragkind", kControls, H(EnumOf(p, { "dkDrag", "dkDock" })) },
+        { "dragmode", kControls, H(EnumOf(p, { "dmManual", "dmAutomatic" })) },
         { "popupmenu", kControls, H(IdentifierOf(p)) },
-        { "constraints.maxheight", kControls, H(Int32Of(p)) },
-        { "constraints.maxwidth", kControls, H(Int32Of(p)) },
-        { "constraints.minheight", kControls, H(Int32Of(p)) },
-        { "constraints.minwidth", kControls, H(Int32Of(p)) },
+        { "constraints.maxheight", kControls, H(s.maxHeight = std::max(0, r.scale(Int32Of(p)))) },
+        { "constraints.maxwidth", kControls, H(s.maxWidth = std::max(0, r.scale(Int32Of(p)))) },
+        { "constraints.minheight", kControls, H(s.minHeight = std::max(0, r.scale(Int32Of(p)))) },
+        { "constraints.minwidth", kControls, H(s.minWidth = std::max(0, r.scale(Int32Of(p)))) },
+        { "alignwithmargins", kControls, H(s.alignWithMargins = BoolOf(p)) },
+        { "margins.left", kControls, H(s.margins.left = r.scale(Int32Of(p))) },
+        { "margins.top", kControls, H(s.margins.top = r.scale(Int32Of(p))) },
+        { "margins.right", kControls, H(s.margins.right = r.scale(Int32Of(p))) },
+        { "margins.bottom", kControls, H(s.margins.bottom = r.scale(Int32Of(p))) },
+        { "padding.left", kContainers, H(s.padding.left = r.scale(Int32Of(p))) },
+        { "padding.top", kContainers, H(s.padding.top = r.scale(Int32Of(p))) },
+        { "padding.right", kContainers, H(s.padding.right = r.scale(Int32Of(p))) },
+        { "padding.bottom", kContainers, H(s.padding.bottom = r.scale(Int32Of(p))) },
         { "color", kColored, H(s.color = ColorOf(p); ApplyColor(s)) },
         { "ctl3d", kWinControls | kThumbnail,
-            H(const bool on = BoolOf(p);
-                if (s.component && s.component->Thumbnail()) s.component->Thumbnail()->Ctl3D = on) },
+            H(s.ctl3d = BoolOf(p);
+                if (s.component && s.component->Thumbnail()) s.component->Thumbnail()->Ctl3D = s.ctl3d;
+                ApplyBorder(s)) },
 
         // Fonts.
         { "font.name", kFonted, H(OwnFont(s).name = StringOf(p)) },
@@ -384,6 +549,12 @@ const std::vector<PropertyDef>& Properties()
         { "font.color", kFonted, H(OwnFont(s).color = ColorOf(p)) },
         { "font.charset", kFonted, H(OwnFont(s).charset = NamedOrInteger(p, CharsetFromName)) },
         { "font.pitch", kFonted, H(EnumOf(p, { "fpDefault", "fpVariable", "fpFixed" }); OwnFont(s)) },
+        { "font.quality", kFonted,
+            H(EnumOf(p,
+                { "fqDefault", "fqDraft", "fqProof", "fqNonAntialiased", "fqAntialiased", "fqClearType",
+                    "fqClearTypeNatural" });
+                OwnFont(s)) },
+        { "font.orientation", kFonted, H(Int32Of(p); OwnFont(s)) },
         { "font.style", kFonted,
             H(const int b = SetOf(p, { "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut" });
                 OwnFont(s).style = FontStyle { (b & 1) != 0, (b & 2) != 0, (b & 4) != 0, (b & 8) != 0 }) },
@@ -406,11 +577,11 @@ const std::vector<PropertyDef>& Properties()
                                                     ->SetLines(std::move(lines))) },
         { "alignment", kLabel | kPanel | kMyMemo | kCheckBox | kEdit,
             H(s.alignment = EnumOf(p, { "taLeftJustify", "taRightJustify", "taCenter" });
-                if (s.cls & kCheckBox) s.alignment = 1 - s.alignment) },
+                if (s.cls & kCheckBox) s.alignment = 1 - s.alignment; ApplyTextAlignment(s)) },
         { "layout", kLabel | kBitBtn,
             H(if (s.cls & kLabel) s.layout = EnumOf(p, { "tlTop", "tlCenter", "tlBottom" });
                 else EnumOf(p, { "blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom" })) },
-        { "autosize", kLabel | kImage | kPreview | kMyButton | kEdit,
+        { "autosize", kLabel | kImage | kPreview | kMyButton | kEdit | kPanel | kForms,
             H(const bool on = BoolOf(p);
                 if (s.component && s.component->MyButton()) s.component->MyButton()->SetAutoSize(on);
                 else s.autoSize = on) },
@@ -423,7 +594,10 @@ const std::vector<PropertyDef>& Properties()
             H(const bool on = BoolOf(p); s.transparent = on;
                 if (s.component && s.component->MyButton()) s.component->MyButton()->SetTransparent(on)) },
         { "showaccelchar", kLabel, H(s.showAccelChar = BoolOf(p)) },
-        { "focuscontrol", kLabel, H(s.focusControl = IdentifierOf(p); s.focusLine = p.GetValue().Line) },
+        { "ellipsisposition", kLabel,
+            H(s.ellipsis = EnumOf(p, { "epNone", "epPathEllipsis", "epEndEllipsis", "epWordEllipsis" })) },
+        { "focuscontrol", kLabel,
+            H(s.focusControl = ControlReference { IdentifierOf(p), p.GetValue().Line }) },
         { "readonly", kEdit | kMyMemo,
             H(const bool on = BoolOf(p);
                 if (auto* e = qobject_cast<QLineEdit*>(ToQWidget(s.widget))) e->setReadOnly(on);
@@ -438,33 +612,45 @@ const std::vector<PropertyDef>& Properties()
             H(const std::string c = StringOf(p);
                 if (auto* e = qobject_cast<QLineEdit*>(ToQWidget(s.widget));
                     e && c != std::string(1, '\0') && !c.empty()) e->setEchoMode(QLineEdit::Password)) },
-        { "charcase", kEdit, H(EnumOf(p, { "ecNormal", "ecUpperCase", "ecLowerCase" })) },
+        { "charcase", kEdit,
+            H(s.charCase = EnumOf(p, { "ecNormal", "ecUpperCase", "ecLowerCase" }); ApplyEditInput(s)) },
+        { "numbersonly", kEdit, H(s.numbersOnly = BoolOf(p); ApplyEditInput(s)) },
+        { "texthint", kEdit,
+            H(const std::string t = StringOf(p); if (auto* e = qobject_cast<QLineEdit*>(ToQWidget(s.widget)))
+                                                     e->setPlaceholderText(QString::fromStdString(t))) },
         { "autoselect", kEdit, H(BoolOf(p)) },
         { "hideselection", kEdit | kMyMemo, H(BoolOf(p)) },
         { "oemconvert", kEdit | kMyMemo, H(BoolOf(p)) },
         { "borderstyle", kEdit | kMyMemo | kThumbnail | kPanel,
-            H(const int b = EnumOf(p, { "bsNone", "bsSingle" });
-                if (auto* e = qobject_cast<QLineEdit*>(ToQWidget(s.widget))) e->setFrame(b == 1);
+            H(s.borderSingle = EnumOf(p, { "bsNone", "bsSingle" }) == 1;
                 if (s.component && s.component->Thumbnail()) s.component->Thumbnail()->BorderSingle
-                = b == 1) },
-        { "scrollbars", kMyMemo, H(EnumOf(p, { "ssNone", "ssHorizontal", "ssVertical", "ssBoth" })) },
+                = s.borderSingle;
+                ApplyBorder(s)) },
+        { "scrollbars", kMyMemo | kThumbnail,
+            H(const int bars = EnumOf(p, { "ssNone", "ssHorizontal", "ssVertical", "ssBoth" });
+                if (TMyMemo* m = s.component->MyMemo()) {
+                    m->ScrollBars = static_cast<TMyMemo::Bars>(bars);
+                    m->SetLines(m->Lines());
+                } else s.component->Thumbnail()
+                    ->SetScrollBars(static_cast<GridScrollBars>(bars))) },
         { "wantreturns", kMyMemo, H(BoolOf(p)) },
-        { "wanttabs", kMyMemo, H(BoolOf(p)) },
+        { "wanttabs", kMyMemo,
+            H(TMyMemo* m = s.component->MyMemo(); m->WantTabs = BoolOf(p); m->SetLines(m->Lines())) },
 
         // Buttons and check boxes.
-        { "default", kButton | kBitBtn,
-            H(const bool on = BoolOf(p);
-                if (auto* b = qobject_cast<QPushButton*>(ToQWidget(s.widget))) b->setDefault(on)) },
-        { "cancel", kButton | kBitBtn, H(BoolOf(p)) },
-        { "modalresult", kButton | kBitBtn, H(Int32Of(p)) },
+        { "default", kButton | kBitBtn, H(SetDefault(s, BoolOf(p))) },
+        { "cancel", kButton | kBitBtn, H(s.isCancel = BoolOf(p)) },
+        { "modalresult", kButton | kBitBtn, H(s.modalResult = Int32Of(p)) },
         { "kind", kBitBtn,
-            H(EnumOf(p,
-                { "bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose", "bkAbort", "bkRetry",
-                    "bkIgnore", "bkAll" })) },
+            H(SetKind(s,
+                EnumOf(p,
+                    { "bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose", "bkAbort",
+                        "bkRetry", "bkIgnore", "bkAll" }))) },
         { "glyph.data", kBitBtn, H(s.picture = DecodePictureData(p); ApplyBitBtnGlyph(s)) },
         { "numglyphs", kBitBtn, H(s.numGlyphs = std::clamp(Int32Of(p), 1, 4); ApplyBitBtnGlyph(s)) },
         { "margin", kBitBtn, H(Int32Of(p)) },
         { "spacing", kBitBtn, H(Int32Of(p)) },
+        { "style", kButton, H(EnumOf(p, { "bsPushButton", "bsCommandLink", "bsSplitButton" })) },
         { "style", kBitBtn | kPageControl | kMyBevel,
             H(if (s.cls & kBitBtn) EnumOf(p, { "bsAutoDetect", "bsWin31", "bsNew" });
                 else if (s.cls & kMyBevel) s.component->Bevel()->Style
@@ -519,15 +705,18 @@ const std::vector<PropertyDef>& Properties()
         { "pen.mode", kShapes, H(IdentifierOf(p)) },
 
         // Panels.
-        { "bevelinner", kPanel,
+        { "bevelinner", kPanel | kEdit | kMyMemo,
             H(s.bevelInner = EnumOf(p, { "bvNone", "bvLowered", "bvRaised", "bvSpace" })) },
-        { "bevelouter", kPanel,
+        { "bevelouter", kPanel | kEdit | kMyMemo,
             H(s.bevelOuter = EnumOf(p, { "bvNone", "bvLowered", "bvRaised", "bvSpace" })) },
         { "bevelwidth", kPanel, H(s.bevelWidth = std::clamp(Int32Of(p), 1, 1000)) },
-        { "borderwidth", kPanel | kForms, H(s.borderWidth = std::clamp(Int32Of(p), 0, 1000)) },
+        { "borderwidth", kPanel | kForms | kTabSheet, H(s.borderWidth = std::clamp(Int32Of(p), 0, 1000)) },
+        { "showcaption", kPanel, H(s.showCaption = BoolOf(p)) },
+        { "verticalalignment", kPanel,
+            H(s.verticalAlignment = EnumOf(p, { "taAlignTop", "taAlignBottom", "taVerticalCenter" })) },
         { "fullrepaint", kPanel, H(BoolOf(p)) },
         { "locked", kPanel, H(BoolOf(p)) },
-        { "usedockmanager", kPanel, H(BoolOf(p)) },
+        { "usedockmanager", kPanel | kForms, H(BoolOf(p)) },
         { "docksite", kPanel | kPageControl | kForms, H(BoolOf(p)) },
 
         // Images.
@@ -591,6 +780,8 @@ const std::vector<PropertyDef>& Properties()
         { "interval", kTimer, H(s.component->Timer()->Interval = Int32Of(p)) },
 
         // The window and nested forms.
+        { "activecontrol", kForms,
+            H(s.activeControl = ControlReference { IdentifierOf(p), p.GetValue().Line }) },
         { "autoscroll", kForms, H(BoolOf(p)) },
         { "keypreview", kForms, H(BoolOf(p)) },
         { "oldcreateorder", kForms, H(BoolOf(p)) },
@@ -600,13 +791,11 @@ const std::vector<PropertyDef>& Properties()
         { "position", kForms, H(IdentifierOf(p)) },
         { "windowstate", kForms, H(EnumOf(p, { "wsNormal", "wsMinimized", "wsMaximized" })) },
         { "defaultmonitor", kForms, H(IdentifierOf(p)) },
-        { "alphablend", kForms, H(BoolOf(p)) },
-        { "alphablendvalue", kForms, H(Int32Of(p)) },
+        { "alphablend", kForms, H(s.alphaBlend = BoolOf(p)) },
+        { "alphablendvalue", kForms, H(s.alphaBlendValue = std::clamp(Int32Of(p), 0, 255)) },
         { "transparentcolor", kForms, H(BoolOf(p)) },
         { "transparentcolorvalue", kForms, H(ColorOf(p)) },
-        { "icon.data", kForms,
-            H(const form::Value& v = p.GetValue();
-                if (v.Kind != form::ValueKind::Binary) Fail(v.Line, "binary data expected for " + p.Path)) },
+        { "icon.data", kForms, H(SetIcon(s, p)) },
         { "horzscrollbar.range", kForms, H(Int32Of(p)) },
         { "horzscrollbar.visible", kForms, H(BoolOf(p)) },
         { "vertscrollbar.range", kForms, H(Int32Of(p)) },
@@ -621,6 +810,108 @@ const std::vector<PropertyDef>& Properties()
         { "maximizebutton", kWindow, H(WindowFlag(r, s, &TfmQLFormParent::MaximizeButton, p)) },
         { "minimizebutton", kWindow, H(WindowFlag(r, s, &TfmQLFormParent::MinimizeButton, p)) },
         { "maximizeonshow", kWindow, H(WindowFlag(r, s, &TfmQLFormParent::MaximizeOnShow, p)) },
+
+        // Published properties that are accepted and kept nowhere, as
+        // nothing in these windows gives them a meaning:
+        // - a window's frame, style and placement follow its own Booleans
+        //   and the window rules (BorderIcons, BorderStyle, FormStyle,
+        //   Position, WindowState, PopupMode, ...), and its client area does
+        //   not scroll (AutoScroll and the scroll bars above);
+        // - components of classes outside the nineteen (actions, menus,
+        //   image lists, custom hints, gesture managers) cannot be in a
+        //   window text, so nothing that names one has anything to show;
+        // - help, drag and dock, input methods, touch, visual styles, glass,
+        //   double buffering, themed parent backgrounds and bevels of edits
+        //   belong to the platform's own services;
+        // - the grid lays its cells out itself (column and row counts and
+        //   sizes, fixed cells, grid lines, options, drawing styles), and
+        //   Explicit* record a designer's sizes from before aligning.
+        { "action", kButton | kBitBtn | kCheckBox | kForms, H(IdentifierOf(p)) },
+        { "bordericons", kForms, H(SetOf(p, { "biSystemMenu", "biMinimize", "biMaximize", "biHelp" })) },
+        { "borderstyle", kForms,
+            H(EnumOf(
+                p, { "bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin" })) },
+        { "formstyle", kForms, H(EnumOf(p, { "fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop" })) },
+        { "popupmode", kForms, H(EnumOf(p, { "pmNone", "pmAuto", "pmExplicit" })) },
+        { "popupparent", kForms, H(IdentifierOf(p)) },
+        { "objectmenuitem", kForms, H(IdentifierOf(p)) },
+        { "windowmenu", kForms, H(IdentifierOf(p)) },
+        { "screensnap", kForms, H(BoolOf(p)) },
+        { "snapbuffer", kForms, H(Int32Of(p)) },
+        { "glassframe.enabled", kForms, H(BoolOf(p)) },
+        { "glassframe.sheetofglass", kForms, H(BoolOf(p)) },
+        { "glassframe.left", kForms, H(Int32Of(p)) },
+        { "glassframe.top", kForms, H(Int32Of(p)) },
+        { "glassframe.right", kForms, H(Int32Of(p)) },
+        { "glassframe.bottom", kForms, H(Int32Of(p)) },
+        { "horzscrollbar.buttonsize", kForms, H(Int32Of(p)) },
+        { "horzscrollbar.color", kForms, H(ColorOf(p)) },
+        { "horzscrollbar.increment", kForms, H(Int32Of(p)) },
+        { "horzscrollbar.margin", kForms, H(Int32Of(p)) },
+        { "horzscrollbar.parentcolor", kForms, H(BoolOf(p)) },
+        { "horzscrollbar.position", kForms, H(Int32Of(p)) },
+        { "horzscrollbar.size", kForms, H(Int32Of(p)) },
+        { "horzscrollbar.smooth", kForms, H(BoolOf(p)) },
+        { "horzscrollbar.style", kForms, H(EnumOf(p, { "ssRegular", "ssFlat", "ssHotTrack" })) },
+        { "horzscrollbar.thumbsize", kForms, H(Int32Of(p)) },
+        { "horzscrollbar.tracking", kForms, H(BoolOf(p)) },
+        { "vertscrollbar.buttonsize", kForms, H(Int32Of(p)) },
+        { "vertscrollbar.color", kForms, H(ColorOf(p)) },
+        { "vertscrollbar.increment", kForms, H(Int32Of(p)) },
+        { "vertscrollbar.margin", kForms, H(Int32Of(p)) },
+        { "vertscrollbar.parentcolor", kForms, H(BoolOf(p)) },
+        { "vertscrollbar.position", kForms, H(Int32Of(p)) },
+        { "vertscrollbar.size", kForms, H(Int32Of(p)) },
+        { "vertscrollbar.smooth", kForms, H(BoolOf(p)) },
+        { "vertscrollbar.style", kForms, H(EnumOf(p, { "ssRegular", "ssFlat", "ssHotTrack" })) },
+        { "vertscrollbar.thumbsize", kForms, H(Int32Of(p)) },
+        { "vertscrollbar.tracking", kForms, H(BoolOf(p)) },
+        { "customhint", kControls, H(IdentifierOf(p)) },
+        { "parentcustomhint", kControls, H(BoolOf(p)) },
+        { "touch.gesturemanager", kControls, H(IdentifierOf(p)) },
+        { "touch.interactivegestures", kControls, H(AnySet(p)) },
+        { "touch.interactivegestureoptions", kControls, H(AnySet(p)) },
+        { "touch.parenttabletoptions", kControls, H(BoolOf(p)) },
+        { "touch.tabletoptions", kControls, H(AnySet(p)) },
+        { "styleelements", kControls, H(SetOf(p, { "seFont", "seClient", "seBorder" })) },
+        { "stylename", kControls, H(StringOf(p)) },
+        { "doublebuffered", kWinControls, H(BoolOf(p)) },
+        { "parentdoublebuffered", kWinControls & ~kForms, H(BoolOf(p)) },
+        { "parentbackground", kPanel | kCheckBox | kTabSheet | kPageControl, H(BoolOf(p)) },
+        { "beveledges", kEdit | kMyMemo | kPanel, H(SetOf(p, { "beLeft", "beTop", "beRight", "beBottom" })) },
+        { "bevelkind", kEdit | kMyMemo | kPanel, H(EnumOf(p, { "bkNone", "bkTile", "bkSoft", "bkFlat" })) },
+        { "imemode", kEdit | kMyMemo,
+            H(EnumOf(p,
+                { "imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha", "imHira", "imSKata",
+                    "imKata", "imChinese", "imSHanguel", "imHanguel" })) },
+        { "imename", kEdit | kMyMemo, H(StringOf(p)) },
+        { "glowsize", kLabel, H(Int32Of(p)) },
+        { "images", kButton | kBitBtn | kPageControl, H(IdentifierOf(p)) },
+        { "imageindex", kButton | kBitBtn, H(Int32Of(p)) },
+        { "disabledimageindex", kButton | kBitBtn, H(Int32Of(p)) },
+        { "hotimageindex", kButton | kBitBtn, H(Int32Of(p)) },
+        { "pressedimageindex", kButton | kBitBtn, H(Int32Of(p)) },
+        { "selectedimageindex", kButton | kBitBtn, H(Int32Of(p)) },
+        { "stylushotimageindex", kButton | kBitBtn, H(Int32Of(p)) },
+        { "imagealignment", kButton | kBitBtn,
+            H(EnumOf(p, { "iaLeft", "iaRight", "iaTop", "iaBottom", "iaCenter" })) },
+        { "imagemargins.left", kButton | kBitBtn, H(Int32Of(p)) },
+        { "imagemargins.top", kButton | kBitBtn, H(Int32Of(p)) },
+        { "imagemargins.right", kButton | kBitBtn, H(Int32Of(p)) },
+        { "imagemargins.bottom", kButton | kBitBtn, H(Int32Of(p)) },
+        { "commandlinkhint", kButton | kBitBtn, H(StringOf(p)) },
+        { "dropdownmenu", kButton | kBitBtn, H(IdentifierOf(p)) },
+        { "elevationrequired", kButton | kBitBtn, H(BoolOf(p)) },
+        { "ownerdraw", kPageControl, H(BoolOf(p)) },
+        { "colwidths", kThumbnail, H(IntegerList(p)) },
+        { "rowheights", kThumbnail, H(IntegerList(p)) },
+        { "drawingstyle", kThumbnail, H(EnumOf(p, { "gdsClassic", "gdsThemed", "gdsGradient" })) },
+        { "gradientstartcolor", kThumbnail, H(ColorOf(p)) },
+        { "gradientendcolor", kThumbnail, H(ColorOf(p)) },
+        { "explicitleft", kControls, H(Int32Of(p)) },
+        { "explicittop", kControls, H(Int32Of(p)) },
+        { "explicitwidth", kControls, H(Int32Of(p)) },
+        { "explicitheight", kControls, H(Int32Of(p)) },
     };
     return defs;
 }

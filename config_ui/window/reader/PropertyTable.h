@@ -36,6 +36,9 @@ bool BoolOf(const form::Property& p);
 void ApplyColor(ControlState& s);
 // The control's own font and font colour on its widget, where it has them.
 void ApplyFont(ControlState& s);
+// The border of an edit, memo or grid: its BorderStyle, drawn sunken with
+// Ctl3D, else flat.
+void ApplyBorder(ControlState& s);
 // The caption (or text) of a control, on whichever widget shows it.
 void SetCaptionText(ControlState& s, const std::string& text);
 

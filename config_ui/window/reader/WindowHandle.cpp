@@ -22,6 +22,8 @@ void WidgetWindowHandle::ShowModal()
     rules.MaximizeButton = m_window.MaximizeButton;
     rules.MinimizeButton = m_window.MinimizeButton;
     rules.MaximizeOnShow = m_window.MaximizeOnShow;
+    if (RootState().alphaBlend)
+        rules.Opacity = RootState().alphaBlendValue / 255.0;
     const ClientWindow* owner = nullptr;
     if (m_window.Owner)
         if (auto* handle = dynamic_cast<WidgetWindowHandle*>(m_window.Owner->Handle()))
