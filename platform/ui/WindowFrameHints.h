@@ -18,16 +18,13 @@ struct WindowRules {
 };
 
 struct MotifWmHints {
-    enum : uint32_t { kFunctions = 1, kDecorations = 2 };
-    enum Function : uint32_t { kResize = 2, kMove = 4, kMinimize = 8, kMaximize = 16, kClose = 32 };
-    enum Decoration : uint32_t {
-        kBorder = 2,
-        kResizeHandles = 4,
-        kTitle = 8,
-        kMenu = 16,
-        kMinimizeButton = 32,
-        kMaximizeButton = 64,
-    };
+    // Which fields count.
+    static constexpr uint32_t kFunctions = 1, kDecorations = 2;
+    // Actions offered.
+    static constexpr uint32_t kResize = 2, kMove = 4, kMinimize = 8, kMaximize = 16, kClose = 32;
+    // Parts of the frame.
+    static constexpr uint32_t kBorder = 2, kResizeHandles = 4, kTitle = 8, kMenu = 16, kMinimizeButton = 32,
+                              kMaximizeButton = 64;
     uint32_t flags = kFunctions | kDecorations;
     uint32_t functions = 0;
     uint32_t decorations = 0;
