@@ -120,6 +120,16 @@ std::string PathKey(const form::Property& p)
     return key.empty() ? LowerCase(p.Path) : key;
 }
 
+// A property's path against a table entry's, which may end in ".*".
+bool PathMatches(std::string_view key, std::string_view path)
+{
+    if (path.ends_with(".*")) {
+        path.remove_suffix(1);
+        return key.size() > path.size() && key.starts_with(path);
+    }
+    return key == path;
+}
+
 uint32_t ClassBitOf(std::string_view name, int& index)
 {
     for (size_t i = 0; i < kClassNames.size(); ++i)
@@ -143,7 +153,7 @@ void ApplyProperty(Reader& r, ControlState& s, const form::Property& p)
 {
     const std::string key = PathKey(p);
     for (const PropertyDef& d : Properties())
-        if ((d.classes & s.cls) && key == d.path) {
+        if ((d.classes & s.cls) && PathMatches(key, d.path)) {
             d.handler(r, s, p);
             return;
         }

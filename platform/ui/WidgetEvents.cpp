@@ -12,12 +12,10 @@
 
 namespace qlc {
 
-// A click belongs to one control: the innermost enabled watched widget
-// under the press (a disabled one leaves it to the control it is placed
-// in), and only when the release comes back over that same widget. The
-// toolkit hands a press or release that a widget leaves alone on to its
-// parents; they see it too but do not own it.
-class WidgetEventWatch::Clicks final : public QObject {
+namespace {
+
+// Watched widgets and their handlers; the filter sees their events.
+class HandlerFilter : public QObject {
 public:
     void Watch(QWidget* w, std::function<void()> handler)
     {
@@ -25,6 +23,18 @@ public:
         w->installEventFilter(this);
     }
 
+protected:
+    std::map<QObject*, std::function<void()>> m_handlers;
+};
+
+} // namespace
+
+// A click belongs to one control: the innermost enabled watched widget
+// under the press (a disabled one leaves it to the control it is placed
+// in), and only when the release comes back over that same widget. The
+// toolkit hands a press or release that a widget leaves alone on to its
+// parents; they see it too but do not own it.
+class WidgetEventWatch::Clicks final : public HandlerFilter {
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
@@ -63,18 +73,10 @@ private:
         return nullptr;
     }
 
-    std::map<QObject*, std::function<void()>> m_handlers;
     QPointer<QWidget> m_pressed;
 };
 
-class WidgetEventWatch::Resizes final : public QObject {
-public:
-    void Watch(QWidget* w, std::function<void()> handler)
-    {
-        m_handlers[w] = std::move(handler);
-        w->installEventFilter(this);
-    }
-
+class WidgetEventWatch::Resizes final : public HandlerFilter {
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
@@ -85,9 +87,6 @@ protected:
         }
         return false;
     }
-
-private:
-    std::map<QObject*, std::function<void()>> m_handlers;
 };
 
 WidgetEventWatch::WidgetEventWatch()

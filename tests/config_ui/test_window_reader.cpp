@@ -468,6 +468,9 @@ TEST_F(WindowReaderTest, ErrorsNameTheLine)
         { "  object B: TButton\r\n    Picture.Data = {00}\r\n  end\r\n",
             "line 3: property Picture.Data does not exist on TButton" },
         { "  Caption = 7\r\n", "line 2: String expected for Caption" },
+        { "  HorzScrollBar.Colour = clRed\r\n",
+            "line 2: property HorzScrollBar.Colour does not exist on the window's scroll bar" },
+        { "  VertScrollBar.Tracking = 1\r\n", "line 2: Boolean expected for VertScrollBar.Tracking" },
         // Further Booleans are accepted on the window only.
         { "  object L: TLabel\r\n    ShowInTaskBarAlways = True\r\n  end\r\n",
             "line 3: property ShowInTaskBarAlways does not exist on TLabel" },

@@ -125,6 +125,23 @@ void AnySet(const form::Property& p)
         Fail(v.Line, "set expected for " + p.Path);
 }
 
+// A part of the window's HorzScrollBar or VertScrollBar, of its own kind.
+void ScrollBarPart(const form::Property& p)
+{
+    const std::string part = LowerCase(p.PathParts.empty() ? p.Path : p.PathParts.back());
+    if (part == "color")
+        ColorOf(p);
+    else if (part == "parentcolor" || part == "smooth" || part == "tracking" || part == "visible")
+        BoolOf(p);
+    else if (part == "style")
+        EnumOf(p, { "ssRegular", "ssFlat", "ssHotTrack" });
+    else if (part == "buttonsize" || part == "increment" || part == "margin" || part == "position"
+        || part == "range" || part == "size" || part == "thumbsize")
+        IntegerOf(p);
+    else
+        Fail(p.Line, "property " + p.Path + " does not exist on the window's scroll bar");
+}
+
 // A list of integers, as ColWidths and RowHeights are written.
 void IntegerList(const form::Property& p)
 {
@@ -796,10 +813,8 @@ const std::vector<PropertyDef>& Properties()
         { "transparentcolor", kForms, H(BoolOf(p)) },
         { "transparentcolorvalue", kForms, H(ColorOf(p)) },
         { "icon.data", kForms, H(SetIcon(s, p)) },
-        { "horzscrollbar.range", kForms, H(Int32Of(p)) },
-        { "horzscrollbar.visible", kForms, H(BoolOf(p)) },
-        { "vertscrollbar.range", kForms, H(Int32Of(p)) },
-        { "vertscrollbar.visible", kForms, H(BoolOf(p)) },
+        { "horzscrollbar.*", kForms, H(ScrollBarPart(p)) },
+        { "vertscrollbar.*", kForms, H(ScrollBarPart(p)) },
         { "helpfile", kForms, H(StringOf(p)) },
         { "menu", kForms, H(IdentifierOf(p)) },
         { "printscale", kForms, H(IdentifierOf(p)) },
@@ -844,28 +859,6 @@ const std::vector<PropertyDef>& Properties()
         { "glassframe.top", kForms, H(Int32Of(p)) },
         { "glassframe.right", kForms, H(Int32Of(p)) },
         { "glassframe.bottom", kForms, H(Int32Of(p)) },
-        { "horzscrollbar.buttonsize", kForms, H(Int32Of(p)) },
-        { "horzscrollbar.color", kForms, H(ColorOf(p)) },
-        { "horzscrollbar.increment", kForms, H(Int32Of(p)) },
-        { "horzscrollbar.margin", kForms, H(Int32Of(p)) },
-        { "horzscrollbar.parentcolor", kForms, H(BoolOf(p)) },
-        { "horzscrollbar.position", kForms, H(Int32Of(p)) },
-        { "horzscrollbar.size", kForms, H(Int32Of(p)) },
-        { "horzscrollbar.smooth", kForms, H(BoolOf(p)) },
-        { "horzscrollbar.style", kForms, H(EnumOf(p, { "ssRegular", "ssFlat", "ssHotTrack" })) },
-        { "horzscrollbar.thumbsize", kForms, H(Int32Of(p)) },
-        { "horzscrollbar.tracking", kForms, H(BoolOf(p)) },
-        { "vertscrollbar.buttonsize", kForms, H(Int32Of(p)) },
-        { "vertscrollbar.color", kForms, H(ColorOf(p)) },
-        { "vertscrollbar.increment", kForms, H(Int32Of(p)) },
-        { "vertscrollbar.margin", kForms, H(Int32Of(p)) },
-        { "vertscrollbar.parentcolor", kForms, H(BoolOf(p)) },
-        { "vertscrollbar.position", kForms, H(Int32Of(p)) },
-        { "vertscrollbar.size", kForms, H(Int32Of(p)) },
-        { "vertscrollbar.smooth", kForms, H(BoolOf(p)) },
-        { "vertscrollbar.style", kForms, H(EnumOf(p, { "ssRegular", "ssFlat", "ssHotTrack" })) },
-        { "vertscrollbar.thumbsize", kForms, H(Int32Of(p)) },
-        { "vertscrollbar.tracking", kForms, H(BoolOf(p)) },
         { "customhint", kControls, H(IdentifierOf(p)) },
         { "parentcustomhint", kControls, H(BoolOf(p)) },
         { "touch.gesturemanager", kControls, H(IdentifierOf(p)) },

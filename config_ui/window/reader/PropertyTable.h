@@ -19,7 +19,7 @@ namespace qlc::windowreader {
 using Handler = void (*)(Reader&, ControlState&, const form::Property&);
 
 struct PropertyDef {
-    const char* path; // lower case
+    const char* path; // lower case; "x.*" stands for every path below x
     uint32_t classes;
     Handler handler;
 };
