@@ -144,7 +144,7 @@ TEST_F(PreviewTest, SigtermEndsTheRunAndRemovesThePackage)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         p.Signal(sig);
         const ProcessResult r = p.Wait(5000);
-        EXPECT_EQ(r.exitCode, 128 + sig) << r.err;
+        EXPECT_EQ(r.signal, sig) << "exit " << r.exitCode << ": " << r.err;
         EXPECT_TRUE(m_folder.TmpEmpty()) << sig;
     }
 }
