@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ScreenWindow.h"
 
 #include <QGuiApplication>
 
@@ -64,6 +65,13 @@ int RunSlideshowMode(TQLCProject& project, const CommandLine& commandLine)
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
         PrintError("%s\n", kNoDisplayForSlideshow);
+        return 2;
+    }
+    // A host window that is not there, named as it was given.
+    int hostW = 0, hostH = 0;
+    if (host.kind == ScreenSaverHost::Kind::Window && platform == QLatin1String("xcb")
+        && !NativeWindowSize(host.windowId, hostW, hostH)) {
+        PrintError("qlcsaver: the host window %s does not exist\n", host.windowIdText.c_str());
         return 2;
     }
     // The window's title (an ordinary window shows it) is the product name.

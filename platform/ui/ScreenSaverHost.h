@@ -12,6 +12,7 @@ struct ScreenSaverHost {
     enum class Kind { None, Root, Window };
     Kind kind = Kind::None;
     uint64_t windowId = 0; // Kind::Window: the X11 window to draw into
+    std::string windowIdText; // Kind::Window: the id as the host or the user wrote it
 };
 
 const ScreenSaverHost& CurrentScreenSaverHost();
