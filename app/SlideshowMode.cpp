@@ -7,11 +7,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Monitors.h"
 #include "platform/ui/ScreenWindow.h"
 
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace qlc {
 
@@ -49,6 +51,11 @@ int RunSlideshowMode(TQLCProject& project, const CommandLine& commandLine)
     if (host.kind == ScreenSaverHost::Kind::Window) {
         placement.placement = ScreenPlacement::Hosted;
         placement.hostWindow = host.windowId;
+        // A host may run one instance on every monitor: one alone is heard.
+        placement.audible = HostedInstanceHeard(
+            std::getenv("XSCREENSAVER_SAVER_INDEX"), [&] { return WindowOnPrimaryMonitor(host.windowId); });
+        if (!placement.audible)
+            VerboseOnce("music and sound effects are left to the host's instance on the primary monitor");
     } else if (host.kind == ScreenSaverHost::Kind::Root) {
         placement.placement = ScreenPlacement::Hosted;
         placement.hostWindow = RootWindowId();
