@@ -85,6 +85,19 @@ std::string EntryPath(const std::string& file)
     return path;
 }
 
+// xscreensaver's settings tool writes the path back in double quotes with
+// only ! " $ escaped: a backquote would run as a command there, and a
+// backslash or an exclamation mark would change the path.
+void CheckHostCanRun(const std::string& file, const std::string& path)
+{
+    if (path.find_first_of("`\\!") != std::string::npos)
+        throw RegistrationError("qlcsaver: cannot register " + file
+                + ": xscreensaver's settings tool cannot pass on a path holding ` \\ or ! (rename the file "
+                  "or "
+                  "its folder)",
+            2);
+}
+
 // The engine the entries run: this program, unless it is a screensaver file
 // itself (a package appended to an engine, possibly one for another
 // system), then the qlcsaver on the PATH.
@@ -303,8 +316,15 @@ bool RemoveSaverProgram(const std::string& program)
 int Register(const std::string& file)
 {
     const std::string path = EntryPath(file);
+    CheckHostCanRun(file, path);
     if (const int why = ReasonCannotOpen(path); why != 0)
         throw RegistrationError("qlcsaver: cannot open " + file + ": " + std::strerror(why), 1);
+    // The path the engine makes of it with --package (and so the user
+    // settings file it reads beside it).
+    if (GetLongFileName(path) != path)
+        throw RegistrationError(
+            "qlcsaver: cannot register " + file + ": the engine cannot open a file whose path holds * or ?",
+            2);
     if (!FindPackage(path).found)
         throw RegistrationError(
             "qlcsaver: no screensaver package in " + file + "; nothing was registered", 2);
@@ -399,7 +419,9 @@ int Unregister(const std::string& file)
 
 std::string RegisteredCommand(const std::string& engine, const std::string& path)
 {
-    return QuoteShellWord(engine) + " --package " + QuoteShellWord(path) + " --root";
+    // Double quotes: the host runs the command through /bin/sh, and its
+    // settings tool reads the path out of them (and into its own) too.
+    return DoubleQuoteShellWord(engine) + " --package " + DoubleQuoteShellWord(path) + " --root";
 }
 
 bool CommandRunsFile(const std::string& command, const std::string& path)

@@ -9,14 +9,19 @@ bool Literal(char c)
         || c == '.' || c == '/' || c == ',' || c == '+' || c == '@' || c == '%';
 }
 
-} // namespace
-
-std::string QuoteShellWord(const std::string& word)
+bool Plain(const std::string& word)
 {
     bool plain = !word.empty();
     for (const char c : word)
         plain = plain && Literal(c);
-    if (plain)
+    return plain;
+}
+
+} // namespace
+
+std::string QuoteShellWord(const std::string& word)
+{
+    if (Plain(word))
         return word;
     std::string out = "'";
     for (const char c : word) {
@@ -26,6 +31,20 @@ std::string QuoteShellWord(const std::string& word)
             out += c;
     }
     out += '\'';
+    return out;
+}
+
+std::string DoubleQuoteShellWord(const std::string& word)
+{
+    if (Plain(word))
+        return word;
+    std::string out = "\"";
+    for (const char c : word) {
+        if (c == '$' || c == '`' || c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    out += '"';
     return out;
 }
 

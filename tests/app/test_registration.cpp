@@ -182,9 +182,10 @@ TEST_F(Registration, TakingAnEntryOffKeepsTheSelection)
 
 TEST_F(Registration, OddPathsSurviveTheShell)
 {
-    // Spaces, quotes of both kinds and a backslash in the folder and the name;
-    // the product name's double quotes cannot stand in a label.
-    const std::string odd = MakeSaver("The \"Best\" Saver", "my \"odd\" folder/it's a \\ saver.scr");
+    // Spaces, quotes of both kinds and shell characters in the folder and the
+    // name; the product name's double quotes cannot stand in a label.
+    const std::string odd
+        = MakeSaver("The \"Best\" Saver", "my \"odd\" folder/it's a $HOME & (saver) #1.scr");
     const ProcessResult r = Run({ "--register", odd });
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto ours = Ours(odd);
@@ -226,6 +227,11 @@ TEST_F(Registration, WhatCannotBeRegisteredWritesNothing)
             "binary data" },
         { "two lists", "programs: maze --root\nprograms: deco --root\n", { "--register", m_saver }, 1,
             "more than once" },
+        { "a backquote", "", { "--register", MakeSaver("Bq", "a `touch x` b.scr") }, 2,
+            "cannot pass on a path" },
+        { "a backslash", "", { "--register", MakeSaver("Bs", "a\\b.scr") }, 2, "cannot pass on a path" },
+        { "an exclamation mark", "", { "--register", MakeSaver("Ex", "wow!.scr") }, 2,
+            "cannot pass on a path" },
         { "entry on the key line", "programs: \"Test\" " + m_exe + " --package '" + m_saver + "' --root\n",
             { "--unregister", m_saver }, 1, "nothing was changed" },
     };

@@ -227,27 +227,32 @@ TEST(ShellWords, QuotedWordsReachTheProgramUnchanged)
 {
     const std::vector<std::string> words = { "plain", "/usr/local/bin/qlcsaver", "My Saver.scr", "it's",
         "\"double\"", "back\\slash", "$HOME `id` $(id)", "tab\there", "*.scr", "semi;colon & amp", "", "'" };
-    std::string line = "printf '%s\\n'";
-    for (const auto& w : words)
-        line += " " + QuoteShellWord(w);
-    // The real shell reads them back.
-    FILE* sh = ::popen(("/bin/sh -c " + QuoteShellWord(line)).c_str(), "r");
-    ASSERT_NE(sh, nullptr);
-    std::string out;
-    char buf[256];
-    while (size_t n = std::fread(buf, 1, sizeof buf, sh))
-        out.append(buf, n);
-    ASSERT_EQ(WEXITSTATUS(::pclose(sh)), 0);
-    std::string expected;
-    for (const auto& w : words)
-        expected += w + "\n";
-    EXPECT_EQ(out, expected);
-    // So does the splitter, and quoting adds no backslash the host would read as an escape.
-    EXPECT_EQ(SplitShellWords(line.substr(line.find(' ', 7) + 1)), words);
+    for (const auto quote : { QuoteShellWord, DoubleQuoteShellWord }) {
+        std::string line = "printf '%s\\n'";
+        for (const auto& w : words)
+            line += " " + quote(w);
+        // The real shell reads them back.
+        FILE* sh = ::popen(("/bin/sh -c " + QuoteShellWord(line)).c_str(), "r");
+        ASSERT_NE(sh, nullptr);
+        std::string out;
+        char buf[256];
+        while (size_t n = std::fread(buf, 1, sizeof buf, sh))
+            out.append(buf, n);
+        ASSERT_EQ(WEXITSTATUS(::pclose(sh)), 0);
+        std::string expected;
+        for (const auto& w : words)
+            expected += w + "\n";
+        EXPECT_EQ(out, expected);
+        // So does the splitter.
+        EXPECT_EQ(SplitShellWords(line.substr(line.find(' ', 7) + 1)), words);
+    }
+    // Single quotes add no backslash of their own.
     for (const auto& w : words)
         if (w.find('\\') == std::string::npos)
             EXPECT_EQ(QuoteShellWord(w).find('\\'), std::string::npos) << w;
     EXPECT_EQ(QuoteShellWord("plain-word_1.scr"), "plain-word_1.scr");
+    EXPECT_EQ(DoubleQuoteShellWord("plain-word_1.scr"), "plain-word_1.scr");
+    EXPECT_EQ(DoubleQuoteShellWord("a b's \"c\" $d"), "\"a b's \\\"c\\\" \\$d\"");
 
     EXPECT_EQ(SplitShellWords("a \"b \\\" c\" d\\ e"), (std::vector<std::string> { "a", "b \" c", "d e" }));
     EXPECT_FALSE(SplitShellWords("a 'open").has_value());
