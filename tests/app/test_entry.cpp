@@ -2,6 +2,7 @@
 // program on screensaver files, checking that nothing is left behind.
 #include "app/QLCSaver.h"
 #include "app/TestProcess.h"
+#include "app/XClient.h"
 #include "package/PackageReader.h"
 #include "package/PackageWriter.h"
 
@@ -171,11 +172,7 @@ protected:
         ASSERT_FALSE(m_exe.empty());
         const std::string project = m_folder.Path() + "/project/";
         fs::create_directory(project);
-        QImage preview(64, 32, QImage::Format_RGB32);
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 64; ++x)
-                preview.setPixel(x, y, x < 32 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
-        ASSERT_TRUE(preview.save(QString::fromStdString(project + "preview.jpg"), "JPEG", 95));
+        ASSERT_TRUE(WriteHalves(project + "preview.jpg", 64, 32));
         WriteFile(project + "one.jpg", "picture one");
         WriteFile(project + "two.bmp", "picture two");
         WriteFile(

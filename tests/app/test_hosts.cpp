@@ -4,6 +4,7 @@
 // saver_multiplex running the saver program --register writes; each run
 // ends by the host's SIGTERM as a signal, leaving nothing behind.
 #include "app/TestProcess.h"
+#include "app/XClient.h"
 #include "package/PackageWriter.h"
 
 #include <QImage>
@@ -20,7 +21,6 @@ using namespace qlc::test;
 
 namespace {
 
-constexpr uint32_t kRed = 0xFF0000;
 constexpr const char* kMultiplex = "/usr/libexec/xsecurelock/saver_multiplex";
 
 class Hosts : public ::testing::Test {
@@ -28,8 +28,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_x.Ok()) << "cannot start Xvfb";
-        m_conn = xcb_connect(m_x.Display().c_str(), nullptr);
-        ASSERT_FALSE(xcb_connection_has_error(m_conn));
+        ASSERT_TRUE(m_client.Ok());
         m_exe = Exe("QLCSAVER_EXE");
         ASSERT_FALSE(m_exe.empty());
         const std::string project = m_folder.Path() + "/project/";
@@ -44,48 +43,6 @@ protected:
         WriteSaverFile(m_saver, ReadProjectFolder(project), { m_exe, false });
         m_home = m_folder.Path() + "/home";
         fs::create_directory(m_home);
-    }
-    void TearDown() override
-    {
-        if (m_conn)
-            xcb_disconnect(m_conn);
-    }
-    xcb_window_t CreateWindow(int x, int y, int w, int h)
-    {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data;
-        const xcb_window_t win = xcb_generate_id(m_conn);
-        const uint32_t values[] = { screen->black_pixel };
-        xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, win, screen->root, static_cast<int16_t>(x),
-            static_cast<int16_t>(y), static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0,
-            XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
-        xcb_map_window(m_conn, win);
-        Sync();
-        return win;
-    }
-    void Sync() { free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr)); }
-    // What the screen shows at (x, y), as 0xRRGGBB.
-    uint32_t ScreenPixel(int x, int y)
-    {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data->root;
-        xcb_get_image_reply_t* img = xcb_get_image_reply(m_conn,
-            xcb_get_image(m_conn, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(x),
-                static_cast<int16_t>(y), 1, 1, ~0u),
-            nullptr);
-        if (!img)
-            return 0xFFFFFFFF;
-        const uint8_t* d = xcb_get_image_data(img);
-        const uint32_t v = static_cast<uint32_t>(d[2]) << 16 | static_cast<uint32_t>(d[1]) << 8 | d[0];
-        free(img);
-        return v;
-    }
-    bool WaitForScreenPixel(int x, int y, uint32_t want, int ms)
-    {
-        for (int i = 0; i < ms / 20; ++i) {
-            if (ScreenPixel(x, y) == want)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
     }
     bool WaitForTmpEmpty(int ms)
     {
@@ -111,7 +68,7 @@ protected:
     }
 
     Xvfb m_x;
-    xcb_connection_t* m_conn = nullptr;
+    XClient m_client { m_x.Display() };
     TestFolder m_folder;
     std::string m_exe, m_saver, m_home;
 };
@@ -120,8 +77,8 @@ protected:
 
 TEST_F(Hosts, TheirCommandLinesDrawIntoTheirWindow)
 {
-    const xcb_window_t host = CreateWindow(40, 30, 200, 150);
-    const xcb_window_t decoy = CreateWindow(400, 300, 100, 80);
+    const xcb_window_t host = m_client.CreateWindow(40, 30, 200, 150);
+    const xcb_window_t decoy = m_client.CreateWindow(400, 300, 100, 80);
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -139,10 +96,10 @@ TEST_F(Hosts, TheirCommandLinesDrawIntoTheirWindow)
         std::vector<std::string> args = { m_exe, "--package", m_saver };
         args.insert(args.end(), c.args.begin(), c.args.end());
         Process p(args, Env(c.hostWindow), m_folder.Path());
-        EXPECT_TRUE(WaitForScreenPixel(40 + 100, 30 + 75, kRed, 15000)) << c.name;
-        EXPECT_EQ(ScreenPixel(41, 31), kRed) << c.name; // the whole window
-        EXPECT_EQ(ScreenPixel(400 + 50, 300 + 40), 0u) << c.name; // and no other
-        EXPECT_EQ(ScreenPixel(20, 20), 0u) << c.name;
+        EXPECT_TRUE(m_client.WaitFor({ { 40 + 100, 30 + 75, kXRed } }, 15000)) << c.name;
+        EXPECT_EQ(m_client.ScreenPixel(41, 31), kXRed) << c.name; // the whole window
+        EXPECT_EQ(m_client.ScreenPixel(400 + 50, 300 + 40), 0u) << c.name; // and no other
+        EXPECT_EQ(m_client.ScreenPixel(20, 20), 0u) << c.name;
         // The host ends it with SIGTERM: the run ends in order, then the
         // process by that signal, as the host expects of its programs.
         p.Signal(SIGTERM);
@@ -156,11 +113,11 @@ TEST_F(Hosts, TheirCommandLinesDrawIntoTheirWindow)
 
 TEST_F(Hosts, AHostWindowThatGoesEndsTheRun)
 {
-    const xcb_window_t host = CreateWindow(40, 30, 200, 150);
+    const xcb_window_t host = m_client.CreateWindow(40, 30, 200, 150);
     Process p({ m_exe, "--package", m_saver, "--root" }, Env(std::to_string(host)), m_folder.Path());
-    ASSERT_TRUE(WaitForScreenPixel(140, 105, kRed, 15000));
-    xcb_destroy_window(m_conn, host);
-    Sync();
+    ASSERT_TRUE(m_client.WaitFor({ { 140, 105, kXRed } }, 15000));
+    xcb_destroy_window(m_client.Connection(), host);
+    m_client.Sync();
     const ProcessResult r = p.Wait(10000);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(m_folder.TmpEmpty());
@@ -185,13 +142,13 @@ TEST_F(Hosts, XsecurelocksMultiplexerRunsTheRegisteredSaver)
 
     // saver_multiplex gives each monitor a window inside the locker's and
     // starts the saver there with "-root" and XSCREENSAVER_WINDOW.
-    const xcb_window_t locker = CreateWindow(0, 0, 640, 480);
+    const xcb_window_t locker = m_client.CreateWindow(0, 0, 640, 480);
     auto env = Env(std::to_string(locker));
     env["XSECURELOCK_SAVER"] = program;
     Process multiplex({ kMultiplex }, env, m_folder.Path());
-    EXPECT_TRUE(WaitForScreenPixel(320, 240, kRed, 15000));
-    EXPECT_EQ(ScreenPixel(1, 1), kRed);
-    EXPECT_EQ(ScreenPixel(638, 478), kRed);
+    EXPECT_TRUE(m_client.WaitFor({ { 320, 240, kXRed } }, 15000));
+    EXPECT_EQ(m_client.ScreenPixel(1, 1), kXRed);
+    EXPECT_EQ(m_client.ScreenPixel(638, 478), kXRed);
     multiplex.Signal(SIGTERM);
     const ProcessResult r = multiplex.Wait(10000);
     EXPECT_EQ(r.signal, SIGTERM) << r.err;

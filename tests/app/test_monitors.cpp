@@ -4,12 +4,11 @@
 // any of them ending the run. Hosted, one instance per monitor: one alone is
 // heard.
 #include "app/TestProcess.h"
+#include "app/XClient.h"
 #include "package/PackageWriter.h"
 #include "platform/audio/WaveFile.h"
 #include "platform/ui/Monitors.h"
 #include "platform/ui/ScreenSaverHost.h"
-
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -22,66 +21,6 @@ using namespace qlc;
 using namespace qlc::test;
 
 namespace {
-
-constexpr uint32_t kRed = 0xFF0000;
-constexpr uint32_t kBlue = 0x0000FF;
-
-// An X connection for reading the screen and making windows.
-class XConnection {
-public:
-    explicit XConnection(const std::string& display)
-        : m_conn(xcb_connect(display.c_str(), nullptr))
-    {
-    }
-    ~XConnection() { xcb_disconnect(m_conn); }
-    bool Ok() const { return !xcb_connection_has_error(m_conn); }
-    xcb_window_t Root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data->root; }
-    uint32_t Pixel(int x, int y) const
-    {
-        xcb_get_image_reply_t* img = xcb_get_image_reply(m_conn,
-            xcb_get_image(m_conn, XCB_IMAGE_FORMAT_Z_PIXMAP, Root(), static_cast<int16_t>(x),
-                static_cast<int16_t>(y), 1, 1, ~0u),
-            nullptr);
-        if (!img)
-            return 0xFFFFFFFF;
-        const uint8_t* d = xcb_get_image_data(img);
-        const uint32_t v = static_cast<uint32_t>(d[2]) << 16 | static_cast<uint32_t>(d[1]) << 8 | d[0];
-        free(img);
-        return v;
-    }
-    // Waits until every (x, y, colour) shows.
-    bool WaitFor(const std::vector<std::tuple<int, int, uint32_t>>& want, int ms) const
-    {
-        for (int i = 0; i < ms / 25; ++i) {
-            bool all = true;
-            for (const auto& [x, y, colour] : want)
-                all = all && Pixel(x, y) == colour;
-            if (all)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        for (const auto& [x, y, colour] : want)
-            if (Pixel(x, y) != colour)
-                ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << Pixel(x, y) << " instead of "
-                              << colour;
-        return false;
-    }
-    xcb_window_t CreateWindow(int x, int y, int w, int h)
-    {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data;
-        const xcb_window_t win = xcb_generate_id(m_conn);
-        const uint32_t values[] = { screen->black_pixel };
-        xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, win, screen->root, static_cast<int16_t>(x),
-            static_cast<int16_t>(y), static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0,
-            XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
-        xcb_map_window(m_conn, win);
-        free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr));
-        return win;
-    }
-
-private:
-    xcb_connection_t* m_conn;
-};
 
 // Moves the pointer through XTest, as a real mouse does (a warped pointer
 // reports no motion to the windows); false when libXtst is missing.
@@ -162,11 +101,7 @@ protected:
         // picture shows both; a picture spread over two shows one on each.
         const std::string project = m_folder.Path() + "/project/";
         fs::create_directory(project);
-        QImage picture(64, 32, QImage::Format_RGB32);
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 64; ++x)
-                picture.setPixel(x, y, x < 32 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
-        ASSERT_TRUE(picture.save(QString::fromStdString(project + "halves.bmp"), "BMP"));
+        ASSERT_TRUE(WriteHalves(project + "halves.bmp", 64, 32));
         // One second of a loud square wave as the music.
         std::vector<int16_t> tone;
         for (int i = 0; i < 44100; ++i)
@@ -205,13 +140,6 @@ protected:
     TestFolder m_folder;
     std::string m_exe, m_saver;
 };
-
-// Where the halves of the picture must show on a monitor at (x, y, w, h).
-std::vector<std::tuple<int, int, uint32_t>> Halves(int x, int y, int w, int h)
-{
-    return { { x + w / 4, y + h / 2, kRed }, { x + 3 * w / 4, y + h / 2, kBlue }, { x + 2, y + 2, kRed },
-        { x + w - 3, y + h - 3, kBlue } };
-}
 
 } // namespace
 
@@ -279,28 +207,23 @@ TEST_F(Monitors, EveryMonitorGetsItsOwnPictureAndIsFollowed)
     VirtualScreen x(95, "1280x480x24");
     ASSERT_TRUE(x.Ok());
     ASSERT_TRUE(TwoMonitors(x.Name()));
-    XConnection screen(x.Name());
+    XClient screen(x.Name());
     ASSERT_TRUE(screen.Ok());
     // (its output apart from the tools' run in between)
     const std::string capture = m_folder.Path() + "/slideshow";
     fs::create_directories(capture);
     Process p({ m_exe, "--package", m_saver, "/S", "--verbose" }, Env(x.Name()), capture);
-    auto want = Halves(0, 0, 640, 480);
-    for (const auto& w : Halves(640, 0, 640, 480))
-        want.push_back(w);
-    EXPECT_TRUE(screen.WaitFor(want, 15000)) << "each monitor shows the whole picture";
+    EXPECT_TRUE(screen.WaitFor(HalvesOn({ { 0, 0, 640, 480 }, { 640, 0, 640, 480 } }), 15000))
+        << "each monitor shows the whole picture";
 
     // The right monitor becomes two (one taller than wide): each is covered
     // with the picture fitted to it.
     ASSERT_EQ(Tool(x.Name(), { "/usr/bin/xrandr", "--delmonitor", "R" }), 0);
     ASSERT_EQ(Tool(x.Name(), { "/usr/bin/xrandr", "--setmonitor", "R1", "320/85x480/127+640+0", "none" }), 0);
     ASSERT_EQ(Tool(x.Name(), { "/usr/bin/xrandr", "--setmonitor", "R2", "320/85x240/64+960+0", "none" }), 0);
-    want = Halves(0, 0, 640, 480);
-    for (const auto& w : Halves(640, 0, 320, 480))
-        want.push_back(w);
-    for (const auto& w : Halves(960, 0, 320, 240))
-        want.push_back(w);
-    EXPECT_TRUE(screen.WaitFor(want, 10000)) << "the new monitors are covered";
+    EXPECT_TRUE(
+        screen.WaitFor(HalvesOn({ { 0, 0, 640, 480 }, { 640, 0, 320, 480 }, { 960, 0, 320, 240 } }), 10000))
+        << "the new monitors are covered";
 
     // Input on any monitor ends the whole run.
     std::vector<std::pair<int, int>> moves;
@@ -321,13 +244,11 @@ TEST_F(Monitors, XineramaHeadsOfDifferentSizes)
     ASSERT_TRUE(outer.Ok());
     NestedXephyr nested(outer.Name(), { "640x480", "320x240" });
     ASSERT_FALSE(nested.Display().empty()) << "Xephyr did not start";
-    XConnection screen(nested.Display());
+    XClient screen(nested.Display());
     ASSERT_TRUE(screen.Ok());
     Process p({ m_exe, "--package", m_saver, "/S" }, Env(nested.Display()), m_folder.Path());
-    auto want = Halves(0, 0, 640, 480);
-    for (const auto& w : Halves(640, 0, 320, 240))
-        want.push_back(w);
-    EXPECT_TRUE(screen.WaitFor(want, 15000)) << "each head shows the whole picture";
+    EXPECT_TRUE(screen.WaitFor(HalvesOn({ { 0, 0, 640, 480 }, { 640, 0, 320, 240 } }), 15000))
+        << "each head shows the whole picture";
     p.Signal(SIGTERM);
     const ProcessResult r = p.Wait(10000);
     EXPECT_EQ(r.signal, SIGTERM) << r.err;
@@ -341,7 +262,7 @@ TEST_F(Monitors, HostedOnEachMonitorOneIsHeard)
     VirtualScreen x(95, "1280x480x24");
     ASSERT_TRUE(x.Ok());
     ASSERT_TRUE(TwoMonitors(x.Name()));
-    XConnection screen(x.Name());
+    XClient screen(x.Name());
     // As xscreensaver does: a window on each monitor, an instance in each.
     const xcb_window_t left = screen.CreateWindow(0, 0, 640, 480);
     const xcb_window_t right = screen.CreateWindow(640, 0, 640, 480);
@@ -368,10 +289,7 @@ TEST_F(Monitors, HostedOnEachMonitorOneIsHeard)
             runs.push_back(std::make_unique<Process>(
                 std::vector<std::string> { m_exe, "--package", m_saver, "-root" }, env, capture));
         }
-        auto want = Halves(0, 0, 640, 480);
-        for (const auto& w : Halves(640, 0, 640, 480))
-            want.push_back(w);
-        EXPECT_TRUE(screen.WaitFor(want, 15000)) << c.name;
+        EXPECT_TRUE(screen.WaitFor(HalvesOn({ { 0, 0, 640, 480 }, { 640, 0, 640, 480 } }), 15000)) << c.name;
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         for (auto& run : runs) {
             run->Signal(SIGTERM);
