@@ -85,16 +85,36 @@ std::string EntryPath(const std::string& file)
     return path;
 }
 
-// xscreensaver's settings tool writes the path back in double quotes with
-// only ! " $ escaped: a backquote would run as a command there, and a
-// backslash or an exclamation mark would change the path.
+// A word of a programs entry, quoted so that every reader on the way takes
+// it whole and unchanged: xscreensaver's reader of ~/.xscreensaver (and its
+// settings tool, which writes the file back without escaping backslashes),
+// its settings tool's own splitting of the command, and /bin/sh. So no
+// backslash: single quotes, or double quotes for a word holding a single
+// quote. Empty when no quoting serves (see CheckHostCanRun).
+std::string HostQuoted(const std::string& word)
+{
+    const std::string single = QuoteShellWord(word);
+    if (word.find('\'') == std::string::npos)
+        return single;
+    if (word.find_first_of("\"$`\\") == std::string::npos)
+        return "\"" + word + "\"";
+    return {};
+}
+
+// Paths the hosts cannot pass on as they are: the settings tool runs its
+// preview with the path in double quotes and only ! " $ escaped, so a
+// backquote would run as a command and an exclamation mark would gain a
+// backslash; a backslash is lost when the settings tool rewrites the file.
 void CheckHostCanRun(const std::string& file, const std::string& path)
 {
     if (path.find_first_of("`\\!") != std::string::npos)
         throw RegistrationError("qlcsaver: cannot register " + file
-                + ": xscreensaver's settings tool cannot pass on a path holding ` \\ or ! (rename the file "
-                  "or "
-                  "its folder)",
+                + ": xscreensaver cannot pass on a path holding ` \\ or ! (rename the file or its folder)",
+            2);
+    if (HostQuoted(path).empty())
+        throw RegistrationError("qlcsaver: cannot register " + file
+                + ": xscreensaver cannot pass on a path holding both ' and \" or $ (rename the file or its "
+                  "folder)",
             2);
 }
 
@@ -329,6 +349,11 @@ int Register(const std::string& file)
         throw RegistrationError(
             "qlcsaver: no screensaver package in " + file + "; nothing was registered", 2);
     const std::string engine = InstalledEngine();
+    // The host's settings tool takes the program for the first word up to a blank.
+    if (QuoteShellWord(engine) != engine)
+        throw RegistrationError("qlcsaver: the engine's path " + engine
+                + " holds characters xscreensaver cannot run it by; install it in a folder of plain names",
+            2);
     const std::string label = EntryLabel(PackagedProductName(path), path);
 
     XsProgramEntry entry;
@@ -419,9 +444,7 @@ int Unregister(const std::string& file)
 
 std::string RegisteredCommand(const std::string& engine, const std::string& path)
 {
-    // Double quotes: the host runs the command through /bin/sh, and its
-    // settings tool reads the path out of them (and into its own) too.
-    return DoubleQuoteShellWord(engine) + " --package " + DoubleQuoteShellWord(path) + " --root";
+    return HostQuoted(engine) + " --package " + HostQuoted(path) + " --root";
 }
 
 bool CommandRunsFile(const std::string& command, const std::string& path)

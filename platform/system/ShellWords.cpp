@@ -34,20 +34,6 @@ std::string QuoteShellWord(const std::string& word)
     return out;
 }
 
-std::string DoubleQuoteShellWord(const std::string& word)
-{
-    if (Plain(word))
-        return word;
-    std::string out = "\"";
-    for (const char c : word) {
-        if (c == '$' || c == '`' || c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    out += '"';
-    return out;
-}
-
 std::optional<std::vector<std::string>> SplitShellWords(const std::string& commandLine)
 {
     std::vector<std::string> words;

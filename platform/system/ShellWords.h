@@ -14,11 +14,6 @@ namespace qlc {
 // result holds no backslash of its own. Any byte but NUL survives.
 std::string QuoteShellWord(const std::string& word);
 
-// The word as it stands when it holds only such characters, else in double
-// quotes with a backslash before each $ ` " and \: the form that
-// xscreensaver's settings tool also reads back as one word.
-std::string DoubleQuoteShellWord(const std::string& word);
-
 // The words of a command line of plain words with '...', "..." and
 // backslash quoting (no expansions, no operators): what the shell would
 // pass to the program. nullopt when a quote is left open.

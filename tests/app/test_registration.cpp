@@ -182,30 +182,36 @@ TEST_F(Registration, TakingAnEntryOffKeepsTheSelection)
 
 TEST_F(Registration, OddPathsSurviveTheShell)
 {
-    // Spaces, quotes of both kinds and shell characters in the folder and the
-    // name; the product name's double quotes cannot stand in a label.
-    const std::string odd
-        = MakeSaver("The \"Best\" Saver", "my \"odd\" folder/it's a $HOME & (saver) #1.scr");
-    const ProcessResult r = Run({ "--register", odd });
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto ours = Ours(odd);
-    ASSERT_EQ(ours.size(), 1u);
-    EXPECT_EQ(ours[0].label, "The 'Best' Saver");
-    // The host runs it through /bin/sh as "exec COMMAND": the engine gets the
-    // path as one argument, and so reads the package (and the user settings
-    // file) of that very file.
-    std::string command = ours[0].command;
-    command.replace(command.rfind("--root"), 6, "--dump");
-    const ProcessResult dump = m_folder.Run({ "/bin/sh", "-c", "exec " + command }, { { "HOME", m_home } });
-    EXPECT_EQ(dump.exitCode, 0) << dump.err;
-    EXPECT_NE(dump.out.find("ProgramFile=" + odd + "\n"), std::string::npos) << dump.out;
-    EXPECT_NE(dump.out.find("General.ProductName=The \"Best\" Saver"), std::string::npos);
+    // Spaces, quotes of either kind and shell characters in the folder and
+    // the name; the product name's double quotes cannot stand in a label.
+    for (const char* name : { "my \"odd\" folder/a $HOME & (saver) #1.scr", "it's mine/a saver; (2).scr" }) {
+        const std::string odd = MakeSaver("The \"Best\" Saver", name);
+        const ProcessResult r = Run({ "--register", odd });
+        ASSERT_EQ(r.exitCode, 0) << name << ": " << r.err;
+        const auto ours = Ours(odd);
+        ASSERT_EQ(ours.size(), 1u) << name;
+        EXPECT_EQ(ours[0].label, "The 'Best' Saver");
+        // No backslash, which the host's settings tool would drop when it
+        // writes the file again.
+        EXPECT_EQ(ours[0].command.find('\\'), std::string::npos) << ours[0].command;
+        // The host runs it through /bin/sh as "exec COMMAND": the engine gets
+        // the path as one argument, and so reads the package (and the user
+        // settings file) of that very file.
+        std::string command = ours[0].command;
+        command.replace(command.rfind("--root"), 6, "--dump");
+        const ProcessResult dump
+            = m_folder.Run({ "/bin/sh", "-c", "exec " + command }, { { "HOME", m_home } });
+        EXPECT_EQ(dump.exitCode, 0) << name << ": " << dump.err;
+        EXPECT_NE(dump.out.find("ProgramFile=" + odd + "\n"), std::string::npos) << name << ": " << dump.out;
+        EXPECT_NE(dump.out.find("General.ProductName=The \"Best\" Saver"), std::string::npos) << name;
 
-    // The saver program runs it the same way.
-    const std::string program = SaverProgram(r);
-    const ProcessResult viaProgram = m_folder.Run({ program, "--dump" }, { { "HOME", m_home } });
-    EXPECT_NE(viaProgram.out.find("ProgramFile=" + odd + "\n"), std::string::npos) << viaProgram.err;
-    EXPECT_TRUE(m_folder.TmpEmpty());
+        // The saver program runs it the same way.
+        const std::string program = SaverProgram(r);
+        const ProcessResult viaProgram = m_folder.Run({ program, "--dump" }, { { "HOME", m_home } });
+        EXPECT_NE(viaProgram.out.find("ProgramFile=" + odd + "\n"), std::string::npos)
+            << name << viaProgram.err;
+        EXPECT_TRUE(m_folder.TmpEmpty()) << name;
+    }
 }
 
 TEST_F(Registration, WhatCannotBeRegisteredWritesNothing)
@@ -232,6 +238,7 @@ TEST_F(Registration, WhatCannotBeRegisteredWritesNothing)
         { "a backslash", "", { "--register", MakeSaver("Bs", "a\\b.scr") }, 2, "cannot pass on a path" },
         { "an exclamation mark", "", { "--register", MakeSaver("Ex", "wow!.scr") }, 2,
             "cannot pass on a path" },
+        { "both quotes", "", { "--register", MakeSaver("Qu", "it's \"both\".scr") }, 2, "both ' and" },
         { "entry on the key line", "programs: \"Test\" " + m_exe + " --package '" + m_saver + "' --root\n",
             { "--unregister", m_saver }, 1, "nothing was changed" },
     };

@@ -227,10 +227,10 @@ TEST(ShellWords, QuotedWordsReachTheProgramUnchanged)
 {
     const std::vector<std::string> words = { "plain", "/usr/local/bin/qlcsaver", "My Saver.scr", "it's",
         "\"double\"", "back\\slash", "$HOME `id` $(id)", "tab\there", "*.scr", "semi;colon & amp", "", "'" };
-    for (const auto quote : { QuoteShellWord, DoubleQuoteShellWord }) {
+    {
         std::string line = "printf '%s\\n'";
         for (const auto& w : words)
-            line += " " + quote(w);
+            line += " " + QuoteShellWord(w);
         // The real shell reads them back.
         FILE* sh = ::popen(("/bin/sh -c " + QuoteShellWord(line)).c_str(), "r");
         ASSERT_NE(sh, nullptr);
@@ -251,8 +251,6 @@ TEST(ShellWords, QuotedWordsReachTheProgramUnchanged)
         if (w.find('\\') == std::string::npos)
             EXPECT_EQ(QuoteShellWord(w).find('\\'), std::string::npos) << w;
     EXPECT_EQ(QuoteShellWord("plain-word_1.scr"), "plain-word_1.scr");
-    EXPECT_EQ(DoubleQuoteShellWord("plain-word_1.scr"), "plain-word_1.scr");
-    EXPECT_EQ(DoubleQuoteShellWord("a b's \"c\" $d"), "\"a b's \\\"c\\\" \\$d\"");
 
     EXPECT_EQ(SplitShellWords("a \"b \\\" c\" d\\ e"), (std::vector<std::string> { "a", "b \" c", "d e" }));
     EXPECT_FALSE(SplitShellWords("a 'open").has_value());
