@@ -11,7 +11,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenWindow.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -96,8 +95,8 @@ void ShowSlideshowModal(TQLCProject& project, const SlideshowPlacement& placemen
     if (Verbose())
         if (const auto* monitors = dynamic_cast<const TMonitorsTarget*>(target.get()))
             for (const MonitorArea& m : monitors->Monitors())
-                std::fprintf(stderr, "qlcsaver: monitor %s: %dx%d at %d,%d%s\n", m.name.c_str(), m.width,
-                    m.height, m.x, m.y, m.primary ? " (primary)" : "");
+                PrintError("qlcsaver: monitor %s: %dx%d at %d,%d%s\n", m.name.c_str(), m.width, m.height, m.x,
+                    m.y, m.primary ? " (primary)" : "");
     TQLfmScrSvr form(project, *target);
 
     TApplication& app = TApplication::Instance();
