@@ -36,8 +36,8 @@ Span1 ClipSpan(Span1 a, Span1 b)
 // blocks of eight. A block whose sources lie within eight, sixteen or
 // thirty-two neighbouring source columns reads them with one, two or four
 // unaligned loads and lane permutations; any other block (shrinking by more
-// than four, or too near the end of the source row for whole loads) reads its
-// eight pixels one by one. (A hardware gather is slower than either here.)
+// than four, or a source row too short for whole loads) reads its eight
+// pixels one by one. (A hardware gather is slower than either here.)
 struct RowPlan {
     enum Kind : uint8_t { OneLoad, TwoLoads, FourLoads, Single };
     std::vector<int32_t> first; // per block: first source column loaded (0 for single reads)
@@ -59,14 +59,16 @@ RowPlan PlanRow(const int* xm, int n, int readable)
     for (int b = 0; b < plan.blocks; ++b) {
         const int* m = xm + 8 * b;
         const int lo = *std::min_element(m, m + 8), hi = *std::max_element(m, m + 8);
+        // Loads near the end of the source row start early enough to end
+        // with it (the lanes then pick further in).
         RowPlan::Kind kind = RowPlan::Single;
-        if (hi - lo < 8 && lo + 8 <= readable)
-            kind = RowPlan::OneLoad;
-        else if (hi - lo < 16 && lo + 16 <= readable)
-            kind = RowPlan::TwoLoads;
-        else if (hi - lo < 32 && lo + 32 <= readable)
-            kind = RowPlan::FourLoads;
-        const int base = kind == RowPlan::Single ? 0 : lo;
+        int base = 0;
+        if (hi - lo < 8 && readable >= 8)
+            kind = RowPlan::OneLoad, base = std::min(lo, readable - 8);
+        else if (hi - lo < 16 && readable >= 16)
+            kind = RowPlan::TwoLoads, base = std::min(lo, readable - 16);
+        else if (hi - lo < 32 && readable >= 32)
+            kind = RowPlan::FourLoads, base = std::min(lo, readable - 32);
         plan.first[static_cast<size_t>(b)] = base;
         plan.kind[static_cast<size_t>(b)] = kind;
         for (int k = 0; k < 8; ++k)
@@ -251,6 +253,15 @@ public:
     // Every row, in the order the plan needs.
     void DrawAll()
     {
+        if (m_outward) {
+            for (int k = 0; k < m_outwardTop; ++k)
+                DrawRow(k, true);
+            for (int k = m_ny - 1; k >= m_outwardBottom; --k)
+                DrawRow(k, true);
+            for (int k = m_outwardTop; k < m_outwardBottom; ++k)
+                DrawRow(k, true);
+            return;
+        }
         for (int i = 0; i < m_ny; ++i)
             DrawRow(m_bottomUp ? m_ny - 1 - i : i, true);
     }
@@ -260,6 +271,7 @@ public:
 
 private:
     const int* Xm() const { return m_xmap.data() + m_xa; }
+    bool OutwardSplit(int y0);
     void StretchRow(Pixel* d, const Pixel* s, bool backward) const;
 
     Bitmap& m_dst;
@@ -270,6 +282,13 @@ private:
     int m_xa = 0; // first drawn column's index in m_xmap
     int m_y0 = 0, m_ny = 0, m_left = 0, m_n = 0, m_firstSrcX = 0;
     bool m_unscaledX = false, m_same = false, m_bottomUp = false, m_rowLocal = true;
+    // A stretch of a bitmap onto itself that enlarges about a row reading
+    // itself: rows [0, m_outwardTop) read rows below themselves, rows
+    // [m_outwardBottom, m_ny) rows above, and the rows between themselves.
+    // Drawn top-down, bottom-up and then the middle, no row is overwritten
+    // before every row that reads it has been drawn.
+    bool m_outward = false;
+    int m_outwardTop = 0, m_outwardBottom = 0;
     // A row read onto itself is stretched in place when every pixel takes a
     // source column on one side of its own (walking away from that side, no
     // column is overwritten before it is read); otherwise it is stretched
@@ -335,6 +354,8 @@ PlannedStretch::PlannedStretch(
         m_rowLocal = allAbove && allBelow;
         if (allAbove && !allBelow)
             m_bottomUp = true;
+        else if (!allBelow && OutwardSplit(y0))
+            m_outward = true;
         else if (!allBelow) {
             int rmin = src.Height(), rmax = -1;
             for (int r : m_ymap)
@@ -376,6 +397,41 @@ PlannedStretch::PlannedStretch(
         m_plan = PlanRow(xm, n, src.Width());
 #endif
     m_n = n;
+}
+
+// True when the rows that take a source row read below themselves, then
+// the ones reading themselves, then the ones reading above themselves,
+// follow each other from the top (the order of an enlargement about a
+// point of the bitmap); sets the split.
+bool PlannedStretch::OutwardSplit(int y0)
+{
+    // 0: reading below, 1: reading itself, 2: reading above.
+    int phase = 0;
+    m_outwardTop = 0;
+    m_outwardBottom = static_cast<int>(m_ymap.size());
+    for (int k = 0; k < static_cast<int>(m_ymap.size()); ++k) {
+        const int r = m_ymap[static_cast<size_t>(k)];
+        if (r < 0)
+            continue;
+        const int kind = r > y0 + k ? 0 : r == y0 + k ? 1 : 2;
+        if (kind < phase)
+            return false;
+        if (kind >= 1 && phase == 0)
+            m_outwardTop = k;
+        if (kind == 2 && phase <= 1)
+            m_outwardBottom = k;
+        phase = kind;
+    }
+    if (phase == 0)
+        m_outwardTop = m_outwardBottom;
+    // The rows reading above themselves are drawn after the top part: none
+    // may read a row of it.
+    for (int k = m_outwardBottom; k < static_cast<int>(m_ymap.size()); ++k) {
+        const int r = m_ymap[static_cast<size_t>(k)];
+        if (r >= 0 && r < y0 + m_outwardTop)
+            return false;
+    }
+    return true;
 }
 
 void PlannedStretch::StretchRow(Pixel* d, const Pixel* s, bool backward) const
