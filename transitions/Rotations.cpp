@@ -374,8 +374,8 @@ void RotateBitmap(
     // Rows in order, not tiles: a row's source pieces are the ones the next
     // rows read again one pixel over, so they are still in the cache (for
     // steep turns, within a strip), and the target is written as it lies in
-    // memory. Each row depends on
-    // nothing but its own number, so the rows split into bands.
+    // memory. Each row depends on nothing but its own number, so the rows
+    // split into bands.
     //
     // The bands get the rows folded: numbers [0, q) are the top q rows,
     // [q, 2q) the bottom q rows and [2q, H) the middle, q = H / 4. A pivot's
