@@ -69,6 +69,30 @@ void ClipAndCopyExcluding(Bitmap& Target, const Bitmap& Incoming, const Rect& ex
     CopyThroughRegion(Target, Incoming, Region::Diff(all, Region(excluded)));
 }
 
+void CopyUnitedSpans(Pixel* dst, const Pixel* src, std::vector<Region::Span>& spans, int width)
+{
+    if (spans.empty())
+        return;
+    // A few spans a row: sorted by their left ends, then merged.
+    std::sort(spans.begin(), spans.end(),
+        [](const Region::Span& a, const Region::Span& b) { return a.left < b.left; });
+    auto copy = [&](int l, int r) {
+        l = std::max(l, 0);
+        r = std::min(r, width);
+        if (l < r)
+            std::memcpy(dst + l, src + l, static_cast<size_t>(r - l) * sizeof(Pixel));
+    };
+    int l = spans[0].left, r = spans[0].right;
+    for (size_t k = 1; k < spans.size(); ++k) {
+        if (spans[k].left > r) {
+            copy(l, r);
+            l = spans[k].left;
+        }
+        r = std::max(r, spans[k].right);
+    }
+    copy(l, r);
+}
+
 void CopyThroughUnion(Bitmap& Target, const Bitmap& Incoming, std::span<const Region> shapes)
 {
     if (!FastPathsEnabled()) {
@@ -100,28 +124,7 @@ void CopyThroughUnion(Bitmap& Target, const Bitmap& Incoming, std::span<const Re
                     spans.insert(spans.end(), row.begin(), row.end());
                 }
             }
-            if (spans.empty())
-                continue;
-            // A few spans a row: sorted by their left ends, then merged.
-            std::sort(spans.begin(), spans.end(),
-                [](const Region::Span& a, const Region::Span& b) { return a.left < b.left; });
-            Pixel* dst = Target.Row(y);
-            const Pixel* src = Incoming.Row(y);
-            auto copy = [&](int l, int r) {
-                l = std::max(l, 0);
-                r = std::min(r, w);
-                if (l < r)
-                    std::memcpy(dst + l, src + l, static_cast<size_t>(r - l) * sizeof(Pixel));
-            };
-            int l = spans[0].left, r = spans[0].right;
-            for (size_t k = 1; k < spans.size(); ++k) {
-                if (spans[k].left > r) {
-                    copy(l, r);
-                    l = spans[k].left;
-                }
-                r = std::max(r, spans[k].right);
-            }
-            copy(l, r);
+            CopyUnitedSpans(Target.Row(y), Incoming.Row(y), spans, w);
         }
     });
 }

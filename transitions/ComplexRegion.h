@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Region.h"
@@ -59,6 +60,11 @@ void ClipAndCopy(Bitmap& Target, const Bitmap& Incoming, const Region& region);
 // Copies all of Incoming onto Target at (0, 0) except inside the rectangle
 // (the rectangle is excluded from the clip; inverted corners are swapped).
 void ClipAndCopyExcluding(Bitmap& Target, const Bitmap& Incoming, const Rect& excluded);
+
+// Copies the pixels of one row covered by any of the spans from src to dst,
+// within columns 0 .. width - 1. Sorts the spans by their left ends and
+// copies each run of overlapping or touching ones once.
+void CopyUnitedSpans(Pixel* dst, const Pixel* src, std::vector<Region::Span>& spans, int width);
 
 // Copies all of Incoming onto Target at (0, 0) through the union of the
 // shapes. The fast form never builds the union: it walks the rows once and
