@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace qlc {
@@ -43,12 +44,20 @@ int32_t StrToInt(const std::string& text)
     throw EConvertError("'" + text + "' is not a valid integer value");
 }
 
+std::string DurationOutOfRangeMessage(const std::string& text)
+{
+    return "'" + text + "' is not a duration from " + std::to_string(TfmSettingWindow::DurationMin) + " to "
+        + std::to_string(TfmSettingWindow::DurationMax) + " seconds";
+}
+
 namespace {
 
 constexpr int kClientWidth = 364;
 constexpr int kClientHeight = 297;
-constexpr int kDurationMin = 10;
-constexpr int kDurationMax = 999;
+constexpr int kDurationMin = TfmSettingWindow::DurationMin;
+constexpr int kDurationMax = TfmSettingWindow::DurationMax;
+// The edit holds three characters: a stored duration of 1 to 999 shows as it is.
+constexpr int kDurationLargestShown = 999;
 
 QString Q(const std::string& s)
 {
@@ -89,7 +98,7 @@ protected:
 };
 
 // An up-down pair bound to an edit: each step starts from the number the
-// edit shows (kept inside the range), and the new position is shown in it.
+// edit shows, and the new position, kept inside the range, is shown in it.
 class UpDown final : public QWidget {
 public:
     UpDown(QWidget* parent, QLineEdit* buddy, int minimum, int maximum)
@@ -116,6 +125,17 @@ public:
         m_position = std::clamp(position, m_min, m_max);
         m_buddy->setText(QString::number(m_position));
     }
+    // Shows a number the edit can hold as it is, even outside the range
+    // (the position stays inside it); any other is shown as SetPosition would.
+    void ShowValue(int value, int largestShown)
+    {
+        if (value < 1 || value > largestShown) {
+            SetPosition(value);
+            return;
+        }
+        m_position = std::clamp(value, m_min, m_max);
+        m_buddy->setText(QString::number(value));
+    }
 
 protected:
     void resizeEvent(QResizeEvent*) override
@@ -129,7 +149,7 @@ private:
     void Step(int delta)
     {
         if (const auto shown = IniFile::ParseInteger(m_buddy->text().toStdString()))
-            m_position = std::clamp(*shown, m_min, m_max);
+            m_position = *shown;
         SetPosition(m_position + delta);
     }
 
@@ -148,6 +168,9 @@ struct TfmSettingWindow::Widgets {
     QTableWidget* music = nullptr;
     UpDown* upDown = nullptr;
     QSlider* speed = nullptr;
+    // The values PutValues showed: what "OK" keeps where a list shows no
+    // choice, and the duration shown even where it lies outside the range.
+    std::optional<TUserSettings> putValues;
 
     template <typename W> W* Add(W* w, const char* name)
     {
@@ -322,20 +345,34 @@ void TfmSettingWindow::PutValues(const TUserSettings& u)
     SetChecked("cbTransition", u.Transition);
     SetChecked("cbDirectX", u.DirectX);
     SetItemIndex("cbImageQuality", u.DirectXQuality);
-    SetPosition("UpDown1", u.Duration);
+    m_w->upDown->ShowValue(u.Duration, kDurationLargestShown);
     SetChecked("cbCustomMusic", u.CustomMusic);
     SetChecked("cbShuffleMusic", u.ShuffleMusic);
     MusicList = u.MusicList;
+    m_w->putValues = u;
 }
 
 TUserSettings TfmSettingWindow::CollectValues() const
 {
+    const std::optional<TUserSettings>& put = m_w->putValues;
+    // A list showing no choice (the stored value is none of its items)
+    // keeps the value it was given.
+    auto item = [&](const char* name, int32_t TUserSettings::*field) {
+        const int index = ItemIndex(name);
+        return index < 0 && put ? (*put).*field : index;
+    };
     TUserSettings u;
-    u.ImageSize = ItemIndex("cbImageSize");
-    u.ImageMode = ItemIndex("cbShowImageMode");
+    u.ImageSize = item("cbImageSize", &TUserSettings::ImageSize);
+    u.ImageMode = item("cbShowImageMode", &TUserSettings::ImageMode);
     u.SpeedIndex = Position("tbSpeed");
     u.Duration = StrToInt(Caption("txtDuration"));
-    u.DirectXQuality = ItemIndex("cbImageQuality");
+    // The range holds for what the user enters; a duration the dialog was
+    // opened with and showed as it is stays when it is left alone.
+    const bool asShown
+        = put && put->Duration >= 1 && put->Duration <= kDurationLargestShown && u.Duration == put->Duration;
+    if (!asShown && (u.Duration < kDurationMin || u.Duration > kDurationMax))
+        throw EDurationOutOfRange(DurationOutOfRangeMessage(Caption("txtDuration")));
+    u.DirectXQuality = item("cbImageQuality", &TUserSettings::DirectXQuality);
     u.Sound = Checked("cbSound");
     u.Music = Checked("cbMusic");
     u.Transition = Checked("cbTransition");
@@ -622,6 +659,9 @@ bool SaveSettingWindow(const TfmSettingWindow& dialog, const TUserSettingsStore&
     try {
         values = dialog.CollectValues();
     } catch (const EConvertError& e) {
+        ShowErrorBox(e.what());
+        return false;
+    } catch (const EDurationOutOfRange& e) {
         ShowErrorBox(e.what());
         return false;
     }

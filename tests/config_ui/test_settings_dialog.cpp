@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <filesystem>
 #include <fstream>
@@ -61,6 +62,25 @@ bool EditAndClick(const TUserSettingsStore& store, const TQLCProject& project, c
     });
     timer.start();
     return EditUserSettings(store, project, nullptr);
+}
+
+// Clicks the up or the down arrow of the one settings dialog there is.
+void ClickDurationArrow(bool up)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "fmSettingWindow") {
+            const auto arrows = w->findChild<QWidget*>("UpDown1")->findChildren<QToolButton*>();
+            ASSERT_EQ(arrows.size(), 2);
+            arrows[up ? 0 : 1]->click();
+            return;
+        }
+    ADD_FAILURE() << "no settings dialog";
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 } // namespace
@@ -293,19 +313,148 @@ TEST_F(SettingsDialog, DurationUpDown)
     }
 }
 
-TEST_F(SettingsDialog, AStoredValueOutsideAListShowsNoSelectionAndWritesMinusOne)
+TEST_F(SettingsDialog, AStoredValueOutsideAListShowsNoSelectionAndIsKept)
 {
     const TUserSettingsStore store(Ini(), true);
-    std::ofstream(Ini()) << "[Setting]\r\nImageMode=7\r\nImageSize=-1\r\n";
+    std::ofstream(Ini()) << "[Setting]\r\nImageMode=7\r\nImageSize=-1\r\nDirectXQuality=3\r\n";
     TUserSettings u;
     store.ReadUserSettings(project, u);
     TfmSettingWindow d;
     d.PutValues(u);
     EXPECT_EQ(d.ItemIndex("cbShowImageMode"), -1);
     EXPECT_EQ(d.ItemIndex("cbImageSize"), -1);
+    EXPECT_EQ(d.ItemIndex("cbImageQuality"), -1);
     d.Button1Click();
     ASSERT_TRUE(SaveSettingWindow(d, store));
-    EXPECT_EQ(IniFile(Ini()).ReadInteger("Setting", "ImageMode", 0), -1);
+    const IniFile file(Ini());
+    EXPECT_EQ(file.ReadInteger("Setting", "ImageMode", 0), 7);
+    EXPECT_EQ(file.ReadInteger("Setting", "ImageSize", 0), -1);
+    EXPECT_EQ(file.ReadInteger("Setting", "DirectXQuality", 0), 3);
+    // A choice made is written.
+    d.SetItemIndex("cbShowImageMode", 2);
+    ASSERT_TRUE(SaveSettingWindow(d, store));
+    EXPECT_EQ(IniFile(Ini()).ReadInteger("Setting", "ImageMode", 0), 2);
+}
+
+TEST_F(SettingsDialog, AStoredDurationShowsAsItIsWhereTheEditCanHoldIt)
+{
+    struct Case {
+        int stored;
+        const char* shown;
+        int written; // by "OK" with nothing changed
+    };
+    const Case cases[] = {
+        { 8, "8", 8 }, // the demo's: below the up-down's range, and left so
+        { 1, "1", 1 }, { 30, "30", 30 }, { 999, "999", 999 },
+        { 0, "10", 10 }, // no picture would stay on the screen
+        { -5, "10", 10 }, { 5000, "999", 999 }, // more than the three characters the edit holds
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TUserSettings u;
+        TUserSettingsStore(Ini(), true).ReadUserSettings(project, u);
+        u.Duration = c.stored;
+        TfmSettingWindow d;
+        d.PutValues(u);
+        EXPECT_EQ(d.Caption("txtDuration"), c.shown);
+        EXPECT_EQ(d.CollectValues().Duration, c.written);
+    }
+}
+
+TEST_F(SettingsDialog, TheUpDownStepsFromTheShownNumberIntoTheRange)
+{
+    TUserSettings u;
+    TUserSettingsStore(Ini(), true).ReadUserSettings(project, u);
+    struct Case {
+        int stored;
+        const char* button; // the up or the down arrow, clicked once
+        const char* shown;
+    };
+    const Case cases[] = {
+        { 8, "up", "10" },
+        { 8, "down", "10" },
+        { 30, "up", "31" },
+        { 10, "down", "10" },
+        { 999, "up", "999" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " " + c.button);
+        u.Duration = c.stored;
+        TfmSettingWindow d;
+        d.PutValues(u);
+        ClickDurationArrow(std::string(c.button) == "up");
+        EXPECT_EQ(d.Caption("txtDuration"), c.shown);
+    }
+}
+
+TEST_F(SettingsDialog, ADurationEnteredOutsideTheRangeWritesNothing)
+{
+    project.Setting.Duration = 8;
+    struct Case {
+        const char* text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "0", false }, { "-5", false }, { "-0", false }, { "9", false }, { "5", false }, { "$0", false },
+        { "10", true }, { "999", true }, { "8", true }, // what the dialog showed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::filesystem::remove(Ini());
+        RecordingMessageBox boxes;
+        ScopedMessageBoxService scoped(boxes);
+        const TUserSettingsStore store(Ini(), true);
+        TUserSettings u;
+        store.ReadUserSettings(project, u);
+        TfmSettingWindow d;
+        d.PutValues(u);
+        d.SetText("txtDuration", c.text);
+        d.Button1Click();
+        EXPECT_EQ(SaveSettingWindow(d, store), c.accepted);
+        if (c.accepted) {
+            EXPECT_TRUE(boxes.Shown().empty());
+            EXPECT_EQ(IniFile(Ini()).ReadInteger("Setting", "Duration", 0), StrToInt(c.text));
+        } else {
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].text,
+                "'" + std::string(c.text) + "' is not a duration from 10 to 999 seconds");
+            EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::Error);
+            EXPECT_FALSE(std::filesystem::exists(Ini()));
+        }
+    }
+}
+
+TEST_F(SettingsDialog, OkWithNothingChangedWritesNothingNew)
+{
+    // The demo project's duration, below the up-down's range.
+    project.Setting.Duration = 8;
+    const TUserSettingsStore store(Ini(), true);
+    TUserSettings before;
+    store.ReadUserSettings(project, before);
+
+    // A fresh installation: "OK" writes the values shown, the project's.
+    ASSERT_TRUE(EditAndClick(store, project, "Button1"));
+    TUserSettings after;
+    store.ReadUserSettings(project, after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(IniFile(Ini()).ReadInteger("Setting", "Duration", 0), 8);
+
+    // A file of the user's, with values no list offers: the same bytes again.
+    before.ImageMode = 7;
+    before.ImageSize = 5;
+    before.DirectXQuality = -1;
+    before.SpeedIndex = 17;
+    before.Duration = 3;
+    before.CustomMusic = true;
+    before.ShuffleMusic = false;
+    before.MusicList = { "/music/one.mp3", "/music/two.ogg" };
+    store.WriteUserSettings(before);
+    store.WriteSelectedIndex(4);
+    const std::string text = ReadAll(Ini());
+    ASSERT_TRUE(EditAndClick(store, project, "Button1"));
+    EXPECT_EQ(ReadAll(Ini()), text);
+    store.ReadUserSettings(project, after);
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(SettingsDialog, ADurationThatIsNotANumberWritesNothing)
