@@ -22,9 +22,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -56,6 +59,7 @@ constexpr int kClientWidth = 364;
 constexpr int kClientHeight = 297;
 constexpr int kDurationMin = TfmSettingWindow::DurationMin;
 constexpr int kDurationMax = TfmSettingWindow::DurationMax;
+constexpr int kTrackBarPageSize = 2;
 // The edit holds three characters: a stored duration of 1 to 999 shows as it is.
 constexpr int kDurationLargestShown = 999;
 
@@ -157,6 +161,54 @@ private:
     QToolButton* m_up;
     QToolButton* m_down;
     int m_min, m_max, m_position;
+};
+
+// A track bar's thumb: ThumbLength pixels across the groove (the thumb of
+// a horizontal track bar stands upright) and about half as wide along it,
+// whatever the style would make of it.
+class TrackBarStyle final : public QProxyStyle {
+public:
+    explicit TrackBarStyle(QObject* owner) { setParent(owner); }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_SliderThickness)
+            return TfmSettingWindow::SpeedThumbLength;
+        if (metric == PM_SliderLength)
+            return (TfmSettingWindow::SpeedThumbLength + 1) / 2;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// The speed track bar: the style's groove, and the thumb drawn as a raised
+// face over the whole of its place, so that it shows at its full length.
+class TrackBar final : public QSlider {
+public:
+    explicit TrackBar(QWidget* parent)
+        : QSlider(Qt::Horizontal, parent)
+    {
+        setStyle(new TrackBarStyle(this));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_SliderGroove;
+        style()->drawComplexControl(QStyle::CC_Slider, &option, &p, this);
+        const QRect t = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+        const QPalette& pal = palette();
+        p.fillRect(t, pal.button());
+        p.setPen(hasFocus() ? pal.color(QPalette::Highlight) : pal.color(QPalette::Shadow));
+        p.drawRect(t.adjusted(0, 0, -1, -1));
+        p.setPen(pal.color(QPalette::Light));
+        p.drawLine(t.left() + 1, t.top() + 1, t.right() - 1, t.top() + 1);
+        p.drawLine(t.left() + 1, t.top() + 1, t.left() + 1, t.bottom() - 1);
+        p.setPen(pal.color(QPalette::Mid));
+        p.drawLine(t.left() + 1, t.bottom() - 1, t.right() - 1, t.bottom() - 1);
+        p.drawLine(t.right() - 1, t.top() + 1, t.right() - 1, t.bottom() - 1);
+    }
 };
 
 } // namespace
@@ -278,10 +330,13 @@ TfmSettingWindow::TfmSettingWindow(const TfmQLFormParent* owner)
     place(w.upDown, 167, 157, 16, 21);
     label(page1, "lblSec", "seconds", 196, 160);
     label(page1, "Label8", "Animation Speed", 30, 190);
-    w.speed = w.Add(new QSlider(Qt::Horizontal, page1), "tbSpeed");
+    w.speed = w.Add(new TrackBar(page1), "tbSpeed");
     w.speed->setRange(0, MaxSpeedIndex);
     w.speed->setTickPosition(QSlider::NoTicks);
-    w.speed->setPageStep(3);
+    // A track bar's steps: a line is one position, a page (Page Up, Page
+    // Down, a click beside the thumb) two.
+    w.speed->setSingleStep(1);
+    w.speed->setPageStep(kTrackBarPageSize);
     w.speed->setCursor(Qt::PointingHandCursor);
     place(w.speed, 136, 189, 162, 20);
 
@@ -587,6 +642,23 @@ void TfmSettingWindow::SetPosition(const std::string& name, int position)
         m_w->upDown->SetPosition(position);
     else
         m_w->As<QSlider>(name)->setValue(position);
+}
+
+Rect TfmSettingWindow::SpeedThumb() const
+{
+    QStyleOptionSlider option;
+    option.initFrom(m_w->speed);
+    option.orientation = m_w->speed->orientation();
+    option.minimum = m_w->speed->minimum();
+    option.maximum = m_w->speed->maximum();
+    option.sliderPosition = m_w->speed->sliderPosition();
+    option.sliderValue = m_w->speed->value();
+    option.tickPosition = m_w->speed->tickPosition();
+    option.upsideDown = false;
+    option.subControls = QStyle::SC_All;
+    const QRect r = m_w->speed->style()->subControlRect(
+        QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, m_w->speed);
+    return Rect { r.left(), r.top(), r.left() + r.width(), r.top() + r.height() };
 }
 
 int TfmSettingWindow::ActivePage() const

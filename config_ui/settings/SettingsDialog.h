@@ -51,6 +51,9 @@ public:
     static constexpr int DurationMin = 10;
     static constexpr int DurationMax = 999;
 
+    // The height of the speed track bar's thumb.
+    static constexpr int SpeedThumbLength = 15;
+
     // The music files "Add" offers.
     static constexpr const char* MusicFileFilter = "Music Files (*.mp3 *.wma *.mid *.wav *.ogg *.flac)";
 
@@ -114,6 +117,9 @@ public:
     std::vector<std::string> Items(const std::string& name) const;
     int Position(const std::string& name) const; // tbSpeed, UpDown1
     void SetPosition(const std::string& name, int position);
+    // The thumb of tbSpeed where the style draws it, in the track bar's own
+    // coordinates.
+    Rect SpeedThumb() const;
     int ActivePage() const; // 0 or 1
     void SetActivePage(int page);
 

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -62,6 +65,15 @@ bool EditAndClick(const TUserSettingsStore& store, const TQLCProject& project, c
     });
     timer.start();
     return EditUserSettings(store, project, nullptr);
+}
+
+// A control of the one settings dialog there is, as a widget.
+QWidget* Control(const char* name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "fmSettingWindow")
+            return w->findChild<QWidget*>(name);
+    return nullptr;
 }
 
 // Clicks the up or the down arrow of the one settings dialog there is.
@@ -522,4 +534,57 @@ TEST_F(SettingsDialog, ABadDurationThroughTheWholeDialogWritesNothing)
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, "'abc' is not a valid integer value");
     EXPECT_FALSE(std::filesystem::exists(Ini()));
+}
+
+TEST_F(SettingsDialog, TheSpeedThumbIsFifteenHighAndAPageIsTwoPositions)
+{
+    TfmSettingWindow d;
+    d.Show();
+    QWidget* bar = Control("tbSpeed");
+    ASSERT_NE(bar, nullptr);
+    d.SetPosition("tbSpeed", 10);
+    const Rect t = d.SpeedThumb();
+    EXPECT_EQ(t.bottom - t.top, 15);
+    EXPECT_EQ(t.right - t.left, 8);
+    EXPECT_EQ(t.top, (bar->height() - 15) / 2);
+
+    // Drawn at its full length: down the thumb's left edge, its rows and no others.
+    const QImage shot = bar->grab().toImage();
+    const int x = t.left;
+    const QRgb background = shot.pixel(x, 0);
+    for (int y = 0; y < shot.height(); ++y)
+        EXPECT_EQ(shot.pixel(x, y) != background, y >= t.top && y < t.bottom) << y;
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int position;
+    };
+    auto key = [&](int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(bar, &press);
+    };
+    auto click = [&](int atX) {
+        const QPointF at(atX, bar->height() / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+            Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton,
+            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &press);
+        QApplication::sendEvent(bar, &release);
+    };
+    const Case cases[] = {
+        { "Page Up", [&] { key(Qt::Key_PageUp); }, 12 },
+        { "Page Down", [&] { key(Qt::Key_PageDown); }, 8 },
+        { "Right", [&] { key(Qt::Key_Right); }, 11 },
+        { "Left", [&] { key(Qt::Key_Left); }, 9 },
+        { "a click right of the thumb", [&] { click(t.right + 20); }, 12 },
+        { "a click left of the thumb", [&] { click(t.left - 20); }, 8 },
+    };
+    for (const Case& c : cases) {
+        d.SetPosition("tbSpeed", 10);
+        c.act();
+        EXPECT_EQ(d.Position("tbSpeed"), c.position) << c.what;
+    }
+    d.Close();
 }
