@@ -57,6 +57,13 @@ namespace {
 
 constexpr int kClientWidth = 364;
 constexpr int kClientHeight = 297;
+// The drop-down lists' column, and the pages' width inside the page
+// control's frame as designed; a control that grows keeps this margin to
+// the page's right edge.
+constexpr int kListLeft = 141;
+constexpr int kListWidth = 154;
+constexpr int kPageWidth = 337;
+constexpr int kPageMargin = 8;
 constexpr int kDurationMin = TfmSettingWindow::DurationMin;
 constexpr int kDurationMax = TfmSettingWindow::DurationMax;
 constexpr int kTrackBarPageSize = 2;
@@ -211,6 +218,13 @@ protected:
     }
 };
 
+// The width a control needs to show its whole text in the font it has.
+int TextWidthNeeded(QWidget* control)
+{
+    control->ensurePolished();
+    return control->sizeHint().width();
+}
+
 } // namespace
 
 struct TfmSettingWindow::Widgets {
@@ -288,7 +302,7 @@ TfmSettingWindow::TfmSettingWindow(const TfmQLFormParent* owner)
         auto* c = w.Add(new QComboBox(parent), name);
         for (const char* item : items)
             c->addItem(item);
-        place(c, left, top, 154, 21);
+        place(c, left, top, kListWidth, 21);
         return c;
     };
 
@@ -381,6 +395,8 @@ TfmSettingWindow::TfmSettingWindow(const TfmQLFormParent* owner)
         reset->onClick = [this] { Label3Click(); };
     }
 
+    FitTexts(w);
+
     ChooseMusicFile = [this] {
         const QString file = QFileDialog::getOpenFileName(
             m_w->dialog.get(), QString(), QString(), QString::fromLatin1(MusicFileFilter));
@@ -389,6 +405,36 @@ TfmSettingWindow::TfmSettingWindow(const TfmQLFormParent* owner)
 }
 
 TfmSettingWindow::~TfmSettingWindow() = default;
+
+void TfmSettingWindow::FitTexts(Widgets& w)
+{
+    // The design's widths hold for its faces; the faces that stand in for
+    // them here draw some texts wider ("User's favorite (checked images) -
+    // Random" needs about 240 pixels in a 154-pixel list). A check box or a
+    // drop-down list whose text would be cut grows to the right until it
+    // fits, the lists together so that they stay one column, and the pages
+    // and the dialog grow as much as the lists then need, with the buttons
+    // kept at the right edge.
+    for (const char* name :
+        { "cbMusic", "cbSound", "cbDirectX", "cbTransition", "cbCustomMusic", "cbShuffleMusic" }) {
+        QWidget* box = w.Find(name);
+        box->resize(std::max(box->width(), TextWidthNeeded(box)), box->height());
+    }
+    const char* lists[] = { "cbImageQuality", "cbImageSize", "cbShowImageMode" };
+    int listWidth = kListWidth;
+    for (const char* name : lists)
+        listWidth = std::max(listWidth, TextWidthNeeded(w.Find(name)));
+    for (const char* name : lists)
+        w.Find(name)->resize(listWidth, w.Find(name)->height());
+    const int grow = std::max(0, kListLeft + listWidth + kPageMargin - kPageWidth);
+    if (grow == 0)
+        return;
+    w.dialog->setFixedSize(kClientWidth + grow, kClientHeight);
+    w.pages->resize(w.pages->width() + grow, w.pages->height());
+    w.music->resize(w.music->width() + grow, w.music->height());
+    for (const char* name : { "Button1", "Button2" })
+        w.Find(name)->move(w.Find(name)->x() + grow, w.Find(name)->y());
+}
 
 void TfmSettingWindow::PutValues(const TUserSettings& u)
 {

@@ -145,6 +145,9 @@ public:
 
 private:
     struct Widgets;
+    // Widens what would cut its text (see the .cpp).
+    static void FitTexts(Widgets& w);
+
     std::unique_ptr<Widgets> m_w;
     TModalResult m_modalResult = TModalResult::None;
 };

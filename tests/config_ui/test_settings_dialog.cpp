@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QToolButton>
 
@@ -101,45 +103,52 @@ TEST_F(SettingsDialog, ControlsAsDesigned)
 {
     TfmSettingWindow d;
     EXPECT_EQ(d.Caption("fmSettingWindow"), "Settings");
-    EXPECT_EQ(d.ClientWidth(), 364);
     EXPECT_EQ(d.ClientHeight(), 297);
+    // Wider than designed by what the lists need to show their texts whole
+    // in the faces used here (see EveryTextFitsItsControl).
+    const int grow = d.ClientWidth() - 364;
+    EXPECT_GE(grow, 0);
 
+    // How a control may differ from its design: not at all, wider to the
+    // right for its text, wider or moved by the dialog's growth.
+    enum Fit { Exact, Text, Grows, Moves };
     struct Case {
         const char* name;
         const char* parent;
         Rect bounds; // right and bottom 0: a label sized by its text
         const char* caption;
+        Fit fit = Exact;
     };
     const Case cases[] = {
-        { "Button1", "fmSettingWindow", { 198, 264, 273, 289 }, "OK" },
-        { "Button2", "fmSettingWindow", { 278, 264, 353, 289 }, "Cancel" },
-        { "PageControl1", "fmSettingWindow", { 8, 8, 353, 257 }, "" },
+        { "Button1", "fmSettingWindow", { 198, 264, 273, 289 }, "OK", Moves },
+        { "Button2", "fmSettingWindow", { 278, 264, 353, 289 }, "Cancel", Moves },
+        { "PageControl1", "fmSettingWindow", { 8, 8, 353, 257 }, "", Grows },
         { "TabSheet1", "PageControl1", {}, "Display Mode" },
         { "TabSheet2", "PageControl1", {}, "Background Music" },
-        { "cbMusic", "TabSheet1", { 29, 14, 122, 31 }, "Enable Music" },
-        { "cbSound", "TabSheet1", { 142, 14, 337, 31 }, "Enable Sound Effects" },
-        { "cbDirectX", "TabSheet1", { 29, 40, 200, 57 }, "Use DirectX (Faster Animation)" },
+        { "cbMusic", "TabSheet1", { 29, 14, 122, 31 }, "Enable Music", Text },
+        { "cbSound", "TabSheet1", { 142, 14, 337, 31 }, "Enable Sound Effects", Text },
+        { "cbDirectX", "TabSheet1", { 29, 40, 200, 57 }, "Use DirectX (Faster Animation)", Text },
         { "lblImgQuality", "TabSheet1", { 29, 69, 0, 0 }, "Direct X Quality" },
-        { "cbImageQuality", "TabSheet1", { 141, 67, 295, 88 }, "" },
+        { "cbImageQuality", "TabSheet1", { 141, 67, 295, 88 }, "", Text },
         { "Label5", "TabSheet1", { 29, 101, 0, 0 }, "Image Size" },
-        { "cbImageSize", "TabSheet1", { 141, 97, 295, 118 }, "" },
+        { "cbImageSize", "TabSheet1", { 141, 97, 295, 118 }, "", Text },
         { "Label6", "TabSheet1", { 30, 132, 0, 0 }, "Show Image" },
-        { "cbShowImageMode", "TabSheet1", { 141, 127, 295, 148 }, "" },
+        { "cbShowImageMode", "TabSheet1", { 141, 127, 295, 148 }, "", Text },
         { "lblDuration", "TabSheet1", { 30, 160, 0, 0 }, "Image Duration" },
         { "txtDuration", "TabSheet1", { 140, 157, 167, 178 }, nullptr },
         { "UpDown1", "TabSheet1", { 167, 157, 183, 178 }, "" },
         { "lblSec", "TabSheet1", { 196, 160, 0, 0 }, "seconds" },
         { "Label8", "TabSheet1", { 30, 190, 0, 0 }, "Animation Speed" },
         { "tbSpeed", "TabSheet1", { 136, 189, 298, 209 }, "" },
-        { "cbCustomMusic", "TabSheet2", { 7, 7, 121, 24 }, "Use Custom Music" },
-        { "cbShuffleMusic", "TabSheet2", { 137, 7, 234, 24 }, "Shuffle Playlist" },
-        { "lstMusic", "TabSheet2", { 7, 32, 331, 189 }, "" },
+        { "cbCustomMusic", "TabSheet2", { 7, 7, 121, 24 }, "Use Custom Music", Text },
+        { "cbShuffleMusic", "TabSheet2", { 137, 7, 234, 24 }, "Shuffle Playlist", Text },
+        { "lstMusic", "TabSheet2", { 7, 32, 331, 189 }, "", Grows },
         { "Button3", "TabSheet2", { 8, 195, 46, 216 }, "Add" },
         { "Button4", "TabSheet2", { 50, 195, 99, 216 }, "Remove" },
         { "GroupBox1", "fmSettingWindow", { 13, 334, 310, 448 }, "Play Mode" },
         { "Label3", "GroupBox1", { 237, 81, 0, 0 }, "Reset" },
         // Brought into view beside the DirectX box (designed below the client area).
-        { "cbTransition", "TabSheet1", { 210, 40, 330, 57 }, "Enable Transition" },
+        { "cbTransition", "TabSheet1", { 210, 40, 330, 57 }, "Enable Transition", Text },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,9 +162,22 @@ TEST_F(SettingsDialog, ControlsAsDesigned)
             EXPECT_EQ(b.left, c.bounds.left);
             EXPECT_EQ(b.top, c.bounds.top);
         } else if (c.bounds.right != 0) {
-            EXPECT_EQ(b, c.bounds);
+            Rect expected = c.bounds;
+            if (c.fit == Grows)
+                expected.right += grow;
+            if (c.fit == Moves)
+                expected = { expected.left + grow, expected.top, expected.right + grow, expected.bottom };
+            if (c.fit == Text) {
+                EXPECT_GE(b.right, expected.right);
+                expected.right = b.right;
+            }
+            EXPECT_EQ(b, expected);
         }
     }
+    // The lists stay one column, inside the page.
+    for (const char* name : { "cbImageQuality", "cbImageSize" })
+        EXPECT_EQ(d.Bounds(name).right, d.Bounds("cbShowImageMode").right) << name;
+    EXPECT_LE(d.Bounds("cbShowImageMode").right, d.Bounds("PageControl1").right - 8 - 8);
 
     EXPECT_EQ(d.Items("cbImageQuality"),
         (std::vector<std::string> { "Highest (Slower)", "Normal ", "Low (Faster)" }));
@@ -586,5 +608,36 @@ TEST_F(SettingsDialog, TheSpeedThumbIsFifteenHighAndAPageIsTwoPositions)
         c.act();
         EXPECT_EQ(d.Position("tbSpeed"), c.position) << c.what;
     }
+    d.Close();
+}
+// Every text is shown whole in the faces used here: the drop-down lists'
+// items (the one shown when it is chosen) and the check boxes' captions.
+TEST_F(SettingsDialog, EveryTextFitsItsControl)
+{
+    TfmSettingWindow d;
+    d.Show();
+    for (const char* name : { "cbImageQuality", "cbImageSize", "cbShowImageMode" }) {
+        auto* list = qobject_cast<QComboBox*>(Control(name));
+        ASSERT_NE(list, nullptr) << name;
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = false;
+        const QRect field
+            = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(list->itemText(i)), field.width())
+                << name << ": " << list->itemText(i).toStdString();
+    }
+    EXPECT_EQ(d.Items("cbShowImageMode")[2], "User's favorite (checked images) - Random");
+    for (const char* name :
+        { "cbMusic", "cbSound", "cbDirectX", "cbTransition", "cbCustomMusic", "cbShuffleMusic" }) {
+        QWidget* box = Control(name);
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_LE(box->sizeHint().width(), box->width()) << name;
+    }
+    // Grown check boxes still overlap nothing beside them.
+    EXPECT_LE(d.Bounds("cbDirectX").right, d.Bounds("cbTransition").left);
+    EXPECT_LE(d.Bounds("cbMusic").right, d.Bounds("cbSound").left);
+    EXPECT_LE(d.Bounds("cbCustomMusic").right, d.Bounds("cbShuffleMusic").left);
     d.Close();
 }
