@@ -61,11 +61,26 @@ void SetAsWallpaper(const ActionWindow& window, const TQLCProject& project)
         picture = LoadPicture(*path); // PictureError names the file and the fault
     }
     const std::string target = WallpaperFileName();
-    if (!SetWallpaper(picture, target))
+    const WallpaperResult result = SetWallpaper(picture, target);
+    if (result.outcome == WallpaperResult::Outcome::NotWritten)
         ShowErrorBox("The wallpaper could not be written to " + target + ".");
+    else if (result.outcome == WallpaperResult::Outcome::NotShown)
+        ShowMessageBox(WallpaperNotShownMessage(target, result.asked), MessageBoxIcon::Warning);
 }
 
 } // namespace
+
+std::string WallpaperNotShownMessage(const std::string& file, const std::vector<std::string>& asked)
+{
+    std::string text
+        = "The picture was saved as " + file + ", but the desktop did not take it as its wallpaper";
+    if (asked.empty())
+        return text + " (it named no backdrop to set).";
+    text += " (tried: ";
+    for (size_t i = 0; i < asked.size(); ++i)
+        text += (i ? ", " : "") + asked[i];
+    return text + ").";
+}
 
 std::string WallpaperFileName()
 {

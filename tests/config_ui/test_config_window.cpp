@@ -280,15 +280,20 @@ TEST_F(ConfigWindowTest, WallpaperAsksFirstAndWritesBesideTheProgramFile)
     EXPECT_EQ(written.Width(), 64);
     EXPECT_EQ(written.Height(), 48);
     EXPECT_EQ(written.At(10, 10), kColours[2]);
-    EXPECT_EQ(boxes.Shown().size(), 2u);
+    // No desktop program to take it: said so, not passed over in silence.
+    ASSERT_EQ(boxes.Shown().size(), 3u);
+    EXPECT_EQ(boxes.Shown()[2].text,
+        "The picture was saved as " + bmp
+            + ", but the desktop did not take it as its wallpaper (tried: feh).");
+    EXPECT_EQ(boxes.Shown()[2].icon, MessageBoxIcon::Warning);
 
     // A picture that cannot be loaded: its message, the wallpaper file unchanged.
     std::filesystem::remove(bmp);
     std::ofstream(f.project.FileList.Files[2]) << "broken";
     Click(*w, "lblWallpaper");
-    ASSERT_EQ(boxes.Shown().size(), 4u);
-    EXPECT_EQ(boxes.Shown()[3].icon, MessageBoxIcon::Error);
-    EXPECT_NE(boxes.Shown()[3].text.find("picture2.bmp"), std::string::npos);
+    ASSERT_EQ(boxes.Shown().size(), 5u);
+    EXPECT_EQ(boxes.Shown()[4].icon, MessageBoxIcon::Error);
+    EXPECT_NE(boxes.Shown()[4].text.find("picture2.bmp"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(bmp));
     ::setenv("PATH", path.c_str(), 1);
 }
