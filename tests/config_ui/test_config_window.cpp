@@ -298,6 +298,23 @@ TEST_F(ConfigWindowTest, WallpaperAsksFirstAndWritesBesideTheProgramFile)
     ::setenv("PATH", path.c_str(), 1);
 }
 
+TEST_F(ConfigWindowTest, AContainerThatCannotBeReadIsNamedAndNoWallpaperIsWritten)
+{
+    const std::string broken = f.folder.File("broken.qlp");
+    std::ofstream(broken) << "QL060697 but nothing after the magic";
+    f.project.FileList.Files[3] = broken;
+    const auto w = Shown();
+    SelectPicture(*w, 3);
+    boxes.Clear();
+    boxes.SetAnswer(MessageBoxResult::Yes);
+    Click(*w, "lblWallpaper");
+    // The question, then the one message.
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown().back().text, "File: " + broken + "\r\nThe picture container could not be read.");
+    EXPECT_EQ(boxes.Shown().back().icon, MessageBoxIcon::Error);
+    EXPECT_FALSE(std::filesystem::exists(f.ProgramFile() + ".bmp"));
+}
+
 TEST_F(ConfigWindowTest, WallpaperWithoutPicturesOnlyAsks)
 {
     f.project.FileList.Files.clear();
