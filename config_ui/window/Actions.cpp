@@ -34,9 +34,10 @@ const std::string* CurrentPicture(const ActionWindow& window, const TQLCProject&
 void OpenUrl(const std::string& param1)
 {
     const std::string address = Cp1252ToUtf8(param1);
-    if (const std::optional<std::string> accepted = WebAddressToOpen(address))
-        OpenWebAddress(*accepted); // what the desktop does with it is its own business
-    else
+    if (const std::optional<std::string> accepted = WebAddressToOpen(address)) {
+        if (!OpenWebAddress(*accepted))
+            ShowMessageBox(UnopenedAddressMessage(address), MessageBoxIcon::Warning);
+    } else
         ShowMessageBox(RefusedAddressMessage(address), MessageBoxIcon::Warning);
 }
 
