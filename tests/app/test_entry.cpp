@@ -2,6 +2,7 @@
 // program on screensaver files, checking that nothing is left behind.
 #include "app/QLCSaver.h"
 #include "app/TestProcess.h"
+#include "package/ContainerWriter.h"
 #include "package/PackageReader.h"
 #include "package/PackageWriter.h"
 
@@ -284,6 +285,28 @@ TEST_F(SaverRun, ExtractWritesExactlyWhatWasPacked)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(ReadFile(out + "/one.jpg"), "picture one");
     EXPECT_TRUE(m_folder.TmpEmpty());
+}
+
+// The tools that only read a package or a container start no toolkit: with
+// a platform that does not exist and a display that does not answer they
+// still run, and without XDG_RUNTIME_DIR nothing lands in $TMPDIR.
+TEST_F(SaverRun, ReadOnlyToolsStartNoToolkit)
+{
+    const std::string container = m_folder.Path() + "/one.qlp";
+    SaveContainer(MakeContainer("One", Bitmap(16, 12, RGB(0, 90, 200)), Bitmap(16, 12, 0), 8), container);
+    const std::map<std::string, std::string> env = { { "XDG_RUNTIME_DIR", "" },
+        { "QT_QPA_PLATFORM", "no-such-platform" }, { "DISPLAY", ":55" }, { "WAYLAND_DISPLAY", "" } };
+    const std::vector<std::vector<std::string>> runs = {
+        { m_saver, "--dump" },
+        { m_exe, "--package", m_saver, "--extract", m_folder.Path() + "/out" },
+        { m_exe, "--dump-container", container, "--out", m_folder.Path() + "/pictures" },
+    };
+    for (const auto& args : runs) {
+        const ProcessResult r = m_folder.Run(args, env);
+        EXPECT_EQ(r.exitCode, 0) << args[1] << ": " << r.err;
+        EXPECT_EQ(r.err, "") << args[1];
+        EXPECT_TRUE(m_folder.TmpEmpty()) << args[1];
+    }
 }
 
 TEST_F(SaverRun, MalformedPackagesLeaveNothingBehind)
