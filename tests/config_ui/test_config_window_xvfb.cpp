@@ -319,6 +319,36 @@ int RunMain(const std::string& shots)
     return s.faults.empty() ? 0 : 1;
 }
 
+// The slideshow's window: it covers the whole screen.
+QWindow* Slideshow()
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->isVisible() && w->isExposed() && w->size() == screen)
+            return w;
+    return nullptr;
+}
+
+// A click in the middle of the screen, which ends a slideshow.
+void ClickMiddle()
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    ClickAt(QPoint(screen.width() / 2, screen.height() / 2));
+}
+
+// Runs the script over the main window until the window closes; the faults
+// (tag in front) go to standard error. True when the script ended cleanly.
+bool ShowMainWindow(ConfigFixture& f, Script& s, const std::string& tag = "")
+{
+    s.Start();
+    ShowDescribedWindow(f.forms, f.project, "MainWindow");
+    if (!s.Finished())
+        s.faults.push_back("the window closed before the script ended");
+    for (const auto& fault : s.faults)
+        std::fprintf(stderr, "FAULT %s%s\n", tag.c_str(), fault.c_str());
+    return s.faults.empty();
+}
+
 // "Preview selected file": the picture full screen, a click ends it, the
 // window is back.
 int RunSinglePicture()
@@ -329,14 +359,6 @@ int RunSinglePicture()
     ScopedMessageBoxService useBoxes(boxes);
     Script s;
     QWidget* main = nullptr;
-    // The slideshow's window covers the whole screen.
-    auto slideshow = [&]() -> QWindow* {
-        const QSize screen = QGuiApplication::primaryScreen()->size();
-        for (QWindow* w : QGuiApplication::topLevelWindows())
-            if (w->isVisible() && w->isExposed() && w->size() == screen)
-                return w;
-        return nullptr;
-    };
     auto since = std::make_shared<std::chrono::steady_clock::time_point>();
     s.steps = {
         { "main window shown",
@@ -348,26 +370,19 @@ int RunSinglePicture()
                 SelectPicture(*Window(0), 2);
                 ClickControl(main, "lblShow");
             } },
-        { "picture full screen", [&] { return slideshow() != nullptr; },
+        { "picture full screen", [&] { return Slideshow() != nullptr; },
             [&] {
                 *since = std::chrono::steady_clock::now();
-                const QSize screen = QGuiApplication::primaryScreen()->size();
-                ClickAt(QPoint(screen.width() / 2, screen.height() / 2));
+                ClickMiddle();
             } },
-        { "back to the window", [&] { return !slideshow() && Exposed(main); },
+        { "back to the window", [&] { return !Slideshow() && Exposed(main); },
             [&] {
                 s.Check(Window(0)->CurrentIndex == 2, "index");
                 s.Check(boxes.Shown().empty(), "a message");
                 main->close();
             } },
     };
-    s.Start();
-    ShowDescribedWindow(f.forms, f.project, "MainWindow");
-    if (!s.Finished())
-        s.faults.push_back("the window closed before the script ended");
-    for (const auto& fault : s.faults)
-        std::fprintf(stderr, "FAULT %s\n", fault.c_str());
-    return s.faults.empty() ? 0 : 1;
+    return ShowMainWindow(f, s) ? 0 : 1;
 }
 
 // The favourites and "Show picture", as a new user went: the first picture
@@ -393,20 +408,10 @@ int RunFavourites()
         { "picture 0 unticked", [&] { return !Window(0)->FindComponent("Grid")->Thumbnail()->Checked(0); },
             [&] { ClickControl(main, "lblClose"); } },
     };
-    first.Start();
-    ShowDescribedWindow(f.forms, f.project, "MainWindow");
-    if (!first.Finished())
-        first.faults.push_back("the window closed before the script ended");
+    const bool firstClean = ShowMainWindow(f, first, "first: ");
 
-    // The slideshow's window covers the whole screen; its middle shows the
-    // picture stretched over it.
-    auto slideshow = [&]() -> QWindow* {
-        const QSize screen = QGuiApplication::primaryScreen()->size();
-        for (QWindow* w : QGuiApplication::topLevelWindows())
-            if (w->isVisible() && w->isExposed() && w->size() == screen)
-                return w;
-        return nullptr;
-    };
+    // The middle of the screen, where the slideshow shows the picture
+    // stretched over it.
     auto middle = [] {
         const QSize screen = QGuiApplication::primaryScreen()->size();
         const QImage shot = QGuiApplication::primaryScreen()
@@ -446,30 +451,22 @@ int RunFavourites()
             } },
         { "picture 3 selected", [&] { return Window(0)->CurrentIndex == 3; },
             [&] { ClickControl(main, "lblShow"); } },
-        { "picture 3 full screen", [&] { return slideshow() && middle() == kColours[3]; },
+        { "picture 3 full screen", [&] { return Slideshow() && middle() == kColours[3]; },
             [&] {
                 s.Check(boxes.Shown().empty(),
                     "a message: " + (boxes.Shown().empty() ? "" : boxes.Shown()[0].text));
-                const QSize screen = QGuiApplication::primaryScreen()->size();
-                ClickAt(QPoint(screen.width() / 2, screen.height() / 2));
+                ClickMiddle();
             } },
-        { "back to the window", [&] { return !slideshow() && Exposed(main); },
+        { "back to the window", [&] { return !Slideshow() && Exposed(main); },
             [&] {
                 s.Check(Window(0)->CurrentIndex == 3, "index");
                 main->close();
             } },
     };
-    s.Start();
-    ShowDescribedWindow(f.forms, f.project, "MainWindow");
-    if (!s.Finished())
-        s.faults.push_back("the window closed before the script ended");
-    for (const auto& fault : first.faults)
-        std::fprintf(stderr, "FAULT first: %s\n", fault.c_str());
-    for (const auto& fault : s.faults)
-        std::fprintf(stderr, "FAULT %s\n", fault.c_str());
+    const bool clean = ShowMainWindow(f, s);
     for (const auto& box : boxes.Shown())
         std::fprintf(stderr, "BOX %s\n", box.text.c_str());
-    return first.faults.empty() && s.faults.empty() ? 0 : 1;
+    return firstClean && clean ? 0 : 1;
 }
 
 // ---- the parent's side ----
