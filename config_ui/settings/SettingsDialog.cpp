@@ -195,6 +195,13 @@ public:
     {
         setStyle(new TrackBarStyle(this));
     }
+    // Where the thumb is, in the track bar's coordinates.
+    QRect Thumb() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -204,7 +211,7 @@ protected:
         initStyleOption(&option);
         option.subControls = QStyle::SC_SliderGroove;
         style()->drawComplexControl(QStyle::CC_Slider, &option, &p, this);
-        const QRect t = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+        const QRect t = Thumb();
         const QPalette& pal = palette();
         p.fillRect(t, pal.button());
         p.setPen(hasFocus() ? pal.color(QPalette::Highlight) : pal.color(QPalette::Shadow));
@@ -233,7 +240,7 @@ struct TfmSettingWindow::Widgets {
     QTabWidget* pages = nullptr;
     QTableWidget* music = nullptr;
     UpDown* upDown = nullptr;
-    QSlider* speed = nullptr;
+    TrackBar* speed = nullptr;
     // The values PutValues showed: what "OK" keeps where a list shows no
     // choice, and the duration shown even where it lies outside the range.
     std::optional<TUserSettings> putValues;
@@ -692,18 +699,7 @@ void TfmSettingWindow::SetPosition(const std::string& name, int position)
 
 Rect TfmSettingWindow::SpeedThumb() const
 {
-    QStyleOptionSlider option;
-    option.initFrom(m_w->speed);
-    option.orientation = m_w->speed->orientation();
-    option.minimum = m_w->speed->minimum();
-    option.maximum = m_w->speed->maximum();
-    option.sliderPosition = m_w->speed->sliderPosition();
-    option.sliderValue = m_w->speed->value();
-    option.tickPosition = m_w->speed->tickPosition();
-    option.upsideDown = false;
-    option.subControls = QStyle::SC_All;
-    const QRect r = m_w->speed->style()->subControlRect(
-        QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, m_w->speed);
+    const QRect r = m_w->speed->Thumb();
     return Rect { r.left(), r.top(), r.left() + r.width(), r.top() + r.height() };
 }
 
