@@ -68,7 +68,8 @@ TUserSettings TUserSettingsFile::Read(const TUserSettings& defaults) const
     u.DirectXQuality = m_ini.ReadInteger(kSetting, "DirectXQuality", defaults.DirectXQuality);
     u.CustomMusic = m_ini.ReadBool(kSetting, "CustomMusic", defaults.CustomMusic);
     u.ShuffleMusic = m_ini.ReadBool(kSetting, "ShuffleMusic", defaults.ShuffleMusic);
-    u.MusicList = m_ini.ReadSection("MusicList");
+    // Music paths are file names, which differ by case here.
+    u.MusicList = m_ini.ReadSectionExactKeys("MusicList");
     return u;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/Text.h"
 
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace qlc {
@@ -126,11 +127,14 @@ void TUserSettingsStore::WriteUserSettings(const TUserSettings& u) const
         ini.WriteBool(kSetting, "CustomMusic", u.CustomMusic);
         ini.WriteBool(kSetting, "ShuffleMusic", u.ShuffleMusic);
         ini.EraseSection(kMusicList);
+        // File names here tell case apart: two paths differing only in case
+        // are two files and keep two lines; a path listed twice keeps one.
+        std::vector<std::string> keys;
+        std::unordered_set<std::string_view> listed;
         for (const auto& path : u.MusicList)
-            // Keys ignore case: of two paths differing only in case the
-            // first one added stays, as it was spelled.
-            if (StorableAsKey(path) && !ini.ValueExists(kMusicList, path))
-                ini.WriteString(kMusicList, path, "");
+            if (StorableAsKey(path) && listed.insert(path).second)
+                keys.push_back(path);
+        ini.AppendKeys(kMusicList, keys);
     });
 }
 

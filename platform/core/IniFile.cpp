@@ -4,6 +4,8 @@
 #include "platform/core/Text.h"
 
 #include <cstdint>
+#include <iterator>
+#include <unordered_set>
 
 namespace qlc {
 namespace {
@@ -244,6 +246,20 @@ std::vector<std::string> IniFile::ReadSection(std::string_view section) const
     return keys;
 }
 
+std::vector<std::string> IniFile::ReadSectionExactKeys(std::string_view section) const
+{
+    std::vector<std::string> keys;
+    const SectionIndex* s = FindSectionIndex(section);
+    if (!s)
+        return keys;
+    std::unordered_set<std::string> seen;
+    for (size_t line = s->header + 1; line < s->end; ++line)
+        if (auto kv = ParseKeyLine(m_lines[line].text))
+            if (seen.insert(kv->key).second)
+                keys.push_back(std::move(kv->key));
+    return keys;
+}
+
 std::vector<std::string> IniFile::ReadSections() const
 {
     std::vector<std::string> names;
@@ -291,6 +307,33 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, int32
 void IniFile::WriteBool(std::string_view section, std::string_view key, bool value)
 {
     WriteString(section, key, value ? "1" : "0");
+}
+
+void IniFile::AppendKeys(std::string_view section, const std::vector<std::string>& keys)
+{
+    if (keys.empty())
+        return;
+    std::vector<Line> lines;
+    lines.reserve(keys.size() + 1);
+    size_t insertAt = m_lines.size();
+    if (const auto header = FindSection(section)) {
+        // After the last entry (any non-blank line) of the section.
+        insertAt = *header + 1;
+        const size_t end = SectionEnd(*header);
+        for (size_t i = *header + 1; i < end; ++i)
+            if (!Trim(m_lines[i].text).empty())
+                insertAt = i + 1;
+    } else {
+        lines.push_back({ "[" + Trim(section) + "]", "\r\n" });
+    }
+    if (insertAt > 0 && m_lines[insertAt - 1].eol.empty())
+        m_lines[insertAt - 1].eol = "\r\n";
+    for (const auto& key : keys)
+        lines.push_back({ Trim(key) + "=", "\r\n" });
+    m_lines.insert(m_lines.begin() + static_cast<ptrdiff_t>(insertAt), std::make_move_iterator(lines.begin()),
+        std::make_move_iterator(lines.end()));
+    BuildIndex();
+    Save();
 }
 
 void IniFile::DeleteKey(std::string_view section, std::string_view key)

@@ -44,12 +44,20 @@ public:
     bool ValueExists(std::string_view section, std::string_view key) const;
     // Keys of the section in file order (first of duplicates only).
     std::vector<std::string> ReadSection(std::string_view section) const;
+    // The same, but keys that differ only in case count as different keys
+    // (the first line of each exact spelling): for sections whose keys are
+    // file paths, which this platform's file names tell apart by case.
+    std::vector<std::string> ReadSectionExactKeys(std::string_view section) const;
     std::vector<std::string> ReadSections() const;
 
     // Writers save the file at once; they throw IniWriteError when it cannot be saved.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int32_t value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
+    // Adds one "key=" line per key, in order, after the last entry of the
+    // section (a new section at the end when there is none; nothing for no
+    // keys), without looking for keys already there in any case.
+    void AppendKeys(std::string_view section, const std::vector<std::string>& keys);
     void DeleteKey(std::string_view section, std::string_view key);
     void EraseSection(std::string_view section);
 

@@ -254,18 +254,31 @@ TEST(UserSettings, WriteThenReadBackEveryValue)
     EXPECT_EQ(index, 4);
 }
 
-TEST(UserSettings, MusicPathsDifferingInCaseAreOneEntry)
+TEST(UserSettings, MusicPathsDifferingInCaseAreTwoFilesAPathListedTwiceIsOne)
 {
     TempFolder dir("usersettings");
     TQLCProject project;
     const TUserSettingsStore store(dir.File("m.ini"), true);
     TUserSettings u;
     store.ReadUserSettings(project, u);
-    u.MusicList = { "/music/Song.mp3", "/music/a.ogg", "/music/Song.mp3", "/MUSIC/SONG.MP3" };
+    u.CustomMusic = true;
+    u.ShuffleMusic = false;
+    u.MusicList
+        = { "/music/Song.mp3", "/music/a.ogg", "/music/Song.mp3", "/MUSIC/SONG.MP3", "/music/song.mp3" };
     store.WriteUserSettings(u);
+    const std::vector<std::string> expected { "/music/Song.mp3", "/music/a.ogg", "/MUSIC/SONG.MP3",
+        "/music/song.mp3" };
     TUserSettings back;
     store.ReadUserSettings(project, back);
-    EXPECT_EQ(back.MusicList, (std::vector<std::string> { "/music/Song.mp3", "/music/a.ogg" }));
+    EXPECT_EQ(back.MusicList, expected);
+    // Written again unchanged, the list stays as it is.
+    store.WriteUserSettings(back);
+    store.ReadUserSettings(project, back);
+    EXPECT_EQ(back.MusicList, expected);
+    // The slideshow plays all four files.
+    TQLCProject saver;
+    ApplyUserSettingsFile(saver, store.FileName());
+    EXPECT_EQ(saver.Setting.MusicFile, "/music/Song.mp3;/music/a.ogg;/MUSIC/SONG.MP3;/music/song.mp3");
 }
 
 TEST(UserSettings, MusicPathsThatCannotBeKeysAreLeftOut)

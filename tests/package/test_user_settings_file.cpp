@@ -225,7 +225,7 @@ TEST(UserSettings, EveryMissingKeyTakesTheCallersDefault)
         const TUserSettingsFile full(WriteIni(dir,
             "[Setting]\nImageSize=0\nImageMode=3\nSpeed=20\nSound=0\nMusic=1\nTransition=0\nDuration=12\n"
             "DirectX=1\nDirectXQuality=2\nCustomMusic=0\nShuffleMusic=1\nDuration=99\n"
-            "[MusicList]\n/m/b.mp3=\n/m/a.ogg=\n/M/B.MP3=\n[Files]\n2=\n5=\n"));
+            "[MusicList]\n/m/b.mp3=\n/m/a.ogg=\n/M/B.MP3=\n/m/b.mp3=x\n[Files]\n2=\n5=\n"));
         TUserSettings expected;
         expected.ImageSize = 0;
         expected.ImageMode = 3;
@@ -238,8 +238,9 @@ TEST(UserSettings, EveryMissingKeyTakesTheCallersDefault)
         expected.DirectXQuality = 2;
         expected.CustomMusic = false;
         expected.ShuffleMusic = true;
-        // Keys ignore case: a path differing only in case is one entry.
-        expected.MusicList = { "/m/b.mp3", "/m/a.ogg" };
+        // Music paths are file names: differing only in case they are two
+        // files; the same path twice is one.
+        expected.MusicList = { "/m/b.mp3", "/m/a.ogg", "/M/B.MP3" };
         EXPECT_EQ(full.Read(defaults), expected);
         EXPECT_EQ(full.UncheckedPictureKeys(), (std::vector<std::string> { "2", "5" }));
     }

@@ -170,3 +170,33 @@ TEST(IniFile, SectionTextHoldsThatSectionAlone)
 }
 
 } // namespace qlc
+
+// Keys that name files: differing in case they are different keys; added
+// together after the section's last entry, read back in file order.
+TEST(IniFile, ExactKeysAreAddedAndReadWithTheirCase)
+{
+    TempDir dir;
+    const std::string path = (dir.path / "u.ini").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "[MusicList]\n/m/a.mp3=\n; a note\n/M/A.MP3=\n/m/a.mp3=again\n\n[Files]\n2=";
+    }
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadSectionExactKeys("musiclist"), (std::vector<std::string> { "/m/a.mp3", "/M/A.MP3" }));
+    EXPECT_EQ(ini.ReadSection("MusicList"), std::vector<std::string> { "/m/a.mp3" });
+
+    ini.AppendKeys("MUSICLIST", { "/m/A.mp3", "/m/b.mp3" });
+    ini.AppendKeys("Files", { "5" }); // after a last line without a line end
+    ini.AppendKeys("New", { "/x" });
+    ini.AppendKeys("Empty", {});
+    EXPECT_EQ(ReadAll(path),
+        "[MusicList]\n/m/a.mp3=\n; a note\n/M/A.MP3=\n/m/a.mp3=again\n/m/A.mp3=\r\n/m/b.mp3=\r\n\n"
+        "[Files]\n2=\r\n5=\r\n[New]\r\n/x=\r\n");
+    const IniFile again(path);
+    EXPECT_EQ(again.ReadSectionExactKeys("MusicList"),
+        (std::vector<std::string> { "/m/a.mp3", "/M/A.MP3", "/m/A.mp3", "/m/b.mp3" }));
+    EXPECT_EQ(again.ReadSection("Files"), (std::vector<std::string> { "2", "5" }));
+    EXPECT_EQ(again.ReadSectionExactKeys("New"), std::vector<std::string> { "/x" });
+    EXPECT_FALSE(again.SectionExists("Empty"));
+    EXPECT_TRUE(again.ReadSectionExactKeys("Missing").empty());
+}
