@@ -54,13 +54,7 @@ int PictureIndexOfKey(std::string_view key)
 // file with the result in one step.
 template <typename Change> void RewriteFile(const std::string& path, Change&& change)
 {
-    IniFile text = IniFile::FromText(IniFile(path).Text());
-    change(text);
-    try {
-        WriteFileAtomically(path, text.Text());
-    } catch (const FileError& e) {
-        throw IniWriteError(e.what());
-    }
+    RewriteUserSettingsFile(path, change);
 }
 
 } // namespace
