@@ -480,3 +480,25 @@ TEST(UserSettings, AWriteThatCannotBeSavedThrowsAndLeavesTheFileAsItWas)
     EXPECT_EQ(ReadText(ini), "[Setting]\r\nIndex=1\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
+
+// Closing the window with the settings file a link to a file the user can
+// read: the link is replaced by a settings file of its own; the target's
+// content is neither read back into the dialog nor copied beside the saver.
+TEST(UserSettings, ALinkInPlaceOfTheFileIsReplacedAndItsTargetNeverCopied)
+{
+    TempFolder dir("usersettings");
+    const std::string secret = dir.File("id_rsa");
+    WriteText(secret, "[Setting]\r\nDuration=99\r\n-----BEGIN KEY-----\r\n");
+    const std::string ini = dir.File("saver.ini");
+    std::filesystem::create_symlink(secret, ini);
+    TQLCProject project;
+    MakeDistinctProject(project);
+    const TUserSettingsStore store(ini, true);
+    TUserSettings read;
+    ASSERT_TRUE(store.ReadUserSettings(project, read));
+    EXPECT_EQ(read.Duration, 77) << "the target's values are not read";
+    store.WriteSelectedIndex(3);
+    EXPECT_FALSE(std::filesystem::is_symlink(ini));
+    EXPECT_EQ(ReadText(ini), "[Setting]\r\nIndex=3\r\n");
+    EXPECT_EQ(ReadText(secret), "[Setting]\r\nDuration=99\r\n-----BEGIN KEY-----\r\n");
+}
