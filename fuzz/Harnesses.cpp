@@ -11,6 +11,7 @@ constexpr std::array kHarnesses {
     Harness { "package", RunPackage },
     Harness { "settings", RunSettings },
     Harness { "container", RunContainer },
+    Harness { "container_play", RunContainerPlay },
     Harness { "sprites", RunSprites },
     Harness { "picture_jpeg", RunPictureJpeg },
     Harness { "picture_bmp", RunPictureBmp },

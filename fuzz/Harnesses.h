@@ -48,6 +48,7 @@ void PrepareProcess();
 void RunPackage(Input data);
 void RunSettings(Input data);
 void RunContainer(Input data);
+void RunContainerPlay(Input data);
 void RunSprites(Input data);
 void RunPictureJpeg(Input data);
 void RunPictureBmp(Input data);
