@@ -5,7 +5,7 @@
 #include "app/Signals.h"
 #include "app/SlideshowMode.h"
 #include "app/ToolCommands.h"
-#include "config_ui/UIDescription.h"
+#include "config_ui/forms/UIDescription.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/Files.h"

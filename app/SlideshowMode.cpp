@@ -2,7 +2,7 @@
 
 #include "app/QLCSaver.h"
 #include "app/Signals.h"
-#include "display/SlideshowWindow.h"
+#include "display/slideshow/SlideshowRuns.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"

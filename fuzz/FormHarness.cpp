@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "config_ui/FormText.h"
-#include "config_ui/WindowReader.h"
+#include "config_ui/forms/FormText.h"
+#include "config_ui/window/WindowReader.h"
 #include "fuzz/Harnesses.h"
 
 namespace qlc::fuzz {

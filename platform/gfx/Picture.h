@@ -7,6 +7,10 @@
 // Every failure raises PictureError naming the file (or the data's source)
 // and the reason. Pictures larger than MaxPictureDimension in either
 // direction are refused before any pixel memory is allocated.
+//
+// Each format has a file of its own (PictureJpeg.cpp, PictureBmp.cpp,
+// PictureGif.cpp, PicturePng.cpp); the decode budget below, decoding by
+// format and the loaders are shared (Picture.cpp).
 #include <cstddef>
 #include <cstdint>
 #include <span>

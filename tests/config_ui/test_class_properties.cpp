@@ -3,7 +3,7 @@
 // property and value, then one per class with all its properties at once.
 #include "WindowTestSupport.h"
 
-#include "config_ui/NamedConstants.h"
+#include "config_ui/forms/NamedConstants.h"
 #include "platform/gfx/Picture.h"
 
 #include <gtest/gtest.h>

@@ -2,13 +2,13 @@
 // show handler (current picture, visibility by Tag, grids and previews fed,
 // one component's fault not stopping the rest), picture selection, the
 // close handler and the commands that need no modal window of their own.
-#include "config_ui/Actions.h"
-#include "config_ui/ConfigWindow.h"
-#include "config_ui/DescribedWindow.h"
-#include "config_ui/PicturePreview.h"
-#include "config_ui/ThumbnailGrid.h"
-#include "config_ui/UserSettings.h"
-#include "config_ui/WebAddress.h"
+#include "config_ui/controls/PicturePreview.h"
+#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/settings/UserSettings.h"
+#include "config_ui/window/Actions.h"
+#include "config_ui/window/ConfigWindow.h"
+#include "config_ui/window/DescribedWindow.h"
+#include "config_ui/window/WebAddress.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/MessageBox.h"
 

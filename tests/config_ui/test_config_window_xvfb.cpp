@@ -8,11 +8,11 @@
 // Each scenario runs in a child process (this program started again for the
 // ConfigWindowXvfbChild test) with its own X connection on the xcb platform.
 #include "app/TestProcess.h"
-#include "config_ui/ConfigWindow.h"
-#include "config_ui/DescribedWindow.h"
-#include "config_ui/PicturePreview.h"
-#include "config_ui/ThumbnailGrid.h"
-#include "config_ui/UserSettings.h"
+#include "config_ui/controls/PicturePreview.h"
+#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/settings/UserSettings.h"
+#include "config_ui/window/ConfigWindow.h"
+#include "config_ui/window/DescribedWindow.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"

@@ -3,7 +3,7 @@
 //
 // The expected listings were taken from an independent reader of the same
 // notation; the listing format is FormTreeListing.h.
-#include "config_ui/FormText.h"
+#include "config_ui/forms/FormText.h"
 
 #include "FormTreeListing.h"
 

@@ -1,7 +1,7 @@
 // The settings dialog on the off-screen platform: its controls as designed,
 // values in and out, the handlers, and what reaches the user settings file
 // through "OK", "Cancel" and a duration that is not a number.
-#include "config_ui/SettingsDialog.h"
+#include "config_ui/settings/SettingsDialog.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/MessageBox.h"

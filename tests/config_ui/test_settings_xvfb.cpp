@@ -8,9 +8,9 @@
 // SettingsXvfbChild test) with its own X connection on the xcb platform.
 #include "app/TestProcess.h"
 #include "app/VirtualScreen.h"
-#include "config_ui/SettingsDialog.h"
-#include "config_ui/ThumbnailGrid.h"
-#include "display/Playlist.h"
+#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/settings/SettingsDialog.h"
+#include "display/pictures/Playlist.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/IniFile.h"
 #include "test_picture_files.h"

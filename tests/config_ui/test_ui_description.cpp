@@ -1,7 +1,7 @@
 // Loading the UI description: window texts, action tables and reserved blocks.
-#include "config_ui/UIDescription.h"
+#include "config_ui/forms/UIDescription.h"
 
-#include "config_ui/FormText.h"
+#include "config_ui/forms/FormText.h"
 
 #include <gtest/gtest.h>
 

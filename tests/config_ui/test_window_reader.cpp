@@ -1,15 +1,15 @@
 // Building live windows from window texts: classes, properties, errors,
 // layout and what the window draws.
-#include "config_ui/DescribedWindow.h"
-#include "config_ui/MyBevel.h"
-#include "config_ui/MyButton.h"
-#include "config_ui/MyMemo.h"
-#include "config_ui/MyShape.h"
-#include "config_ui/NamedConstants.h"
-#include "config_ui/PicturePreview.h"
-#include "config_ui/ThumbnailGrid.h"
-#include "config_ui/UIDescription.h"
-#include "config_ui/WindowReader.h"
+#include "config_ui/controls/MyBevel.h"
+#include "config_ui/controls/MyButton.h"
+#include "config_ui/controls/MyMemo.h"
+#include "config_ui/controls/MyShape.h"
+#include "config_ui/controls/PicturePreview.h"
+#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/forms/NamedConstants.h"
+#include "config_ui/forms/UIDescription.h"
+#include "config_ui/window/DescribedWindow.h"
+#include "config_ui/window/WindowReader.h"
 #include "platform/gfx/Picture.h"
 
 #include <QApplication>

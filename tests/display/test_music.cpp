@@ -1,4 +1,4 @@
-#include "display/BackgroundMusic.h"
+#include "display/music/BackgroundMusic.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

@@ -1,4 +1,4 @@
-#include "display/PicturePreparation.h"
+#include "display/pictures/PicturePreparation.h"
 #include "platform/gfx/Bitmap.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "config_ui/Actions.h"
+#include "config_ui/window/Actions.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"
 #include "tools/demo/Demo.h"

@@ -1,0 +1,650 @@
+// The settings dialog in Qt widgets. Every control sits where the dialog's
+// design puts it, in designer pixels (the toolkit scales them on
+// high-density screens); the dialog keeps a fixed client area, so what the
+// design places below it stays out of sight.
+#include "config_ui/settings/SettingsDialog.h"
+
+#include "package/ProjectSettings.h"
+#include "package/SpeedTable.h"
+#include "platform/core/IniFile.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ControlPainting.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QWindow>
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+namespace qlc {
+
+int32_t StrToInt(const std::string& text)
+{
+    if (const auto value = IniFile::ParseInteger(text))
+        return *value;
+    throw EConvertError("'" + text + "' is not a valid integer value");
+}
+
+namespace {
+
+constexpr int kClientWidth = 364;
+constexpr int kClientHeight = 297;
+constexpr int kDurationMin = 10;
+constexpr int kDurationMax = 999;
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// Closing the dialog any other way than with a button counts as "Cancel".
+class SettingDialog final : public QDialog {
+public:
+    std::function<void()> onCancel;
+
+protected:
+    void reject() override
+    {
+        if (onCancel)
+            onCancel();
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        e->ignore();
+        if (onCancel)
+            onCancel();
+    }
+};
+
+class ClickLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> onClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && onClick)
+            onClick();
+        QLabel::mousePressEvent(e);
+    }
+};
+
+// An up-down pair bound to an edit: each step starts from the number the
+// edit shows (kept inside the range), and the new position is shown in it.
+class UpDown final : public QWidget {
+public:
+    UpDown(QWidget* parent, QLineEdit* buddy, int minimum, int maximum)
+        : QWidget(parent)
+        , m_buddy(buddy)
+        , m_min(minimum)
+        , m_max(maximum)
+        , m_position(minimum)
+    {
+        m_up = new QToolButton(this);
+        m_down = new QToolButton(this);
+        m_up->setArrowType(Qt::UpArrow);
+        m_down->setArrowType(Qt::DownArrow);
+        for (QToolButton* b : { m_up, m_down }) {
+            b->setAutoRepeat(true);
+            b->setFocusPolicy(Qt::NoFocus);
+        }
+        connect(m_up, &QToolButton::clicked, this, [this] { Step(1); });
+        connect(m_down, &QToolButton::clicked, this, [this] { Step(-1); });
+    }
+    int Position() const { return m_position; }
+    void SetPosition(int position)
+    {
+        m_position = std::clamp(position, m_min, m_max);
+        m_buddy->setText(QString::number(m_position));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const int half = height() / 2;
+        m_up->setGeometry(0, 0, width(), half);
+        m_down->setGeometry(0, half, width(), height() - half);
+    }
+
+private:
+    void Step(int delta)
+    {
+        if (const auto shown = IniFile::ParseInteger(m_buddy->text().toStdString()))
+            m_position = std::clamp(*shown, m_min, m_max);
+        SetPosition(m_position + delta);
+    }
+
+    QLineEdit* m_buddy;
+    QToolButton* m_up;
+    QToolButton* m_down;
+    int m_min, m_max, m_position;
+};
+
+} // namespace
+
+struct TfmSettingWindow::Widgets {
+    std::unique_ptr<SettingDialog> dialog;
+    std::map<std::string, QWidget*> byName;
+    QTabWidget* pages = nullptr;
+    QTableWidget* music = nullptr;
+    UpDown* upDown = nullptr;
+    QSlider* speed = nullptr;
+
+    template <typename W> W* Add(W* w, const char* name)
+    {
+        w->setObjectName(name);
+        byName[name] = w;
+        return w;
+    }
+    QWidget* Find(const std::string& name) const
+    {
+        const auto it = byName.find(name);
+        if (it == byName.end())
+            throw std::invalid_argument("no control named " + name);
+        return it->second;
+    }
+    template <typename W> W* As(const std::string& name) const
+    {
+        W* w = dynamic_cast<W*>(Find(name));
+        if (!w)
+            throw std::invalid_argument(name + " is not that kind of control");
+        return w;
+    }
+};
+
+TfmSettingWindow::TfmSettingWindow(const TfmQLFormParent* owner)
+    : m_w(std::make_unique<Widgets>())
+{
+    Widgets& w = *m_w;
+    w.dialog = std::make_unique<SettingDialog>();
+    SettingDialog* d = w.dialog.get();
+    w.Add(d, "fmSettingWindow");
+    d->onCancel = [this] { Button2Click(); };
+    d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint);
+    d->setWindowTitle("Settings");
+    d->setFont(MakeFont("Tahoma", -11, {}));
+    d->setFixedSize(kClientWidth, kClientHeight);
+    if (owner)
+        if (QWidget* active = QApplication::activeWindow()) {
+            d->winId();
+            if (d->windowHandle() && active->windowHandle())
+                d->windowHandle()->setTransientParent(active->windowHandle());
+        }
+
+    auto place = [](QWidget* c, int left, int top, int width, int height) {
+        c->setGeometry(left, top, width, height);
+    };
+    auto label = [&](QWidget* parent, const char* name, const char* text, int left, int top) {
+        auto* l = w.Add(new QLabel(text, parent), name);
+        l->move(left, top);
+        l->adjustSize();
+        return l;
+    };
+    auto check
+        = [&](QWidget* parent, const char* name, const char* text, int left, int top, int width, bool hand) {
+              auto* c = w.Add(new QCheckBox(text, parent), name);
+              place(c, left, top, width, 17);
+              if (hand)
+                  c->setCursor(Qt::PointingHandCursor);
+              return c;
+          };
+    auto combo = [&](QWidget* parent, const char* name, int left, int top,
+                     std::initializer_list<const char*> items) {
+        auto* c = w.Add(new QComboBox(parent), name);
+        for (const char* item : items)
+            c->addItem(item);
+        place(c, left, top, 154, 21);
+        return c;
+    };
+
+    auto* ok = w.Add(new QPushButton("OK", d), "Button1");
+    place(ok, 198, 264, 75, 25);
+    auto* cancel = w.Add(new QPushButton("Cancel", d), "Button2");
+    place(cancel, 278, 264, 75, 25);
+    QObject::connect(ok, &QPushButton::clicked, d, [this] { Button1Click(); });
+    QObject::connect(cancel, &QPushButton::clicked, d, [this] { Button2Click(); });
+
+    w.pages = w.Add(new QTabWidget(d), "PageControl1");
+    place(w.pages, 8, 8, 345, 249);
+    auto* page1 = w.Add(new QWidget, "TabSheet1");
+    auto* page2 = w.Add(new QWidget, "TabSheet2");
+    w.pages->addTab(page1, "Display Mode");
+    w.pages->addTab(page2, "Background Music");
+    w.pages->setCurrentIndex(0);
+
+    // "Display Mode"
+    check(page1, "cbMusic", "Enable Music", 29, 14, 93, true);
+    check(page1, "cbSound", "Enable Sound Effects", 142, 14, 195, true);
+    check(page1, "cbDirectX", "Use DirectX (Faster Animation)", 29, 40, 171, false);
+    // The design leaves "Enable Transition" below the client area, where no
+    // one can reach it; it sits here, beside the DirectX box.
+    check(page1, "cbTransition", "Enable Transition", 210, 40, 120, true);
+    label(page1, "lblImgQuality", "Direct X Quality", 29, 69);
+    combo(page1, "cbImageQuality", 141, 67, { "Highest (Slower)", "Normal ", "Low (Faster)" });
+    label(page1, "Label5", "Image Size", 29, 101);
+    combo(page1, "cbImageSize", 141, 97, { "Original Size", "Stretch-Full", "Stretch-Proportional" });
+    label(page1, "Label6", "Show Image", 30, 132);
+    combo(page1, "cbShowImageMode", 141, 127,
+        { "All images - Random", "All images - Sequential", "User's favorite (checked images) - Random",
+            "Single - Selected Image" });
+    label(page1, "lblDuration", "Image Duration", 30, 160);
+    auto* duration = w.Add(new QLineEdit(page1), "txtDuration");
+    duration->setMaxLength(3);
+    place(duration, 140, 157, 27, 21);
+    w.upDown = w.Add(new UpDown(page1, duration, kDurationMin, kDurationMax), "UpDown1");
+    place(w.upDown, 167, 157, 16, 21);
+    label(page1, "lblSec", "seconds", 196, 160);
+    label(page1, "Label8", "Animation Speed", 30, 190);
+    w.speed = w.Add(new QSlider(Qt::Horizontal, page1), "tbSpeed");
+    w.speed->setRange(0, MaxSpeedIndex);
+    w.speed->setTickPosition(QSlider::NoTicks);
+    w.speed->setPageStep(3);
+    w.speed->setCursor(Qt::PointingHandCursor);
+    place(w.speed, 136, 189, 162, 20);
+
+    // "Background Music"
+    check(page2, "cbCustomMusic", "Use Custom Music", 7, 7, 114, true);
+    check(page2, "cbShuffleMusic", "Shuffle Playlist", 137, 7, 97, false);
+    w.music = w.Add(new QTableWidget(0, 1, page2), "lstMusic");
+    w.music->setHorizontalHeaderLabels({ "File" });
+    w.music->horizontalHeader()->setStretchLastSection(true);
+    w.music->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    w.music->horizontalHeader()->setSectionsClickable(false);
+    w.music->verticalHeader()->setVisible(false);
+    w.music->verticalHeader()->setDefaultSectionSize(17);
+    w.music->setShowGrid(true);
+    w.music->setSelectionBehavior(QAbstractItemView::SelectRows);
+    w.music->setSelectionMode(QAbstractItemView::SingleSelection);
+    w.music->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    w.music->setWordWrap(false);
+    w.music->setTextElideMode(Qt::ElideMiddle);
+    place(w.music, 7, 32, 324, 157);
+    auto* add = w.Add(new QPushButton("Add", page2), "Button3");
+    place(add, 8, 195, 38, 21);
+    auto* remove = w.Add(new QPushButton("Remove", page2), "Button4");
+    place(remove, 50, 195, 49, 21);
+    QObject::connect(add, &QPushButton::clicked, d, [this] { Button3Click(); });
+    QObject::connect(remove, &QPushButton::clicked, d, [this] { Button4Click(); });
+
+    // "Play Mode", as designed: below the client area, out of sight.
+    auto* group = w.Add(new QGroupBox("Play Mode", d), "GroupBox1");
+    place(group, 13, 334, 297, 114);
+    auto* reset = w.Add(new ClickLabel("Reset", group), "Label3");
+    {
+        FontStyle underline;
+        underline.underline = true;
+        reset->setFont(MakeFont("MS Sans Serif", -11, underline));
+        QPalette p = reset->palette();
+        p.setColor(QPalette::WindowText, Qt::blue);
+        reset->setPalette(p);
+        reset->setCursor(Qt::PointingHandCursor);
+        reset->move(237, 81);
+        reset->adjustSize();
+        reset->onClick = [this] { Label3Click(); };
+    }
+
+    ChooseMusicFile = [this] {
+        const QString file = QFileDialog::getOpenFileName(
+            m_w->dialog.get(), QString(), QString(), QString::fromLatin1(MusicFileFilter));
+        return file.toStdString();
+    };
+}
+
+TfmSettingWindow::~TfmSettingWindow() = default;
+
+void TfmSettingWindow::PutValues(const TUserSettings& u)
+{
+    SetItemIndex("cbImageSize", u.ImageSize);
+    SetItemIndex("cbShowImageMode", u.ImageMode);
+    SetPosition("tbSpeed", u.SpeedIndex);
+    SetChecked("cbSound", u.Sound);
+    SetChecked("cbMusic", u.Music);
+    SetChecked("cbTransition", u.Transition);
+    SetChecked("cbDirectX", u.DirectX);
+    SetItemIndex("cbImageQuality", u.DirectXQuality);
+    SetPosition("UpDown1", u.Duration);
+    SetChecked("cbCustomMusic", u.CustomMusic);
+    SetChecked("cbShuffleMusic", u.ShuffleMusic);
+    MusicList = u.MusicList;
+}
+
+TUserSettings TfmSettingWindow::CollectValues() const
+{
+    TUserSettings u;
+    u.ImageSize = ItemIndex("cbImageSize");
+    u.ImageMode = ItemIndex("cbShowImageMode");
+    u.SpeedIndex = Position("tbSpeed");
+    u.Duration = StrToInt(Caption("txtDuration"));
+    u.DirectXQuality = ItemIndex("cbImageQuality");
+    u.Sound = Checked("cbSound");
+    u.Music = Checked("cbMusic");
+    u.Transition = Checked("cbTransition");
+    u.DirectX = Checked("cbDirectX");
+    u.CustomMusic = Checked("cbCustomMusic");
+    u.ShuffleMusic = Checked("cbShuffleMusic");
+    u.MusicList = MusicList;
+    return u;
+}
+
+void TfmSettingWindow::FormShow()
+{
+    m_w->music->setRowCount(0);
+    for (const auto& path : MusicList) {
+        const int row = m_w->music->rowCount();
+        m_w->music->insertRow(row);
+        m_w->music->setItem(row, 0, new QTableWidgetItem(Q(path)));
+    }
+}
+
+void TfmSettingWindow::Button1Click()
+{
+    if (!Enabled("Button1"))
+        return;
+    MusicList = MusicRows();
+    m_modalResult = TModalResult::Ok;
+    m_w->dialog->hide();
+}
+
+void TfmSettingWindow::Button2Click()
+{
+    m_modalResult = TModalResult::Cancel;
+    m_w->dialog->hide();
+}
+
+void TfmSettingWindow::Button3Click()
+{
+    if (!ChooseMusicFile)
+        return;
+    const std::string file = ChooseMusicFile();
+    if (file.empty())
+        return;
+    const int row = m_w->music->rowCount();
+    m_w->music->insertRow(row);
+    m_w->music->setItem(row, 0, new QTableWidgetItem(Q(file)));
+}
+
+void TfmSettingWindow::Button4Click()
+{
+    const int row = SelectedMusicRow();
+    if (row >= 0)
+        m_w->music->removeRow(row);
+}
+
+void TfmSettingWindow::Label3Click()
+{
+    SetPosition("tbSpeed", NominalSpeedIndex);
+}
+
+TModalResult TfmSettingWindow::ShowModal()
+{
+    m_modalResult = TModalResult::None;
+    FormShow();
+    QDialog* d = m_w->dialog.get();
+    d->setWindowModality(Qt::ApplicationModal);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect g = screen->availableGeometry();
+        d->move(g.center() - QPoint(d->width() / 2, d->height() / 2));
+    }
+    d->show();
+    d->raise();
+    d->activateWindow();
+    TApplication& app = TApplication::Instance();
+    app.RunModalLoop(
+        [&] { return m_modalResult != TModalResult::None || !d->isVisible() || app.TerminateRequested(); });
+    if (m_modalResult == TModalResult::None)
+        m_modalResult = TModalResult::Cancel;
+    d->hide();
+    return m_modalResult;
+}
+
+void TfmSettingWindow::Show()
+{
+    m_modalResult = TModalResult::None;
+    FormShow();
+    QDialog* d = m_w->dialog.get();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect g = screen->availableGeometry();
+        d->move(g.center() - QPoint(d->width() / 2, d->height() / 2));
+    }
+    d->show();
+}
+
+void TfmSettingWindow::Close()
+{
+    m_w->dialog->hide();
+}
+
+bool TfmSettingWindow::Visible() const
+{
+    return m_w->dialog->isVisible();
+}
+
+bool TfmSettingWindow::HasControl(const std::string& name) const
+{
+    return m_w->byName.count(name) != 0;
+}
+
+std::string TfmSettingWindow::Caption(const std::string& name) const
+{
+    QWidget* c = m_w->Find(name);
+    if (auto* b = dynamic_cast<QAbstractButton*>(c))
+        return b->text().toStdString();
+    if (auto* l = dynamic_cast<QLabel*>(c))
+        return l->text().toStdString();
+    if (auto* e = dynamic_cast<QLineEdit*>(c))
+        return e->text().toStdString();
+    if (auto* g = dynamic_cast<QGroupBox*>(c))
+        return g->title().toStdString();
+    if (c == m_w->dialog.get())
+        return c->windowTitle().toStdString();
+    if (c->parentWidget() && c->parentWidget()->parentWidget() == m_w->pages) {
+        const int i = m_w->pages->indexOf(c);
+        return i >= 0 ? m_w->pages->tabText(i).toStdString() : std::string();
+    }
+    return {};
+}
+
+void TfmSettingWindow::SetText(const std::string& name, const std::string& text)
+{
+    m_w->As<QLineEdit>(name)->setText(Q(text));
+}
+
+Rect TfmSettingWindow::Bounds(const std::string& name) const
+{
+    const QRect g = m_w->Find(name)->geometry();
+    return Rect { g.left(), g.top(), g.left() + g.width(), g.top() + g.height() };
+}
+
+std::string TfmSettingWindow::ParentName(const std::string& name) const
+{
+    QWidget* c = m_w->Find(name);
+    for (QWidget* p = c->parentWidget(); p; p = p->parentWidget())
+        if (!p->objectName().isEmpty() && m_w->byName.count(p->objectName().toStdString()))
+            return p->objectName().toStdString();
+    return {};
+}
+
+bool TfmSettingWindow::Enabled(const std::string& name) const
+{
+    return m_w->Find(name)->isEnabled();
+}
+
+void TfmSettingWindow::SetEnabled(const std::string& name, bool on)
+{
+    m_w->Find(name)->setEnabled(on);
+}
+
+bool TfmSettingWindow::IsShowing(const std::string& name) const
+{
+    QWidget* c = m_w->Find(name);
+    QDialog* d = m_w->dialog.get();
+    if (c == d)
+        return true;
+    if (!c->isVisibleTo(d))
+        return false;
+    const QRect inDialog(c->mapTo(d, QPoint(0, 0)), c->size());
+    return d->rect().contains(inDialog);
+}
+
+bool TfmSettingWindow::Checked(const std::string& name) const
+{
+    return m_w->As<QCheckBox>(name)->isChecked();
+}
+
+void TfmSettingWindow::SetChecked(const std::string& name, bool on)
+{
+    m_w->As<QCheckBox>(name)->setChecked(on);
+}
+
+int TfmSettingWindow::ItemIndex(const std::string& name) const
+{
+    return m_w->As<QComboBox>(name)->currentIndex();
+}
+
+void TfmSettingWindow::SetItemIndex(const std::string& name, int index)
+{
+    // An index outside the items shows no selection.
+    auto* c = m_w->As<QComboBox>(name);
+    c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
+}
+
+std::vector<std::string> TfmSettingWindow::Items(const std::string& name) const
+{
+    auto* c = m_w->As<QComboBox>(name);
+    std::vector<std::string> items;
+    for (int i = 0; i < c->count(); ++i)
+        items.push_back(c->itemText(i).toStdString());
+    return items;
+}
+
+int TfmSettingWindow::Position(const std::string& name) const
+{
+    if (name == "UpDown1")
+        return m_w->upDown->Position();
+    return m_w->As<QSlider>(name)->value();
+}
+
+void TfmSettingWindow::SetPosition(const std::string& name, int position)
+{
+    if (name == "UpDown1")
+        m_w->upDown->SetPosition(position);
+    else
+        m_w->As<QSlider>(name)->setValue(position);
+}
+
+int TfmSettingWindow::ActivePage() const
+{
+    return m_w->pages->currentIndex();
+}
+
+void TfmSettingWindow::SetActivePage(int page)
+{
+    m_w->pages->setCurrentIndex(page);
+}
+
+std::vector<std::string> TfmSettingWindow::MusicRows() const
+{
+    std::vector<std::string> rows;
+    for (int r = 0; r < m_w->music->rowCount(); ++r) {
+        const QTableWidgetItem* item = m_w->music->item(r, 0);
+        rows.push_back(item ? item->text().toStdString() : std::string());
+    }
+    return rows;
+}
+
+void TfmSettingWindow::SelectMusicRow(int row)
+{
+    if (row < 0 || row >= m_w->music->rowCount())
+        m_w->music->clearSelection();
+    else
+        m_w->music->selectRow(row);
+}
+
+int TfmSettingWindow::SelectedMusicRow() const
+{
+    const QModelIndexList rows = m_w->music->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.front().row();
+}
+
+TfmSettingWindow::ListViewLook TfmSettingWindow::MusicListLook() const
+{
+    const QTableWidget* t = m_w->music;
+    ListViewLook look;
+    look.Columns = t->columnCount();
+    if (const QTableWidgetItem* h = t->horizontalHeaderItem(0))
+        look.ColumnTitle = h->text().toStdString();
+    look.GridLines = t->showGrid();
+    look.RowSelect = t->selectionBehavior() == QAbstractItemView::SelectRows;
+    look.ReadOnly = t->editTriggers() == QAbstractItemView::NoEditTriggers;
+    return look;
+}
+
+int TfmSettingWindow::ClientWidth() const
+{
+    return m_w->dialog->width();
+}
+
+int TfmSettingWindow::ClientHeight() const
+{
+    return m_w->dialog->height();
+}
+
+Bitmap TfmSettingWindow::Render() const
+{
+    QDialog* d = m_w->dialog.get();
+    d->ensurePolished();
+    return FromQImage(d->grab().toImage());
+}
+
+bool SaveSettingWindow(const TfmSettingWindow& dialog, const TUserSettingsStore& store)
+{
+    TUserSettings values;
+    try {
+        values = dialog.CollectValues();
+    } catch (const EConvertError& e) {
+        ShowErrorBox(e.what());
+        return false;
+    }
+    try {
+        store.WriteUserSettings(values);
+    } catch (const IniWriteError& e) {
+        ShowErrorBox(e.what());
+        return false;
+    }
+    return store.InUse();
+}
+
+bool EditUserSettings(
+    const TUserSettingsStore& store, const TQLCProject& project, const TfmQLFormParent* owner)
+{
+    TfmSettingWindow dialog(owner);
+    TUserSettings values;
+    // With the file not in use the dialog can only be cancelled.
+    dialog.SetEnabled("Button1", store.ReadUserSettings(project, values));
+    dialog.PutValues(values);
+    if (dialog.ShowModal() != TModalResult::Ok)
+        return false;
+    return SaveSettingWindow(dialog, store);
+}
+
+} // namespace qlc
