@@ -763,6 +763,48 @@ TEST(DecodeBudget, SmallFilesClaimingHugePicturesAreRefused)
     EXPECT_EQ(TinyGif(1, 1).size(), 35u);
 }
 
+// A chunk length sizes the reader's buffer before the chunk is read: 41
+// bytes declaring a text chunk of 2 GiB are refused before the reader
+// sees them; text chunks that are there, before and after the pixels, read.
+TEST(DecodeBudget, PngChunksLongerThanTheFileAreRefused)
+{
+    std::vector<uint8_t> bomb = TinyPng(1, 1);
+    bomb.resize(33); // the signature and the header chunk
+    Put32BE(bomb, 0x7FFFFFFFu);
+    bomb.insert(bomb.end(), { 't', 'E', 'X', 't' });
+    ASSERT_EQ(bomb.size(), 41u);
+    std::vector<uint8_t> cut = TinyPng(1, 1);
+    cut.resize(33);
+    PngChunk(cut, "zTXt", { 'k', 0, 0, 0x78, 0x9C, 0x03, 0x00 });
+    cut[36] = 200; // claims 200 bytes where 11 follow
+    const struct {
+        const char* name;
+        std::vector<uint8_t> data;
+        std::string reason;
+    } cases[] = {
+        { "text-bomb.png", bomb, "the PNG chunk at byte 33 claims 2147483647 bytes, but only 0 follow" },
+        { "cut.png", cut, "the PNG chunk at byte 33 claims 200 bytes, but only 11 follow" },
+    };
+    for (const auto& c : cases) {
+        try {
+            DecodePicture(c.data, PictureFormat::Png, c.name);
+            ADD_FAILURE() << c.name << " decoded";
+        } catch (const PictureError& e) {
+            EXPECT_EQ(e.Reason(), c.reason) << c.name;
+        }
+    }
+    std::vector<uint8_t> texts = TinyPng(3, 2);
+    texts.resize(33);
+    PngChunk(texts, "tEXt", { 'T', 'i', 't', 'l', 'e', 0, 'x' });
+    PngChunk(texts, "IDAT",
+        { 0x78, 0x9C, 0x63, 0x60, 0x80, 0x00, 0x00, 0x00, 0x08, 0x00, 0x01 }); // two rows of zeros
+    PngChunk(texts, "iTXt", { 'k', 0, 0, 0, 0, 0, 'v' });
+    PngChunk(texts, "IEND", {});
+    const Bitmap picture = DecodePicture(texts, PictureFormat::Png, "texts.png");
+    EXPECT_EQ(picture.Width(), 3);
+    EXPECT_EQ(picture.Height(), 2);
+}
+
 TEST(DecodeBudget, RealPicturesWithinTheBoundsLoadAsBefore)
 {
     // A screen-sized 24-bit BMP (rows padded to 4 bytes).
