@@ -23,6 +23,8 @@ constexpr std::array kHarnesses {
     Harness { "form_parse", RunFormParse },
     Harness { "form_build", RunFormBuild },
     Harness { "user_settings", RunUserSettings },
+    Harness { "settings_dialog", RunSettingsDialog },
+    Harness { "thumbnails", RunThumbnails },
 };
 
 } // namespace

@@ -60,5 +60,7 @@ void RunUIDescription(Input data);
 void RunFormParse(Input data);
 void RunFormBuild(Input data);
 void RunUserSettings(Input data);
+void RunSettingsDialog(Input data);
+void RunThumbnails(Input data);
 
 } // namespace qlc::fuzz
