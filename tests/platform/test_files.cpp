@@ -32,6 +32,16 @@ void Plant(const std::string& path, const std::string& bytes)
     out << bytes;
 }
 
+// A file "file" holding "abc", a folder "folder", a FIFO "fifo" and a link
+// "link" to the file.
+void PlantEveryKind(const TempDir& dir)
+{
+    Plant(dir / "file", "abc");
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(dir / "file", dir / "link");
+}
+
 unsigned Mode(const std::string& path)
 {
     struct stat st { };
@@ -160,10 +170,7 @@ TEST(ReadWholeFile, FailuresNameTheFileAndTheReason)
 TEST(Files, OnlyRegularFilesCountAsFiles)
 {
     TempDir dir;
-    Plant(dir / "file", "abc");
-    fs::create_directory(dir / "folder");
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    fs::create_symlink(dir / "file", dir / "link");
+    PlantEveryKind(dir);
     fs::create_symlink(dir / "nowhere", dir / "dangling");
     fs::create_symlink(dir / "folder", dir / "folderlink");
     const struct {
@@ -195,10 +202,7 @@ TEST(Files, OnlyRegularFilesCountAsFiles)
 TEST(OpenRegularFile, RefusesEverythingButARegularFileWithinTheCap)
 {
     TempDir dir;
-    Plant(dir / "file", "abc");
-    fs::create_directory(dir / "folder");
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    fs::create_symlink(dir / "file", dir / "link");
+    PlantEveryKind(dir);
     fs::create_symlink("/dev/zero", dir / "zero-link");
     {
         std::ofstream sparse(dir / "sparse", std::ios::binary);
