@@ -3,6 +3,7 @@
 // the dialog's controls, its music list shown as rows; then "OK" and the
 // save, whose file must read back with the same music list, and the check
 // marks of a grid restored from the file and saved into it.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ void RunSettingsDialog(Input data)
         store.WriteUserSettings(collected);
         TUserSettings again;
         store.ReadUserSettings(project, again);
+        for (const std::string& path : again.MusicList)
+            if (std::find(collected.MusicList.begin(), collected.MusicList.end(), path)
+                == collected.MusicList.end())
+                Fail("the saved music list holds a path the dialog did not");
         // A list written and read back holds the entries that can be keys,
         // of those differing only in case the first: written again, it is
         // the same.

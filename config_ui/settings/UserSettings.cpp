@@ -57,6 +57,14 @@ template <typename Change> void RewriteFile(const std::string& path, Change&& ch
     RewriteUserSettingsFile(path, change);
 }
 
+// Erases every section of that name: a file that holds one twice (edited by
+// hand) would otherwise show the second's entries where the first was.
+void EraseEverySection(IniFile& ini, const char* section)
+{
+    while (ini.SectionExists(section))
+        ini.EraseSection(section);
+}
+
 } // namespace
 
 bool UserSettingsFileInUse(const std::string& programPath, const std::string& firstArgument)
@@ -119,7 +127,7 @@ void TUserSettingsStore::WriteUserSettings(const TUserSettings& u) const
         ini.WriteInteger(kSetting, "DirectXQuality", u.DirectXQuality);
         ini.WriteBool(kSetting, "CustomMusic", u.CustomMusic);
         ini.WriteBool(kSetting, "ShuffleMusic", u.ShuffleMusic);
-        ini.EraseSection(kMusicList);
+        EraseEverySection(ini, kMusicList);
         for (const auto& path : u.MusicList)
             // Keys ignore case: of two paths differing only in case the
             // first one added stays, as it was spelled.
@@ -147,7 +155,7 @@ void TUserSettingsStore::SaveUncheckedPictures(const TQLThumbnail2& grid) const
     if (!m_inUse)
         return;
     RewriteFile(m_fileName, [&](IniFile& ini) {
-        ini.EraseSection(kFiles);
+        EraseEverySection(ini, kFiles);
         for (int i = 0; i < grid.ItemCount(); ++i)
             if (!grid.Checked(i))
                 ini.WriteString(kFiles, std::to_string(i), "");

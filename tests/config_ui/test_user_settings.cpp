@@ -352,6 +352,35 @@ TEST(UserSettings, UncheckedPicturesOfEight)
     EXPECT_EQ(IniFile(store.FileName()).ReadSection("Files"), (std::vector<std::string> { "2", "7" }));
 }
 
+// A file edited by hand may hold a list section twice; only the first is
+// read, and a save replaces both, so nothing of the second comes back.
+TEST(UserSettings, ASaveReplacesEveryCopyOfAListSection)
+{
+    TempFolder dir("usersettings");
+    const std::string ini = dir.File("twice.ini");
+    WriteText(
+        ini, "[MusicList]\r\n/m/a.mp3=\r\n[Files]\r\n1=\r\n[MusicList]\r\n/m/old.mp3=\r\n[Files]\r\n4=\r\n");
+    const TUserSettingsStore store(ini, true);
+    TQLCProject project;
+    MakeDistinctProject(project);
+    TUserSettings u;
+    store.ReadUserSettings(project, u);
+    EXPECT_EQ(u.MusicList, (std::vector<std::string> { "/m/a.mp3" }));
+    u.MusicList = { "/m/new.mp3" };
+    store.WriteUserSettings(u);
+    TQLThumbnail2 grid;
+    grid.SetItems(PicturePaths(6));
+    store.RestoreCheckedPictures(grid);
+    grid.SetChecked(1, true);
+    grid.SetChecked(3, false);
+    store.SaveUncheckedPictures(grid);
+    const IniFile back(ini);
+    EXPECT_EQ(back.ReadSection("MusicList"), (std::vector<std::string> { "/m/new.mp3" }));
+    EXPECT_EQ(back.ReadSection("Files"), (std::vector<std::string> { "3" }));
+    EXPECT_EQ(ReadText(ini).find("old.mp3"), std::string::npos);
+    EXPECT_EQ(ReadText(ini).find("4="), std::string::npos);
+}
+
 TEST(UserSettings, RestoreIgnoresKeysMatchingNoPicture)
 {
     TempFolder dir("usersettings");
