@@ -108,16 +108,6 @@ std::optional<AudioFileType> DetectAudioFileType(std::span<const uint8_t> head, 
 
 AudioFile AudioFile::Open(const std::string& path, Use use)
 {
-    try {
-        return OpenChecked(path, use);
-    } catch (const AudioError& e) {
-        ReportAudioProblem(std::string("skipped: ") + e.what());
-        throw;
-    }
-}
-
-AudioFile AudioFile::OpenChecked(const std::string& path, Use use)
-{
     AudioFile file;
     file.m_path = path;
     RegularFile opened;

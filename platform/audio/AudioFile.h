@@ -63,8 +63,8 @@ public:
     // Opens and checks path for that use. Throws AudioError naming the file
     // and the reason ("cannot read P: it is a FIFO, not a regular file",
     // "P is larger than 64 MiB, the most for a tracker module music file",
-    // "P is of no type the sound library can play"), which --verbose also
-    // tells.
+    // "P is of no type the sound library can play"); the callers tell it
+    // under --verbose with the file they skip.
     static AudioFile Open(const std::string& path, Use use);
 
     AudioFileType Type() const { return m_type; }
@@ -80,7 +80,6 @@ public:
 
 private:
     AudioFile() = default;
-    static AudioFile OpenChecked(const std::string& path, Use use);
 
     std::string m_path;
     AudioFileType m_type = AudioFileType::Wave;

@@ -85,8 +85,9 @@ bool SimpleSoundPlayer::Play(const std::string& file, bool loop)
             ReportAudioProblem("cannot load sound " + file + ": " + LastAudioError());
             return false;
         }
-    } catch (const AudioError&) {
-        return false; // told already
+    } catch (const AudioError& e) {
+        ReportAudioProblem("cannot load sound " + file + ": " + e.what());
+        return false;
     }
     // Whole sample frames only, so a loop never splits a frame.
     const Uint32 frame = static_cast<Uint32>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;

@@ -204,11 +204,16 @@ TEST_F(MusicTest, ListedFilesThatAreNoMusicAreSkippedAtOnce)
     SetVerbose(false);
     ResetVerboseOnce();
     EXPECT_EQ(started, (std::vector<int32_t> { 5, 5 }));
-    for (const std::string& reason : { "cannot read " + (dir / "fifo") + ": it is a FIFO, not a regular file",
-             std::string("cannot read /dev/zero: it is a character device, not a regular file"),
-             "cannot read " + (dir / "huge.mod") + ": it is larger than 1 GiB" })
-        EXPECT_NE(err.find("qlcsaver: skipped: " + reason + "\n"), std::string::npos) << reason << "\n"
-                                                                                      << err;
+    const std::pair<std::string, const char*> skipped[] = {
+        { dir / "fifo", "it is a FIFO, not a regular file" },
+        { "/dev/zero", "it is a character device, not a regular file" },
+        { dir / "huge.mod", "it is larger than 1 GiB" },
+    };
+    for (const auto& [path, reason] : skipped) {
+        const std::string line
+            = "qlcsaver: cannot play the music " + path + ": cannot read " + path + ": " + reason;
+        EXPECT_NE(err.find(line + "\n"), std::string::npos) << line << "\n" << err;
+    }
 }
 
 TEST_F(MusicTest, ATrackThatBecomesUnplayableIsSkippedWhenItsTurnComes)

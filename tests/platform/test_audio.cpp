@@ -303,8 +303,7 @@ TEST(AudioFileType, IsToldByTheBytesThenForTheRestByTheName)
 
 // A path from a package or the user's music list reaches the sound library
 // only as a checked regular file: nothing here blocks, reads a device or
-// hands the library a file it would choke on; each refusal says why, and
-// --verbose tells it.
+// hands the library a file it would choke on; each refusal says why.
 TEST_F(MediaPlayerTest, OnlyCheckedFilesReachTheSoundLibrary)
 {
     namespace fs = std::filesystem;
@@ -362,11 +361,8 @@ TEST_F(MediaPlayerTest, OnlyCheckedFilesReachTheSoundLibrary)
         { plain, plain + " is of no type the sound library can play",
             plain + " is of no type the sound library can play" },
     };
-    SetVerbose(true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        ResetVerboseOnce();
-        testing::internal::CaptureStderr();
         MediaPlayer player;
         player.SetFileName(c.path);
         std::string why;
@@ -375,7 +371,6 @@ TEST_F(MediaPlayerTest, OnlyCheckedFilesReachTheSoundLibrary)
         } catch (const AudioError& e) {
             why = e.what();
         }
-        const std::string err = testing::internal::GetCapturedStderr();
         if (c.music.empty()) {
             EXPECT_EQ(why, "");
             EXPECT_TRUE(player.IsOpen());
@@ -383,7 +378,6 @@ TEST_F(MediaPlayerTest, OnlyCheckedFilesReachTheSoundLibrary)
             EXPECT_EQ(why.substr(0, byTheLibrary.size()), byTheLibrary);
         } else {
             EXPECT_EQ(why, c.music);
-            EXPECT_EQ(err, "qlcsaver: skipped: " + c.music + "\n");
         }
         MixerChannelPlayer channel(0);
         why.clear();
@@ -397,8 +391,6 @@ TEST_F(MediaPlayerTest, OnlyCheckedFilesReachTheSoundLibrary)
         else
             EXPECT_EQ(why, c.effect);
     }
-    SetVerbose(false);
-    ResetVerboseOnce();
     // The simple player takes wave files only.
     SimpleSoundPlayer simple;
     EXPECT_TRUE(simple.Play(dir / "link.wav", false));
