@@ -3,8 +3,8 @@
 // the dialog's controls, its music list shown as rows; then "OK" and the
 // save, whose file must read back with the same music list, and the check
 // marks of a grid restored from the file and saved into it.
-#include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "config_ui/controls/ThumbnailGrid.h"

@@ -106,6 +106,8 @@ void IniFile::BuildIndex()
         }
         if (!current)
             continue;
+        if (!IsBlank(m_lines[i].text))
+            current->lastEntry = i - current->header;
         if (auto kv = ParseKeyLine(m_lines[i].text))
             if (current->keyOffset.emplace(UpperCase(kv->key), i - current->header).second)
                 current->keyOffsets.push_back(i - current->header);
@@ -303,11 +305,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
         return;
     }
     // After the last entry (any non-blank line) of the section.
-    size_t insertAt = *header + 1;
-    const size_t end = SectionEnd(*header);
-    for (size_t i = *header + 1; i < end; ++i)
-        if (!IsBlank(m_lines[i].text))
-            insertAt = i + 1;
+    const size_t insertAt = *header + SectionAtHeader(*header)->lastEntry + 1;
     if (insertAt > 0 && m_lines[insertAt - 1].eol.empty())
         m_lines[insertAt - 1].eol = "\r\n";
     m_lines.insert(m_lines.begin() + static_cast<ptrdiff_t>(insertAt), Line { std::move(text), "\r\n" });
@@ -321,7 +319,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 void IniFile::IndexNewSection(std::string name, size_t header, std::string upperKey)
 {
     m_sectionByName.emplace(UpperCase(name), m_sections.size());
-    SectionIndex s { std::move(name), header, header + 2, { 1 }, {} };
+    SectionIndex s { std::move(name), header, header + 2, { 1 }, {}, 1 };
     s.keyOffset.emplace(std::move(upperKey), 1);
     m_sections.push_back(std::move(s));
 }
@@ -333,6 +331,7 @@ void IniFile::IndexInsertedKey(size_t header, size_t line, std::string upperKey)
     // The new line lies inside the section or at its end, after every key
     // of it (it goes after the last entry); the sections after it move down.
     written->end += 1;
+    written->lastEntry = line - header;
     written->keyOffsets.push_back(line - header);
     written->keyOffset.emplace(std::move(upperKey), line - header);
     for (auto s = written + 1; s != m_sections.end(); ++s) {

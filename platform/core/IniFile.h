@@ -83,6 +83,7 @@ private:
         size_t end; // end (exclusive) of the section's lines
         std::vector<size_t> keyOffsets; // first line of each key name after the header, in file order
         std::unordered_map<std::string, size_t> keyOffset; // upper-cased key -> line after the header
+        size_t lastEntry = 0; // the last line that is not blank, after the header (0: none)
     };
     void Parse(std::string_view text);
     // Built when the text is read and after a change it cannot follow.
