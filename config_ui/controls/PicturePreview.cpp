@@ -31,7 +31,7 @@ void TQLPreview::ShowFile(const std::string& path)
         TProject project;
         project.LoadFromFile(path); // silent on failure; whatever was read is shown
         loaded.Swap(project.Picture);
-    } else if (ext == ".JPG" || ext == ".BMP" || ext == ".GIF") {
+    } else if (IsPlainPictureFile(path)) {
         loaded = LoadPicture(path);
     }
     Bitmap result(m_width, m_height, kBlank);

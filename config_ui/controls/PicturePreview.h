@@ -27,8 +27,8 @@ public:
     void SetSize(int width, int height);
 
     // A container (".QLP") shows its picture (a container that does not load
-    // shows what was read of it, else a blank bitmap); a ".JPG", ".BMP" or
-    // ".GIF" picture is resampled bilinearly to Width x Height without
+    // shows what was read of it, else a blank bitmap); a plain picture
+    // (IsPlainPictureFile) is resampled bilinearly to Width x Height without
     // keeping its proportions; any other kind gives a blank (white) bitmap.
     // A plain picture that cannot be read raises PictureError (FileName is
     // already set; the previous bitmap stays).

@@ -53,7 +53,7 @@ ThumbnailSlot LoadThumbnailSlot(
             return slot;
         slot.Image = ScaleBitmapArea(project.Thumbnail, width, height);
         slot.Title = Cp1252ToUtf8(project.Title);
-    } else if (ext == ".JPG" || ext == ".BMP" || ext == ".GIF") {
+    } else if (IsPlainPictureFile(path)) {
         try {
             slot.Image = ScaleBitmapArea(LoadPictureThumbnail(path, width, height), width, height);
         } catch (const std::exception& e) {

@@ -25,8 +25,8 @@ struct ThumbnailSlot {
 };
 
 // One picture's thumbnail, loaded on the calling thread. A container (".QLP")
-// gives its stored thumbnail and title; a ".JPG" (decoded at a reduced scale),
-// ".BMP" or ".GIF" gives the picture and its file name. A file that does not
+// gives its stored thumbnail and title; a plain picture (IsPlainPictureFile;
+// a JPEG decoded at a reduced scale) gives the picture and its file name. A file that does not
 // exist, an unknown kind or a picture that cannot be read gives a Missing slot
 // titled with its file name; the last two add the error box they would have
 // shown to errors.

@@ -5,6 +5,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/Bitmap32.h"
+#include "platform/gfx/Picture.h"
 
 #include <algorithm>
 #include <array>
@@ -16,8 +17,7 @@ namespace qlc {
 
 bool IsPlainPicturePath(const std::string& path)
 {
-    const std::string ext = UpperCase(ExtractFileExt(path));
-    return ext == ".JPG" || ext == ".BMP" || ext == ".GIF";
+    return IsPlainPictureFile(path);
 }
 
 bool QualityFrameSize(int32_t quality, int& width, int& height)

@@ -10,8 +10,8 @@
 
 namespace qlc {
 
-// ".JPG", ".BMP" and ".GIF" (any case) are plain picture files; every other
-// extension is an image container.
+// Plain picture files (IsPlainPictureFile: JPEG, PNG, BMP and GIF by their
+// extensions, any case); every other extension is an image container.
 bool IsPlainPicturePath(const std::string& path);
 
 // The presenter's frame size for a quality: 0 is 1024 x 768, 1 is 800 x 600,

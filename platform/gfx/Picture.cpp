@@ -37,7 +37,24 @@ PictureFormat PictureFormatFromExtension(std::string_view path)
 bool IsPlainPictureFile(std::string_view path)
 {
     const std::string ext = UpperCase(ExtractFileExt(path));
-    return ext == ".JPG" || ext == ".BMP" || ext == ".GIF";
+    return ext == ".JPG" || ext == ".JPEG" || ext == ".JPE" || ext == ".PNG" || ext == ".BMP"
+        || ext == ".GIF";
+}
+
+PictureFormat PictureFormatFromData(ByteSpan data)
+{
+    auto startsWith = [&](std::string_view magic) {
+        return data.size() >= magic.size() && std::memcmp(data.data(), magic.data(), magic.size()) == 0;
+    };
+    if (startsWith("\xFF\xD8\xFF"))
+        return PictureFormat::Jpeg;
+    if (startsWith("\x89PNG\r\n\x1A\n"))
+        return PictureFormat::Png;
+    if (startsWith("GIF87a") || startsWith("GIF89a"))
+        return PictureFormat::Gif;
+    if (startsWith("BM"))
+        return PictureFormat::Bmp;
+    return PictureFormat::Unknown;
 }
 
 void CheckPictureSize(int width, int height, std::string_view name)

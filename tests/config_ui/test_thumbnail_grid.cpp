@@ -1,6 +1,7 @@
 // The thumbnail grid: layout, painted cells, selection, check marks, the
 // hand cursor and the thumbnails loaded on the worker thread.
 #include "config_ui/controls/ThumbnailGrid.h"
+#include "platform/core/Text.h"
 #include "test_picture_files.h"
 
 #include <gtest/gtest.h>
@@ -369,6 +370,27 @@ TEST(Thumbnail, MissingFilesKeepLaterCellsInLine)
     EXPECT_EQ(grid->Title(3), "last.bmp");
     EXPECT_EQ(grid->LoadedThumbnailCount(), 2);
     EXPECT_TRUE(grid->TakeLoadErrors().empty()); // missing files are not errors
+}
+
+TEST(Thumbnail, EveryPlainKindInAnyCaseGivesItsPicture)
+{
+    TempFolder folder("kinds");
+    const Pixel colours[] = { kRed, kBlue, RGB(0, 255, 0), RGB(255, 255, 0) };
+    const std::vector<std::string> files
+        = { folder.File("a.PNG"), folder.File("b.jpeg"), folder.File("c.Jpe"), folder.File("d.png") };
+    SavePng(Bitmap(80, 60, colours[0]), files[0]);
+    SaveJpeg(Bitmap(80, 60, colours[1]), files[1], 95);
+    SaveJpeg(Bitmap(80, 60, colours[2]), files[2], 95);
+    SavePng(Bitmap(80, 60, colours[3]), files[3]);
+    auto grid = LoadedGrid(files);
+    grid->SetSize(450, 250); // one row of four
+    const Bitmap image = PaintAll(*grid);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(Near(image.At(100 * i + 15 + 40, 45), colours[i], 24)) << files[static_cast<size_t>(i)];
+        EXPECT_EQ(grid->Title(i), ExtractFileName(files[static_cast<size_t>(i)]));
+    }
+    EXPECT_EQ(grid->LoadedThumbnailCount(), 4);
+    EXPECT_TRUE(grid->TakeLoadErrors().empty());
 }
 
 TEST(Thumbnail, ContainersGiveTheirThumbnailAndTitle)

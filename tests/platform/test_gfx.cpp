@@ -18,8 +18,10 @@
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/PictureOnBlack.h"
 #include "platform/gfx/Scale.h"
+#include "platform/test_png_chunks.h"
 
 using namespace qlc;
+using namespace qlc::pngtest;
 
 namespace {
 
@@ -218,8 +220,10 @@ TEST(PictureFormat, ByExtension)
     for (const auto& [path, format] : cases)
         EXPECT_EQ(PictureFormatFromExtension(path), format) << path;
     EXPECT_TRUE(IsPlainPictureFile("x/Y.Jpg"));
-    EXPECT_FALSE(IsPlainPictureFile("x/Y.jpeg"));
+    EXPECT_TRUE(IsPlainPictureFile("x/Y.jpeg"));
+    EXPECT_TRUE(IsPlainPictureFile("x/Y.PNG"));
     EXPECT_FALSE(IsPlainPictureFile("x/Y.QLP"));
+    EXPECT_FALSE(IsPlainPictureFile("x/Y.jfif"));
 }
 
 TEST(Jpeg, RoundTripAndFourthByte)
@@ -601,12 +605,6 @@ void Put32(std::vector<uint8_t>& d, uint32_t v)
     Put16(d, v >> 16);
 }
 
-void Put32BE(std::vector<uint8_t>& d, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        d.push_back(static_cast<uint8_t>(v >> shift));
-}
-
 // 35 bytes: a two-colour logical screen of screenW x screenH and one 1 x 1
 // frame at (0, 0).
 std::vector<uint8_t> TinyGif(int screenW, int screenH)
@@ -652,40 +650,6 @@ std::vector<uint8_t> BmpFile(int width, int height, int bits, uint32_t compressi
     Put32(d, 0);
     Put32(d, 0);
     d.resize(d.size() + pixelBytes, 0);
-    return d;
-}
-
-uint32_t Crc32(const uint8_t* p, size_t n)
-{
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
-void PngChunk(std::vector<uint8_t>& d, const char* type, const std::vector<uint8_t>& body)
-{
-    Put32BE(d, static_cast<uint32_t>(body.size()));
-    const size_t start = d.size();
-    d.insert(d.end(), type, type + 4);
-    d.insert(d.end(), body.begin(), body.end());
-    Put32BE(d, Crc32(d.data() + start, d.size() - start));
-}
-
-// A PNG whose header claims width x height (8-bit grey) with a token IDAT.
-std::vector<uint8_t> TinyPng(int width, int height)
-{
-    std::vector<uint8_t> d = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
-    std::vector<uint8_t> ihdr;
-    Put32BE(ihdr, static_cast<uint32_t>(width));
-    Put32BE(ihdr, static_cast<uint32_t>(height));
-    ihdr.insert(ihdr.end(), { 8, 0, 0, 0, 0 });
-    PngChunk(d, "IHDR", ihdr);
-    PngChunk(d, "IDAT", { 0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01 });
-    PngChunk(d, "IEND", {});
     return d;
 }
 
@@ -761,48 +725,6 @@ TEST(DecodeBudget, SmallFilesClaimingHugePicturesAreRefused)
         }
     }
     EXPECT_EQ(TinyGif(1, 1).size(), 35u);
-}
-
-// A chunk length sizes the reader's buffer before the chunk is read: 41
-// bytes declaring a text chunk of 2 GiB are refused before the reader
-// sees them; text chunks that are there, before and after the pixels, read.
-TEST(DecodeBudget, PngChunksLongerThanTheFileAreRefused)
-{
-    std::vector<uint8_t> bomb = TinyPng(1, 1);
-    bomb.resize(33); // the signature and the header chunk
-    Put32BE(bomb, 0x7FFFFFFFu);
-    bomb.insert(bomb.end(), { 't', 'E', 'X', 't' });
-    ASSERT_EQ(bomb.size(), 41u);
-    std::vector<uint8_t> cut = TinyPng(1, 1);
-    cut.resize(33);
-    PngChunk(cut, "zTXt", { 'k', 0, 0, 0x78, 0x9C, 0x03, 0x00 });
-    cut[36] = 200; // claims 200 bytes where 11 follow
-    const struct {
-        const char* name;
-        std::vector<uint8_t> data;
-        std::string reason;
-    } cases[] = {
-        { "text-bomb.png", bomb, "the PNG chunk at byte 33 claims 2147483647 bytes, but only 0 follow" },
-        { "cut.png", cut, "the PNG chunk at byte 33 claims 200 bytes, but only 11 follow" },
-    };
-    for (const auto& c : cases) {
-        try {
-            DecodePicture(c.data, PictureFormat::Png, c.name);
-            ADD_FAILURE() << c.name << " decoded";
-        } catch (const PictureError& e) {
-            EXPECT_EQ(e.Reason(), c.reason) << c.name;
-        }
-    }
-    std::vector<uint8_t> texts = TinyPng(3, 2);
-    texts.resize(33);
-    PngChunk(texts, "tEXt", { 'T', 'i', 't', 'l', 'e', 0, 'x' });
-    PngChunk(texts, "IDAT",
-        { 0x78, 0x9C, 0x63, 0x60, 0x80, 0x00, 0x00, 0x00, 0x08, 0x00, 0x01 }); // two rows of zeros
-    PngChunk(texts, "iTXt", { 'k', 0, 0, 0, 0, 0, 'v' });
-    PngChunk(texts, "IEND", {});
-    const Bitmap picture = DecodePicture(texts, PictureFormat::Png, "texts.png");
-    EXPECT_EQ(picture.Width(), 3);
-    EXPECT_EQ(picture.Height(), 2);
 }
 
 TEST(DecodeBudget, RealPicturesWithinTheBoundsLoadAsBefore)

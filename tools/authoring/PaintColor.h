@@ -1,12 +1,13 @@
 #pragma once
-// Colours for the demo's painted pictures: channels as plain integers, mixed
-// along a gradient and clamped into a bitmap pixel.
+// Colours for pictures painted by code (the demo's landscapes, the built-in
+// window's background): channels as plain integers, mixed along a gradient
+// and clamped into a bitmap pixel.
 #include <algorithm>
 #include <cstdint>
 
 #include "platform/gfx/Bitmap.h"
 
-namespace qlc::demo {
+namespace qlc::authoring {
 
 struct Color {
     int r, g, b;
@@ -30,4 +31,4 @@ inline Color FromPixel(Pixel p)
     return { RedOf(p), GreenOf(p), BlueOf(p) };
 }
 
-} // namespace qlc::demo
+} // namespace qlc::authoring
