@@ -79,7 +79,7 @@ std::string KindOfEntry(mode_t mode)
         return "a socket";
     if (S_ISLNK(mode))
         return "a symbolic link";
-    return "not a file";
+    return "an entry of an unknown kind";
 }
 
 // A name for the temporary file beside path that nobody has taken yet is
