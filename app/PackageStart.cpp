@@ -11,6 +11,7 @@
 
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
+#include "package/StalePackageFolders.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
@@ -48,6 +49,8 @@ std::optional<std::string> ToolProgramFile(const std::string& packageOption)
 
 std::optional<int> StartFromPackage(TQLCProject& project, const std::string& programFile, bool packageGiven)
 {
+    // What runs killed earlier left behind goes before this run makes its own.
+    RemoveStalePackageFolders(PackageTempDirectory());
     try {
         LoadSaverPackage(project, programFile);
         return std::nullopt;

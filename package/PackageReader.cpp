@@ -1,6 +1,7 @@
 #include "package/PackageReader.h"
 
 #include "package/ProjectSettings.h"
+#include "package/StalePackageFolders.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
@@ -48,15 +49,6 @@ bool ReadInt32(int fd, int32_t& value)
     return true;
 }
 
-std::string TempDirectory()
-{
-    const char* env = std::getenv("TMPDIR");
-    std::string dir = env && *env ? env : "/tmp";
-    while (dir.size() > 1 && dir.back() == '/')
-        dir.pop_back();
-    return dir;
-}
-
 struct FolderState {
     std::mutex lock;
     std::string path; // with trailing '/'; empty until created
@@ -80,7 +72,8 @@ bool IsReservedName(const std::string& name)
 {
     // The package's own records and the project record's short-lived files
     // live in the package folder too; a packaged file must not replace them.
-    for (const char* r : { kProjectRecordName, kFileNamesRecordName, kFilesRecordName, kUIRecordName })
+    for (const char* r :
+        { kProjectRecordName, kFileNamesRecordName, kFilesRecordName, kUIRecordName, kPackageFolderMarkName })
         if (name == r)
             return true;
     return name.starts_with("QLQLC.~") && name.ends_with(".tmp");
@@ -398,7 +391,7 @@ std::string PackageFolder()
     std::string name = ExtractFileName(ProgramFilePath());
     if (const auto dot = name.find('.'); dot != std::string::npos)
         name.resize(dot);
-    const std::string base = TempDirectory() + "/" + name;
+    const std::string base = PackageTempDirectory() + "/" + name;
     for (int attempt = 0; attempt < 20000; ++attempt) {
         const std::string candidate = base + std::to_string(state.number);
         bool created = false;
@@ -409,13 +402,14 @@ std::string PackageFolder()
                 "cannot create the package folder " + candidate + ": " + std::strerror(e.ErrorNumber()));
         }
         if (created) {
+            MarkPackageFolder(candidate); // lets a later start remove it should this run be killed
             state.path = candidate + "/";
             return state.path;
         }
         // Never use a folder that already exists: take the next number.
         state.number = state.number >= 9999 ? -9999 : state.number + 1;
     }
-    throw PackageFolderError("cannot create a package folder in " + TempDirectory());
+    throw PackageFolderError("cannot create a package folder in " + PackageTempDirectory());
 }
 
 std::vector<std::string> ReadPackagedNames(const std::string& folder)

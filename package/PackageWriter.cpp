@@ -1,6 +1,7 @@
 #include "package/PackageWriter.h"
 
 #include "package/PackageReader.h"
+#include "package/StalePackageFolders.h"
 #include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Text.h"
@@ -243,7 +244,8 @@ std::string SaverFileSet::Add(const std::string& source, const std::string& list
     if (!problem.empty())
         throw PackageWriteError(
             "file name cannot be listed in the package: \"" + name + "\" (" + problem + ")");
-    for (const char* reserved : { kProjectRecordName, kFileNamesRecordName, kFilesRecordName, kUIRecordName })
+    for (const char* reserved :
+        { kProjectRecordName, kFileNamesRecordName, kFilesRecordName, kUIRecordName, kPackageFolderMarkName })
         if (SameText(name, reserved))
             throw PackageWriteError("file name reserved by the package: " + name);
     const auto [at, added] = m_listedByLowerName.try_emplace(LowerCase(name), listed);

@@ -17,6 +17,9 @@ struct SlideshowPlacement {
     int width = 1024; // Windowed
     int height = 768;
     uint64_t hostWindow = 0; // Hosted
+    // Music and sound effects play (a host runs an instance on every
+    // monitor, and one of them alone is heard).
+    bool audible = true;
 };
 
 // Why a slideshow could not run at all.
