@@ -34,9 +34,10 @@ const std::string* CurrentPicture(const ActionWindow& window, const TQLCProject&
 void OpenUrl(const std::string& param1)
 {
     const std::string address = Cp1252ToUtf8(param1);
-    if (const std::optional<std::string> accepted = WebAddressToOpen(address))
-        OpenWebAddress(*accepted); // what the desktop does with it is its own business
-    else
+    if (const std::optional<std::string> accepted = WebAddressToOpen(address)) {
+        if (!OpenWebAddress(*accepted))
+            ShowMessageBox(UnopenedAddressMessage(address), MessageBoxIcon::Warning);
+    } else
         ShowMessageBox(RefusedAddressMessage(address), MessageBoxIcon::Warning);
 }
 
@@ -61,11 +62,26 @@ void SetAsWallpaper(const ActionWindow& window, const TQLCProject& project)
         picture = LoadPicture(*path); // PictureError names the file and the fault
     }
     const std::string target = WallpaperFileName();
-    if (!SetWallpaper(picture, target))
+    const WallpaperResult result = SetWallpaper(picture, target);
+    if (result.outcome == WallpaperResult::Outcome::NotWritten)
         ShowErrorBox("The wallpaper could not be written to " + target + ".");
+    else if (result.outcome == WallpaperResult::Outcome::NotShown)
+        ShowMessageBox(WallpaperNotShownMessage(target, result.asked), MessageBoxIcon::Warning);
 }
 
 } // namespace
+
+std::string WallpaperNotShownMessage(const std::string& file, const std::vector<std::string>& asked)
+{
+    std::string text
+        = "The picture was saved as " + file + ", but the desktop did not take it as its wallpaper";
+    if (asked.empty())
+        return text + " (it named no backdrop to set).";
+    text += " (tried: ";
+    for (size_t i = 0; i < asked.size(); ++i)
+        text += (i ? ", " : "") + asked[i];
+    return text + ").";
+}
 
 std::string WallpaperFileName()
 {

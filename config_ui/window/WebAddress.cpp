@@ -1,9 +1,8 @@
 #include "config_ui/window/WebAddress.h"
 
 #include "platform/core/Text.h"
+#include "platform/system/DesktopOpener.h"
 
-#include <QDesktopServices>
-#include <QProcess>
 #include <QUrl>
 
 #include <cstdio>
@@ -69,6 +68,13 @@ std::optional<std::string> WebAddressToOpen(const std::string& address)
     return url.toString(QUrl::FullyEncoded).toStdString();
 }
 
+std::string UnopenedAddressMessage(const std::string& address)
+{
+    const bool mail = LowerCase(Trim(address).substr(0, 7)) == "mailto:";
+    return "This address could not be opened:\r\n" + address + "\r\nNo "
+        + (mail ? "e-mail program" : "web browser") + " is set up on this computer to open it.";
+}
+
 std::string RefusedAddressMessage(const std::string& address)
 {
     return "This address is not opened:\r\n" + address
@@ -84,10 +90,9 @@ bool OpenWebAddress(const std::string& acceptedAddress)
     if (const std::optional<std::string> opener = ReplacementOpener()) {
         if (opener->empty())
             return false;
-        return QProcess::startDetached(QString::fromStdString(*opener), { QString::fromStdString(*address) });
+        return RunOpener(*opener, *address);
     }
-    return QDesktopServices::openUrl(
-        QUrl::fromEncoded(QByteArray::fromStdString(*address), QUrl::StrictMode));
+    return OpenWithDesktop(*address);
 }
 
 } // namespace qlc

@@ -3,7 +3,8 @@
 // click and "Next picture", a control without a command, "About" on top and
 // back, the settings dialog, "Open URL" refused and handed on, "Close"
 // saving the current picture and the check marks, reopening restoring them,
-// the single-picture show coming back to the window; a click reaching the
+// the single-picture show coming back to the window, the favourites' picture
+// shown full screen; a click reaching the
 // one control under it (controls with a window of their own above those
 // without, a label's click not running its panel's, a disabled label's
 // going to its panel), and a picture button pressed, left and entered
@@ -29,7 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QPushButton>
 #include <QScreen>
@@ -326,6 +329,36 @@ int RunMain(const std::string& shots)
     return s.faults.empty() ? 0 : 1;
 }
 
+// The slideshow's window: it covers the whole screen.
+QWindow* Slideshow()
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->isVisible() && w->isExposed() && w->size() == screen)
+            return w;
+    return nullptr;
+}
+
+// A click in the middle of the screen, which ends a slideshow.
+void ClickMiddle()
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    ClickAt(QPoint(screen.width() / 2, screen.height() / 2));
+}
+
+// Runs the script over the main window until the window closes; the faults
+// (tag in front) go to standard error. True when the script ended cleanly.
+bool ShowMainWindow(ConfigFixture& f, Script& s, const std::string& tag = "")
+{
+    s.Start();
+    ShowDescribedWindow(f.forms, f.project, "MainWindow");
+    if (!s.Finished())
+        s.faults.push_back("the window closed before the script ended");
+    for (const auto& fault : s.faults)
+        std::fprintf(stderr, "FAULT %s%s\n", tag.c_str(), fault.c_str());
+    return s.faults.empty();
+}
+
 // "Preview selected file": the picture full screen, a click ends it, the
 // window is back.
 int RunSinglePicture()
@@ -336,14 +369,6 @@ int RunSinglePicture()
     ScopedMessageBoxService useBoxes(boxes);
     Script s;
     QWidget* main = nullptr;
-    // The slideshow's window covers the whole screen.
-    auto slideshow = [&]() -> QWindow* {
-        const QSize screen = QGuiApplication::primaryScreen()->size();
-        for (QWindow* w : QGuiApplication::topLevelWindows())
-            if (w->isVisible() && w->isExposed() && w->size() == screen)
-                return w;
-        return nullptr;
-    };
     auto since = std::make_shared<std::chrono::steady_clock::time_point>();
     s.steps = {
         { "main window shown",
@@ -355,26 +380,103 @@ int RunSinglePicture()
                 SelectPicture(*Window(0), 2);
                 ClickControl(main, "lblShow");
             } },
-        { "picture full screen", [&] { return slideshow() != nullptr; },
+        { "picture full screen", [&] { return Slideshow() != nullptr; },
             [&] {
                 *since = std::chrono::steady_clock::now();
-                const QSize screen = QGuiApplication::primaryScreen()->size();
-                ClickAt(QPoint(screen.width() / 2, screen.height() / 2));
+                ClickMiddle();
             } },
-        { "back to the window", [&] { return !slideshow() && Exposed(main); },
+        { "back to the window", [&] { return !Slideshow() && Exposed(main); },
             [&] {
                 s.Check(Window(0)->CurrentIndex == 2, "index");
                 s.Check(boxes.Shown().empty(), "a message");
                 main->close();
             } },
     };
-    s.Start();
-    ShowDescribedWindow(f.forms, f.project, "MainWindow");
-    if (!s.Finished())
-        s.faults.push_back("the window closed before the script ended");
-    for (const auto& fault : s.faults)
-        std::fprintf(stderr, "FAULT %s\n", fault.c_str());
-    return s.faults.empty() ? 0 : 1;
+    return ShowMainWindow(f, s) ? 0 : 1;
+}
+
+// The favourites and "Show picture", as a new user went: the first picture
+// unticked and the window closed; opened again, "User's favorite (checked
+// images) - Random" chosen in the settings, a ticked picture selected and
+// shown full screen. Every step is a real click.
+int RunFavourites()
+{
+    ConfigFixture f;
+    std::ofstream(f.ProgramFile()) << "a screensaver"; // the slideshow reads the settings beside it
+    SetConfigurationArgument("/C");
+    RecordingMessageBox boxes;
+    ScopedMessageBoxService useBoxes(boxes);
+    QWidget* main = nullptr;
+    auto shown = [&] {
+        main = TopLevel("MainWindow");
+        return Exposed(main) && Window(0);
+    };
+
+    Script first;
+    first.steps = {
+        { "main window shown", shown, [&] { ClickAt(GridPoint(main, Window(0), 0, 18, 60 + 11)); } },
+        { "picture 0 unticked", [&] { return !Window(0)->FindComponent("Grid")->Thumbnail()->Checked(0); },
+            [&] { ClickControl(main, "lblClose"); } },
+    };
+    const bool firstClean = ShowMainWindow(f, first, "first: ");
+
+    // The middle of the screen, where the slideshow shows the picture
+    // stretched over it.
+    auto middle = [] {
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        const QImage shot = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, screen.width() / 2, screen.height() / 2, 1, 1)
+                                .toImage();
+        return static_cast<Pixel>(shot.pixel(0, 0)) & 0xFFFFFF;
+    };
+    QComboBox* mode = nullptr;
+    Script s;
+    s.steps = {
+        { "shown again", shown,
+            [&] {
+                s.Check(!Window(0)->FindComponent("Grid")->Thumbnail()->Checked(0), "picture 0 ticked again");
+                ClickControl(main, "lblSettings");
+            } },
+        { "settings dialog", [&] { return Exposed(TopLevel("fmSettingWindow")); },
+            [&] {
+                mode = TopLevel("fmSettingWindow")->findChild<QComboBox*>("cbShowImageMode");
+                ClickAt(mode->mapToGlobal(mode->rect().center()));
+            } },
+        { "the list of modes open", [&] { return mode->view()->isVisible(); },
+            [&] {
+                QAbstractItemView* view = mode->view();
+                ClickAt(view->viewport()->mapToGlobal(view->visualRect(mode->model()->index(2, 0)).center()));
+            } },
+        { "favourites chosen", [&] { return mode->currentIndex() == 2 && !mode->view()->isVisible(); },
+            [&] {
+                s.Check(
+                    mode->currentText() == "User's favorite (checked images) - Random", "the mode's text");
+                ClickControl(TopLevel("fmSettingWindow"), "Button1");
+            } },
+        { "settings saved", [&] { return !TopLevel("fmSettingWindow"); },
+            [&] {
+                s.Check(
+                    qlc::IniFile(f.IniFile()).ReadInteger("Setting", "ImageMode", -1) == 2, "mode written");
+                ClickAt(GridPoint(main, Window(0), 3, 50, 35));
+            } },
+        { "picture 3 selected", [&] { return Window(0)->CurrentIndex == 3; },
+            [&] { ClickControl(main, "lblShow"); } },
+        { "picture 3 full screen", [&] { return Slideshow() && middle() == kColours[3]; },
+            [&] {
+                s.Check(boxes.Shown().empty(),
+                    "a message: " + (boxes.Shown().empty() ? "" : boxes.Shown()[0].text));
+                ClickMiddle();
+            } },
+        { "back to the window", [&] { return !Slideshow() && Exposed(main); },
+            [&] {
+                s.Check(Window(0)->CurrentIndex == 3, "index");
+                main->close();
+            } },
+    };
+    const bool clean = ShowMainWindow(f, s);
+    for (const auto& box : boxes.Shown())
+        std::fprintf(stderr, "BOX %s\n", box.text.c_str());
+    return firstClean && clean ? 0 : 1;
 }
 
 // A window whose controls overlap: a cover picture written after the grid
@@ -558,6 +660,7 @@ TEST(ConfigWindowXvfbChild, Run)
     QApplication app(argc, argv);
     const int code = mode == "single" ? RunSinglePicture()
         : mode == "routing"           ? RunRouting()
+        : mode == "favourites"        ? RunFavourites()
                                       : RunMain(shots);
     std::fflush(nullptr);
     ::_exit(code);
@@ -576,4 +679,9 @@ TEST_F(ConfigWindowXvfb, SinglePictureShowReturnsToTheWindow)
 TEST_F(ConfigWindowXvfb, ClicksReachTheOneControlUnderThemAndPictureButtonsFollowThePointer)
 {
     RunChild("routing");
+}
+
+TEST_F(ConfigWindowXvfb, FavouritesThenShowPictureShowsTheSelectedPicture)
+{
+    RunChild("favourites");
 }
