@@ -202,7 +202,7 @@ BmpLayout ReadLayout(ByteSpan data, std::string_view name)
         masks[2] = 0xFF;
     }
     if (l.compression == BitFields || l.compression == AlphaBitFields) {
-        size_t masksAt = h + InfoHeaderBytes;
+        const size_t masksAt = h + InfoHeaderBytes;
         if (headerBytes == InfoHeaderBytes) {
             paletteAt += l.compression == AlphaBitFields ? 16 : 12;
             if (data.size() < paletteAt)
@@ -336,7 +336,7 @@ void DecodeRunLength(ByteSpan data, const BmpLayout& l, Bitmap& out, std::string
             ++stored;
         } else if (value == 1) { // end of picture
             break;
-        } else if (value == 2) { // jump right and up
+        } else if (value == 2) { // a jump: right, and rows on
             if (data.size() - at < 2)
                 CutShort(name, "inside a jump");
             x += data[at];
