@@ -116,7 +116,7 @@ TEST_F(WindowTools, FaultsExitWithTheLine)
 {
     const ProcessResult broken = m_folder.Run({ m_exe, "--package", m_saver, "--dump-window", "Broken" });
     EXPECT_EQ(broken.exitCode, 1);
-    EXPECT_NE(broken.err.find("line 3: class TFoo is not available"), std::string::npos) << broken.err;
+    EXPECT_EQ(broken.err, "qlcsaver: \"window \\\"Broken\\\", line 3: class TFoo is not available\"\n");
     EXPECT_EQ(broken.out, "");
 
     const ProcessResult missing = m_folder.Run({ m_exe, "--package", m_saver, "--dump-window", "Nowhere" });

@@ -7,6 +7,7 @@
 // config_ui that name toolkit types.
 #include "config_ui/forms/NamedConstants.h"
 #include "config_ui/window/DescribedWindow.h"
+#include "config_ui/window/WindowLimits.h"
 #include "config_ui/window/WindowReader.h"
 #include "config_ui/window/reader/DesignScale.h"
 #include "platform/ui/ControlPainting.h"
@@ -132,6 +133,9 @@ struct Reader {
     QWidget* root;
     std::vector<std::pair<QWidget*, int>> pendingTabOrders;
     DesignScale scale;
+    // The window's pictures so far, and the pictures its grids will show.
+    WindowPictureBudget budget;
+    size_t gridPictures = 0;
 };
 
 // The window's frame around its client area when only the outer size is given.
