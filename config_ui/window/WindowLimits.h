@@ -14,8 +14,10 @@ namespace qlc {
 inline constexpr size_t kMaxWindowComponents = 4096;
 
 // The pixels one window keeps: its pictures, glyphs and picture-button
-// states at the size they are built at (after the design scale), and each
-// thumbnail grid's thumbnails at its cell size, one per picture.
+// states at the size they are built at (after the design scale), each
+// thumbnail grid's thumbnails at its cell size, one per picture, each
+// preview's picture at the preview's size, and the client area, which the
+// toolkit draws into a picture of its size.
 inline constexpr uint64_t kWindowPictureBudget = 256ull << 20;
 
 // Described windows open on top of each other at once ("Show window" from

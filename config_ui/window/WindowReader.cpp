@@ -420,6 +420,7 @@ std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(
     for (auto& s : handle.States())
         if (s->cls & kContainers)
             LayoutChildren(*s);
+    CountShownPictures(reader);
     return window;
 }
 

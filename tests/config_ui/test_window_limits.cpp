@@ -148,23 +148,31 @@ TEST_F(WindowLimitsTest, PicturesAreCountedIntoTheBudgetBeforeTheyAreMade)
         std::string body;
         const char* fault; // nullptr: built
     };
+    // A client area of 64 x 64 pixels (16 KiB), which counts too.
+    const std::string small = "  ClientWidth = 64\r\n  ClientHeight = 64\r\n";
     const Case cases[] = {
-        { "three pictures fit", Image("Image1", bmp) + Image("Image2", bmp) + Image("Image3", bmp), nullptr },
+        { "three pictures fit", small + Image("Image1", bmp) + Image("Image2", bmp) + Image("Image3", bmp),
+            nullptr },
         { "the fourth does not",
-            Image("Image1", bmp) + Image("Image2", bmp) + Image("Image3", bmp) + Image("Image4", bmp),
-            "line 37: Image4's Picture.Data (256 x 256 pixels) would take the window's pictures past 1 MiB" },
+            small + Image("Image1", bmp) + Image("Image2", bmp) + Image("Image3", bmp) + Image("Image4", bmp),
+            "line 39: Image4's Picture.Data (256 x 256 pixels) would take the window's pictures past 1 MiB" },
+        { "a client area of 2 MiB", "  ClientWidth = 1024\r\n  ClientHeight = 512\r\n",
+            "the client area (1024 x 512 pixels) would take the window's pictures past 1 MiB" },
+        { "a preview's picture at the preview's size",
+            small + "  object Preview: TQLPreview\r\n    Width = 512\r\n    Height = 512\r\n  end\r\n",
+            "Preview's picture (512 x 512 pixels) would take the window's pictures past 1 MiB" },
         { "drawn at twice the size by the design scale", "  PixelsPerInch = 48\r\n" + Image("Image1", bmp),
             "line 8: Image1's Picture.Data (256 x 256 pixels, 512 x 512 at the window's design scale) would "
             "take the window's pictures past 1 MiB" },
-        { "drawn at half the size, made at the full one", "  PixelsPerInch = 192\r\n" + button,
-            "line 16: Btn's ButtonDisable.Data (256 x 256 pixels, 128 x 128 at the window's design scale) "
+        { "drawn at half the size, made at the full one", "  PixelsPerInch = 192\r\n" + small + button,
+            "line 18: Btn's ButtonDisable.Data (256 x 256 pixels, 128 x 128 at the window's design scale) "
             "would "
             "take the window's pictures past 1 MiB" },
-        { "picture button states", button,
-            "line 15: Btn's ButtonDisable.Data (256 x 256 pixels) would take the window's pictures past 1 "
+        { "picture button states", small + button,
+            "line 17: Btn's ButtonDisable.Data (256 x 256 pixels) would take the window's pictures past 1 "
             "MiB" },
-        { "a glyph of four parts", glyphs,
-            "line 3: Glyphs's Glyph.Data (1024 x 256 pixels) would take the window's pictures past 1 MiB" },
+        { "a glyph of four parts", small + glyphs,
+            "line 5: Glyphs's Glyph.Data (1024 x 256 pixels) would take the window's pictures past 1 MiB" },
     };
     WindowReadOptions options;
     options.pictureBudget = 1 << 20;

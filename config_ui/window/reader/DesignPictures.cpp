@@ -5,6 +5,7 @@
 #include "config_ui/controls/ThumbnailGrid.h"
 #include "config_ui/forms/FormText.h"
 #include "config_ui/forms/NamedConstants.h"
+#include "config_ui/window/reader/WindowHandle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/Picture.h"
@@ -179,6 +180,17 @@ Bitmap DecodePictureData(Reader& r, const ControlState& s, const form::Property&
     Charge(r, v.Line, KeptPixels(r, picture.Width(), picture.Height()), 0,
         what + PictureSizeText(r, picture.Width(), picture.Height()));
     return picture;
+}
+
+void CountShownPictures(Reader& r)
+{
+    Charge(r, 0, PixelsOf(r.root->width(), r.root->height()), 0,
+        "the client area (" + SizeText(r.root->width(), r.root->height()) + " pixels)");
+    for (const auto& s : r.handle.States())
+        if ((s->cls & kPreview) && s->widget)
+            Charge(r, 0, PixelsOf(s->widget->width(), s->widget->height()), 0,
+                ControlName(*s) + "'s picture (" + SizeText(s->widget->width(), s->widget->height())
+                    + " pixels)");
 }
 
 void CountThumbnails(Reader& r, const ControlState& s, TComponent& c, int line)

@@ -22,6 +22,11 @@ namespace qlc::windowreader {
 // it would take past the budget is refused then.
 Bitmap DecodePictureData(Reader& r, const ControlState& s, const form::Property& p);
 
+// Once the window is laid out: its client area, which the toolkit draws
+// into a picture of that size, and each preview's picture, made at the
+// preview's size, counted into the budget.
+void CountShownPictures(Reader& r);
+
 // A thumbnail grid's thumbnails, one per picture the grid will show at its
 // cell size, counted into the budget once its properties are read (line:
 // the grid's object in the text).
