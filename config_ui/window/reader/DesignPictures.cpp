@@ -10,6 +10,8 @@
 #include "platform/core/Text.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/Scale.h"
+#include "platform/ui/ControlPainting.h"
+#include "platform/ui/ToolkitWidget.h"
 
 #include <QBuffer>
 #include <QIcon>
@@ -184,13 +186,14 @@ Bitmap DecodePictureData(Reader& r, const ControlState& s, const form::Property&
 
 void CountShownPictures(Reader& r)
 {
-    Charge(r, 0, PixelsOf(r.root->width(), r.root->height()), 0,
-        "the client area (" + SizeText(r.root->width(), r.root->height()) + " pixels)");
+    const QWidget* root = ToQWidget(r.root);
+    if (root)
+        Charge(r, 0, PixelsOf(root->width(), root->height()), 0,
+            "the client area (" + SizeText(root->width(), root->height()) + " pixels)");
     for (const auto& s : r.handle.States())
-        if ((s->cls & kPreview) && s->widget)
-            Charge(r, 0, PixelsOf(s->widget->width(), s->widget->height()), 0,
-                ControlName(*s) + "'s picture (" + SizeText(s->widget->width(), s->widget->height())
-                    + " pixels)");
+        if (const QWidget* w = (s->cls & kPreview) ? ToQWidget(s->widget) : nullptr)
+            Charge(r, 0, PixelsOf(w->width(), w->height()), 0,
+                ControlName(*s) + "'s picture (" + SizeText(w->width(), w->height()) + " pixels)");
 }
 
 void CountThumbnails(Reader& r, const ControlState& s, TComponent& c, int line)
@@ -207,7 +210,7 @@ void CountThumbnails(Reader& r, const ControlState& s, TComponent& c, int line)
 
 void ApplyBitBtnGlyph(ControlState& s)
 {
-    auto* b = qobject_cast<QPushButton*>(s.widget.data());
+    auto* b = qobject_cast<QPushButton*>(ToQWidget(s.widget));
     if (!b || s.picture.Empty())
         return;
     const int parts = std::max(1, s.numGlyphs);
