@@ -5,6 +5,8 @@
 // names the window, the program ends with exit 1 and leaves nothing in its
 // temporary folder.
 #include "app/TestProcess.h"
+#include "app/WindowDescriptionText.h"
+#include "config_ui/RunLengthBmp.h"
 #include "package/PackageReader.h"
 #include "package/PackageWriter.h"
 #include "platform/gfx/Picture.h"
@@ -17,16 +19,9 @@
 namespace fs = std::filesystem;
 using namespace qlc;
 using namespace qlc::test;
+using qlc::windowtest::RunLengthBmp;
 
 namespace {
-
-std::string Block(const std::vector<std::string>& lines)
-{
-    std::string out = std::to_string(lines.size()) + "\r\n";
-    for (const std::string& l : lines)
-        out += l + "\r\n";
-    return out;
-}
 
 std::vector<std::string> WindowLines(const std::string& name, const std::vector<std::string>& body)
 {
@@ -35,49 +30,6 @@ std::vector<std::string> WindowLines(const std::string& name, const std::vector<
     lines.insert(lines.end(), body.begin(), body.end());
     lines.push_back("end");
     return lines;
-}
-
-// An 8-bit run-length BMP of 8192 x 3600 pixels in 1.9 KB, as a picture
-// property's value on one line.
-std::string RleBmpValue()
-{
-    std::vector<uint8_t> data;
-    for (int i = 0; i < 900; ++i)
-        data.insert(data.end(), { 255, 1 });
-    data.insert(data.end(), { 0, 1 });
-    std::vector<uint8_t> bmp = { 'B', 'M' };
-    auto put = [&](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            bmp.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    put(62 + static_cast<uint32_t>(data.size()), 4);
-    put(0, 4);
-    put(62, 4);
-    put(40, 4);
-    put(8192, 4);
-    put(3600, 4);
-    put(1, 2);
-    put(8, 2);
-    put(1, 4); // run-length, 8 bits
-    put(static_cast<uint32_t>(data.size()), 4);
-    put(2835, 4);
-    put(2835, 4);
-    put(2, 4);
-    put(0, 4);
-    put(0x336699, 4);
-    put(0xFFFFFF, 4);
-    bmp.insert(bmp.end(), data.begin(), data.end());
-    std::vector<uint8_t> value = { 7, 'T', 'B', 'i', 't', 'm', 'a', 'p' };
-    for (int i = 0; i < 4; ++i)
-        value.push_back(static_cast<uint8_t>(bmp.size() >> (8 * i)));
-    value.insert(value.end(), bmp.begin(), bmp.end());
-    static const char* digits = "0123456789ABCDEF";
-    std::string hex = "{";
-    for (const uint8_t b : value) {
-        hex += digits[b >> 4];
-        hex += digits[b & 15];
-    }
-    return hex + "}";
 }
 
 class HostileWindows : public ::testing::Test {
@@ -102,9 +54,10 @@ protected:
         }
         const std::vector<std::string> windows[] = {
             WindowLines("Crowded", labels),
-            // Drawn at twice its size: 16384 x 7200 pixels, 472 MB.
+            // 8192 x 3600 pixels in 1.9 KB, drawn at twice the size: 16384 x 7200, 472 MB.
             WindowLines("Heavy",
-                { "  PixelsPerInch = 48", "  object Image1: TImage", "    Picture.Data = " + RleBmpValue(),
+                { "  PixelsPerInch = 48", "  object Image1: TImage",
+                    "    Picture.Data = " + CountedPicture("TBitmap", RunLengthBmp(8192, 3600, 900)),
                     "  end" }),
             WindowLines("Grid",
                 { "  object Grid: TQLThumbnail2", "    PictureWidth = 2147483647",
@@ -112,7 +65,7 @@ protected:
         };
         std::string description = std::to_string(std::size(windows)) + "\r\n";
         for (const auto& w : windows)
-            description += Block(w) + "0\r\n1\r\nDummy\r\n";
+            description += Lines(w) + "0\r\n1\r\nDummy\r\n";
         WriteFile(project + "QLGUI.qui", description);
         WriteFile(project + "project.ini",
             "[General]\nProductName=Hostile\n[FileList]\n" + fileList + "[UI]\nUIFile=QLGUI.qui\n");

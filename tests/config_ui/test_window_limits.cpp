@@ -8,6 +8,7 @@
 #include "config_ui/window/WindowLimits.h"
 #include "config_ui/window/WindowReader.h"
 
+#include "RunLengthBmp.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,51 +34,6 @@ protected:
             EXPECT_NE(w->objectName(), "MainWindow");
     }
 };
-
-void Put16(std::vector<uint8_t>& b, uint32_t v)
-{
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& b, uint32_t v)
-{
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-
-// An 8-bit run-length BMP of width x height: a few runs, then the end of the
-// picture, so that a few bytes stand for any number of pixels.
-std::vector<uint8_t> RleBmp(int width, int height, size_t runs = 8)
-{
-    std::vector<uint8_t> data;
-    for (size_t i = 0; i < runs; ++i) {
-        data.push_back(255);
-        data.push_back(1);
-    }
-    data.push_back(0);
-    data.push_back(1); // end of the picture
-    std::vector<uint8_t> b { 'B', 'M' };
-    const uint32_t offset = 14 + 40 + 8;
-    Put32(b, offset + static_cast<uint32_t>(data.size()));
-    Put32(b, 0);
-    Put32(b, offset);
-    Put32(b, 40);
-    Put32(b, static_cast<uint32_t>(width));
-    Put32(b, static_cast<uint32_t>(height));
-    Put16(b, 1);
-    Put16(b, 8);
-    Put32(b, 1); // run-length, 8 bits
-    Put32(b, static_cast<uint32_t>(data.size()));
-    Put32(b, 2835);
-    Put32(b, 2835);
-    Put32(b, 2);
-    Put32(b, 0);
-    Put32(b, 0x00336699);
-    Put32(b, 0x00FFFFFF);
-    b.insert(b.end(), data.begin(), data.end());
-    return b;
-}
 
 std::string Image(const std::string& name, const std::vector<uint8_t>& bmp)
 {
@@ -136,13 +92,13 @@ TEST_F(WindowLimitsTest, PicturesAreCountedIntoTheBudgetBeforeTheyAreMade)
 {
     // 256 x 256 pixels keep 256 KiB; while one is made, its decoded copy
     // needs as much again.
-    const std::vector<uint8_t> bmp = RleBmp(256, 256);
+    const std::vector<uint8_t> bmp = RunLengthBmp(256, 256);
     const std::string button = "  object Btn: TMyButton\r\n    ButtonUp.Data = "
         + PictureValue("TBitmap", bmp) + "\r\n    ButtonDown.Data = " + PictureValue("TBitmap", bmp)
         + "\r\n    ButtonOver.Data = " + PictureValue("TBitmap", bmp)
         + "\r\n    ButtonDisable.Data = " + PictureValue("TBitmap", bmp) + "\r\n  end\r\n";
     const std::string glyphs = "  object Glyphs: TBitBtn\r\n    Glyph.Data = "
-        + PictureValue("TBitmap", RleBmp(1024, 256)) + "\r\n    NumGlyphs = 4\r\n  end\r\n";
+        + PictureValue("TBitmap", RunLengthBmp(1024, 256)) + "\r\n    NumGlyphs = 4\r\n  end\r\n";
     struct Case {
         const char* what;
         std::string body;
@@ -189,7 +145,7 @@ TEST_F(WindowLimitsTest, PicturesAreCountedIntoTheBudgetBeforeTheyAreMade)
 TEST_F(WindowLimitsTest, PicturesOfAFewKilobytesClaimingGigabytesAreRefused)
 {
     // 8192 x 3600 pixels in 1.8 KB: 118 MB each, twice that while decoded.
-    const std::vector<uint8_t> bmp = RleBmp(8192, 3600, 900);
+    const std::vector<uint8_t> bmp = RunLengthBmp(8192, 3600, 900);
     const auto scaled = Fault("  PixelsPerInch = 48\r\n" + Image("Image1", bmp));
     EXPECT_EQ(scaled.value_or(""),
         "line 8: Image1's Picture.Data (8192 x 3600 pixels, 16384 x 7200 at the window's design scale) would "
