@@ -262,7 +262,7 @@ void FormShow(TfmQLCOnfigWindow& window)
                     try {
                         SelectFromGrid(window, sender, item);
                     } catch (const std::exception& e) {
-                        ShowErrorBox(e.what());
+                        ShowErrorBox(ErrorText(e, "show the picture"));
                     }
                 };
                 c.Repaint();
@@ -273,7 +273,7 @@ void FormShow(TfmQLCOnfigWindow& window)
             if (!c.Is("TTabSheet") && !c.Timer())
                 ApplyTagVisibility(c);
         } catch (const std::exception& e) {
-            VerboseOnce("preparing " + c.Name() + ": " + e.what());
+            VerboseOnce("preparing " + c.Name() + ": " + ErrorText(e, "prepare " + c.Name()));
         }
     }
     state.preparing = outer;
@@ -288,13 +288,13 @@ void FormShow(TfmQLCOnfigWindow& window)
             if (c.IsControl() && !c.Is("TTabSheet"))
                 ApplyTagVisibility(c);
         } catch (const std::exception& e) {
-            VerboseOnce("showing " + c.Name() + ": " + e.what());
+            VerboseOnce("showing " + c.Name() + ": " + ErrorText(e, "show " + c.Name()));
         }
     }
     try {
         SelectPictureShown(window, window.CurrentIndex, &shown);
     } catch (const std::exception& e) {
-        VerboseOnce(std::string("showing the current picture: ") + e.what());
+        VerboseOnce("showing the current picture: " + ErrorText(e, "show the current picture"));
     }
 }
 
