@@ -83,13 +83,8 @@ std::string PictureSizeText(const Reader& r, int width, int height)
 // picture is counted at the size it comes out).
 PictureSize DeclaredSize(const std::string& cls, ByteSpan data, std::string_view source)
 {
-    if (SameText(cls, "TJPEGImage")) {
-        PictureSize size = ReadJpegSize(data, source);
-        // Larger ones are decoded at a reduced scale, within the decode budget.
-        if (PixelsOf(size.width, size.height) > MaxDecodePixels)
-            size = PictureSize { 0, 0 };
-        return size;
-    }
+    if (SameText(cls, "TJPEGImage"))
+        return ReadJpegSize(data, source); // its full size, also where the decoder would reduce it
     if (SameText(cls, "TGIFImage")) {
         // The still picture is the logical screen, where the header sets one.
         if (data.size() >= 10 && data[0] == 'G' && data[1] == 'I' && data[2] == 'F')
