@@ -7,6 +7,7 @@
 #include "package/ProjectSettings.h"
 #include "package/SpeedTable.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlPainting.h"
 #include "platform/ui/MessageBox.h"
@@ -73,6 +74,20 @@ constexpr int kDurationLargestShown = 999;
 QString Q(const std::string& s)
 {
     return QString::fromStdString(s);
+}
+
+// A row of the music list keeps the path's bytes as they are (a file name
+// need not be UTF-8, and a list written on Windows holds 8-bit text), and
+// shows them as text: UTF-8 as it is, anything else as Windows-1252.
+void AddMusicRow(QTableWidget& list, const std::string& path)
+{
+    const QByteArray bytes = QByteArray::fromStdString(path);
+    const QString utf8 = QString::fromUtf8(bytes);
+    const int row = list.rowCount();
+    list.insertRow(row);
+    auto* item = new QTableWidgetItem(utf8.toUtf8() == bytes ? utf8 : Q(Cp1252ToUtf8(path)));
+    item->setData(Qt::UserRole, bytes);
+    list.setItem(row, 0, item);
 }
 
 // Closing the dialog any other way than with a button counts as "Cancel".
@@ -494,11 +509,8 @@ TUserSettings TfmSettingWindow::CollectValues() const
 void TfmSettingWindow::FormShow()
 {
     m_w->music->setRowCount(0);
-    for (const auto& path : MusicList) {
-        const int row = m_w->music->rowCount();
-        m_w->music->insertRow(row);
-        m_w->music->setItem(row, 0, new QTableWidgetItem(Q(path)));
-    }
+    for (const auto& path : MusicList)
+        AddMusicRow(*m_w->music, path);
 }
 
 void TfmSettingWindow::Button1Click()
@@ -523,9 +535,7 @@ void TfmSettingWindow::Button3Click()
     const std::string file = ChooseMusicFile();
     if (file.empty())
         return;
-    const int row = m_w->music->rowCount();
-    m_w->music->insertRow(row);
-    m_w->music->setItem(row, 0, new QTableWidgetItem(Q(file)));
+    AddMusicRow(*m_w->music, file);
 }
 
 void TfmSettingWindow::Button4Click()
@@ -718,7 +728,7 @@ std::vector<std::string> TfmSettingWindow::MusicRows() const
     std::vector<std::string> rows;
     for (int r = 0; r < m_w->music->rowCount(); ++r) {
         const QTableWidgetItem* item = m_w->music->item(r, 0);
-        rows.push_back(item ? item->text().toStdString() : std::string());
+        rows.push_back(item ? item->data(Qt::UserRole).toByteArray().toStdString() : std::string());
     }
     return rows;
 }

@@ -92,6 +92,21 @@ TEST_F(ConfigWindowTest, PlaceholdersReachCaptionsOnTheWindowAndInPanelsOnly)
     EXPECT_EQ(C(*w, "lblTab").Caption(), "<Website>");
 }
 
+TEST_F(ConfigWindowTest, ARightJustifiedAutoSizedLabelKeepsItsRightEdgeWhenItsPlaceholderIsFilled)
+{
+    f.forms.Add(WindowHead("RightWindow", "x", 300, 100)
+            + "  object lblName: TLabel\r\n    Left = 100\r\n    Top = 10\r\n    Width = 150\r\n"
+              "    Height = 13\r\n    Alignment = taRightJustify\r\n    Caption = '<ScreensaverName>'\r\n"
+              "    Tag = 7\r\n  end\r\nend\r\n",
+        ActionTable({}));
+    f.project.Setting.ProductName = "Ocean Dreams of the Seven Seas and Far Beyond";
+    const auto w = CreateDescribedWindow(f.forms, f.project, "RightWindow");
+    const Rect r = C(*w, "lblName").Bounds();
+    EXPECT_EQ(C(*w, "lblName").Caption(), "Ocean Dreams of the Seven Seas and Far Beyond");
+    EXPECT_EQ(r.right, 250);
+    EXPECT_LT(r.left, 100); // grown to the left, past where the design had it
+}
+
 TEST_F(ConfigWindowTest, PlaceholderTextCountsCaseAndEveryOccurrence)
 {
     EXPECT_EQ(FillPlaceholderText("<Website><Website> <website>", f.project),

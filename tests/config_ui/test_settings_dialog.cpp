@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyleOptionComboBox>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -283,6 +284,33 @@ TEST_F(SettingsDialog, SetValuesOkAndReadTheFileBack)
     EXPECT_TRUE(back.CustomMusic);
     EXPECT_FALSE(back.ShuffleMusic);
     EXPECT_EQ(back.MusicList, (std::vector<std::string> { "/music/two.ogg", "/music/three.flac" }));
+}
+
+// A music path is kept byte for byte through the dialog, whatever its
+// encoding: a list written on Windows (8-bit text) or a file name that is
+// not UTF-8 comes back from "OK" as it went in, and is shown readably.
+TEST_F(SettingsDialog, MusicPathsKeepTheirBytesThroughTheDialog)
+{
+    const TUserSettingsStore store(Ini(), true);
+    TUserSettings u;
+    store.ReadUserSettings(project, u);
+    u.MusicList = { "/music/Lieder f\xFCr dich.mp3", "/music/\xE2\x99\xAB utf-8.ogg", "/music/\xFF\xFE.wav" };
+    TfmSettingWindow d;
+    d.PutValues(u);
+    d.FormShow();
+    EXPECT_EQ(d.MusicRows(), u.MusicList);
+    QTableWidget* rows = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "fmSettingWindow" && !rows)
+            rows = w->findChild<QTableWidget*>("lstMusic");
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->item(0, 0)->text(), QString::fromUtf8("/music/Lieder f\xC3\xBCr dich.mp3"));
+    EXPECT_EQ(rows->item(1, 0)->text(), QString::fromUtf8("/music/\xE2\x99\xAB utf-8.ogg"));
+    d.Button1Click();
+    ASSERT_TRUE(SaveSettingWindow(d, store));
+    TUserSettings back;
+    store.ReadUserSettings(project, back);
+    EXPECT_EQ(back.MusicList, u.MusicList);
 }
 
 TEST_F(SettingsDialog, TheSameFileAddedTwiceIsTwoRowsAndOneEntry)

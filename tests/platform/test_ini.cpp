@@ -154,6 +154,46 @@ TEST(IniFile, LookupsFollowEveryChange)
     EXPECT_EQ(again.ReadString("A", "K1", ""), "new");
 }
 
+// The index follows every write as the text would read afresh: a long
+// run of writes of new and existing keys into old and new sections, among
+// them names that cannot be kept as they are written (a key with '=', one
+// that reads as a comment or a section header, a section name with ']').
+TEST(IniFile, EveryWriteReadsAsTheTextReadAfresh)
+{
+    IniFile ini = IniFile::FromText("junk before\r\n[Setting]\r\nIndex=1\r\n\r\n; "
+                                    "note\r\n[files]\r\n0=\r\n[Setting]\r\nDup=1\r\n[Last]\r\nk=v");
+    const std::vector<std::string> sections { "Setting", "FILES", "Last", "New", "new", "Odd]x", " Spaced " };
+    const std::vector<std::string> keys { "Index", "INDEX", "0", "7", "a=b", ";c", "[d]", " e ", "Dup", "" };
+    uint32_t state = 12345;
+    const auto next = [&state](size_t n) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<size_t>((state >> 8) % n);
+    };
+    for (int step = 0; step < 600; ++step) {
+        const std::string& section = sections[next(sections.size())];
+        const std::string& key = keys[next(keys.size())];
+        switch (next(8)) {
+        case 0:
+            ini.DeleteKey(section, key);
+            break;
+        case 1:
+            if (next(4) == 0)
+                ini.EraseSection(section);
+            break;
+        default:
+            ini.WriteString(section, key, "v" + std::to_string(step));
+        }
+        const IniFile afresh = IniFile::FromText(ini.Text());
+        ASSERT_EQ(ini.ReadSections(), afresh.ReadSections()) << "step " << step;
+        for (const std::string& s : sections) {
+            ASSERT_EQ(ini.ReadSection(s), afresh.ReadSection(s)) << "step " << step << " [" << s << "]";
+            ASSERT_EQ(ini.SectionText(s), afresh.SectionText(s)) << "step " << step;
+            for (const std::string& k : keys)
+                ASSERT_EQ(ini.Find(s, k), afresh.Find(s, k)) << "step " << step << " [" << s << "] " << k;
+        }
+    }
+}
+
 namespace qlc {
 
 // One section's text reads back with that section's values: the first of

@@ -97,8 +97,9 @@ TEST(XScreenSaverPreferences, EditsTouchOnlyTheirEntry)
     const auto after = LinesOf(prefs.Text());
     ASSERT_EQ(after.size(), before.size() + 1);
     for (size_t i = 0; i < before.size(); ++i)
-        if (before[i] != "\t\t\t\tdeco --root")
+        if (before[i] != "\t\t\t\tdeco --root") {
             EXPECT_EQ(after[i < 14 ? i : i + 1], before[i]) << i;
+        }
     // Read back by a fresh reader, too.
     EXPECT_EQ(XScreenSaverPreferences(prefs.Text()).Programs(), prefs.Programs());
 
@@ -159,8 +160,9 @@ TEST(XScreenSaverPreferences, ListsOfEveryShape)
         EXPECT_EQ(Commands(prefs), c.commands) << c.name;
         EXPECT_EQ(prefs.Value("lock"), original.Value("lock")) << c.name;
         if (original.HasProgramList() && !original.Programs().empty() && original.Text().back() == '\n'
-            && original.Text().find("\\n\n") == std::string::npos)
+            && original.Text().find("\\n\n") == std::string::npos) {
             EXPECT_EQ(prefs.Text(), original.Text()) << c.name;
+        }
     }
 }
 
@@ -287,8 +289,9 @@ TEST(ShellWords, QuotedWordsReachTheProgramUnchanged)
     }
     // Single quotes add no backslash of their own.
     for (const auto& w : words)
-        if (w.find('\\') == std::string::npos)
+        if (w.find('\\') == std::string::npos) {
             EXPECT_EQ(QuoteShellWord(w).find('\\'), std::string::npos) << w;
+        }
     EXPECT_EQ(QuoteShellWord("plain-word_1.scr"), "plain-word_1.scr");
 
     EXPECT_EQ(SplitShellWords("a \"b \\\" c\" d\\ e"), (std::vector<std::string> { "a", "b \" c", "d e" }));

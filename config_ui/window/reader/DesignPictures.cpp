@@ -8,6 +8,8 @@
 #include "platform/core/Text.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/Scale.h"
+#include "platform/ui/ControlPainting.h"
+#include "platform/ui/ToolkitWidget.h"
 
 #include <QIcon>
 #include <QImage>
@@ -73,7 +75,7 @@ Bitmap DecodePictureData(const form::Property& p)
 
 void ApplyBitBtnGlyph(ControlState& s)
 {
-    auto* b = qobject_cast<QPushButton*>(s.widget.data());
+    auto* b = qobject_cast<QPushButton*>(ToQWidget(s.widget));
     if (!b || s.picture.Empty())
         return;
     const int parts = std::max(1, s.numGlyphs);
