@@ -2,26 +2,39 @@
 // slideshow window that both use, on the real screen window.
 #include "display/slideshow/SlideshowRuns.h"
 
+#include "display/slideshow/ScreenTargets.h"
 #include "display/slideshow/SlideshowWindow.h"
 #include "package/UserSettingsFile.h"
+#include "platform/core/Log.h"
 #include "platform/core/Ticks.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenWindow.h"
 
+#include <memory>
 #include <string>
 
 namespace qlc {
 
 namespace {
 
-// The real window as the slideshow's target.
-class TWindowTarget final : public TSlideshowTarget {
+// One real window as the slideshow's target: a screensaver host's window or
+// an ordinary one.
+class TWindowTarget final : public TScreenTarget {
 public:
-    explicit TWindowTarget(ScreenWindow& window)
-        : m_window(window)
+    explicit TWindowTarget(const SlideshowPlacement& placement)
+        : m_window(placement.placement, placement.width, placement.height, placement.hostWindow)
     {
     }
+    void SetEvents(const ScreenWindowEvents& events) override
+    {
+        ScreenWindowEvents own = events;
+        own.resized = [this] { m_resized = true; };
+        m_window.SetEvents(std::move(own));
+    }
+    void Show() override { m_window.ShowSlideshow(); }
+    void Hide() override { m_window.Hide(); }
+    bool Alive() const override { return m_window.HostAlive(); }
     int ScreenWidth() const override { return m_window.PixelWidth(); }
     int ScreenHeight() const override { return m_window.PixelHeight(); }
     void DrawOpaque(const FrameView& frame, int x, int y) override { m_window.DrawOpaque(frame, x, y); }
@@ -56,10 +69,9 @@ public:
         m_resized = false;
         return r;
     }
-    void MarkResized() { m_resized = true; }
 
 private:
-    ScreenWindow& m_window;
+    ScreenWindow m_window;
     bool m_resized = false;
     uint32_t m_lastHostCheck = 0;
 };
@@ -70,12 +82,25 @@ void ShowSlideshowModal(TQLCProject& project, const SlideshowPlacement& placemen
 {
     if (!HasGuiApplication())
         throw SlideshowUnavailable("no graphical application to show the slideshow in");
-    ScreenWindow window(placement.placement, placement.width, placement.height, placement.hostWindow);
-    if (placement.placement == ScreenPlacement::Hosted && !window.HostAlive())
+    // Of a host's several instances (one per monitor) one alone is heard.
+    if (!placement.audible) {
+        project.Setting.Music = false;
+        project.Setting.Sound = false;
+    }
+    std::unique_ptr<TScreenTarget> target;
+    if (placement.placement == ScreenPlacement::FullScreen)
+        target = std::make_unique<TMonitorsTarget>(project.Setting.Stretch && !project.Setting.Proportional);
+    else
+        target = std::make_unique<TWindowTarget>(placement);
+    if (placement.placement == ScreenPlacement::Hosted && !target->Alive())
         throw SlideshowUnavailable(
             "the host window " + std::to_string(placement.hostWindow) + " does not exist");
-    TWindowTarget target(window);
-    TQLfmScrSvr form(project, target);
+    if (Verbose())
+        if (const auto* monitors = dynamic_cast<const TMonitorsTarget*>(target.get()))
+            for (const MonitorArea& m : monitors->Monitors())
+                PrintError("qlcsaver: monitor %s: %dx%d at %d,%d%s\n", m.name.c_str(), m.width, m.height, m.x,
+                    m.y, m.primary ? " (primary)" : "");
+    TQLfmScrSvr form(project, *target);
 
     TApplication& app = TApplication::Instance();
     bool finished = false;
@@ -87,6 +112,7 @@ void ShowSlideshowModal(TQLCProject& project, const SlideshowPlacement& placemen
             form.ClearCloseRequest();
         }
     };
+    // Input on any of the windows counts.
     ScreenWindowEvents events;
     events.keyDown = [&](int vk) { form.FormKeyDown(vk); };
     events.keyPress = [&] { form.FormKeyPress(); };
@@ -94,11 +120,10 @@ void ShowSlideshowModal(TQLCProject& project, const SlideshowPlacement& placemen
     events.mouseDown = [&] { form.FormMouseDown(); };
     events.mouseUp = [&] { form.FormMouseUp(); };
     events.closeAsked = [&] { form.Close(); };
-    events.resized = [&] { target.MarkResized(); };
-    window.SetEvents(events);
+    target->SetEvents(events);
 
     form.FormShow();
-    window.ShowSlideshow();
+    target->Show();
     if (form.IdleInstalled())
         app.SetOnIdle([&] { form.IdleStep(); });
     app.RunModalLoop([&] {
@@ -106,14 +131,14 @@ void ShowSlideshowModal(TQLCProject& project, const SlideshowPlacement& placemen
             return true;
         if (app.TerminateRequested())
             form.Close();
-        if (placement.placement == ScreenPlacement::Hosted && !window.HostAlive())
+        if (!target->Alive())
             form.Close();
         if (form.CloseRequested())
             tryClose();
         return finished;
     });
     app.SetOnIdle({});
-    window.Hide();
+    target->Hide();
 }
 
 void RunScreenSaver(TQLCProject& project, const SlideshowPlacement& placement)
@@ -131,9 +156,9 @@ void RunScreenSaver(TQLCProject& project, const SlideshowPlacement& placement)
     ShowSlideshowModal(project, placement);
 }
 
-void RunSingleImage(TQLCProject& project, const std::string& path, const SlideshowPlacement& placement)
+void MakeSingleImageProject(const TQLCProject& project, const std::string& path,
+    const std::string& userSettingsFile, TQLCProject& single)
 {
-    TQLCProject single;
     single.FileList.Files = { path };
     single.FileList.Included = { "TRUE" };
     single.Setting.Stretch = project.Setting.Stretch;
@@ -143,8 +168,18 @@ void RunSingleImage(TQLCProject& project, const std::string& path, const Slidesh
     single.Setting.Speed = project.Setting.Speed;
     single.Setting.Sound = true;
     single.Setting.Music = false;
+    ApplyUserSettingsFile(single, userSettingsFile);
+    // "Files" and "Index" count in the whole picture list: applied to a list
+    // of one they would leave the picture out whenever the user unchecked
+    // the first picture (mode 2) and pick it by accident (mode 3). The one
+    // picture is what was asked for.
     single.FileList.Included.assign(single.FileList.Files.size(), "TRUE");
-    ApplyUserSettingsFile(single, UserSettingsFileName());
+}
+
+void RunSingleImage(TQLCProject& project, const std::string& path, const SlideshowPlacement& placement)
+{
+    TQLCProject single;
+    MakeSingleImageProject(project, path, UserSettingsFileName(), single);
     ShowSlideshowModal(single, placement);
 }
 

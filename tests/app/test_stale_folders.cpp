@@ -89,6 +89,6 @@ TEST(StaleFolders, KilledRunsFolderGoesAtTheNextStartAndLiveOnesStay)
 
     // The live run ends in order and takes its own folder with it.
     live->Signal(SIGTERM);
-    EXPECT_EQ(live->Wait().exitCode, 128 + SIGTERM);
+    EXPECT_EQ(live->Wait().signal, SIGTERM);
     EXPECT_TRUE(folder.TmpEmpty());
 }

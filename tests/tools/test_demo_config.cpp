@@ -68,7 +68,7 @@ TEST_F(DemoConfig, ConfigurationModeOpensTheMainWindowAndKeepsTheSelection)
         EXPECT_TRUE(shown) << what;
         run.Signal(SIGTERM);
         const ProcessResult r = run.Wait(20000);
-        EXPECT_EQ(r.exitCode, 128 + SIGTERM) << what << ": " << r.err;
+        EXPECT_EQ(r.signal, SIGTERM) << what << ": exit " << r.exitCode << ": " << r.err;
         EXPECT_EQ(r.err.find("not built"), std::string::npos) << r.err;
         // Closed as by the system: the selected picture is kept.
         EXPECT_NE(ReadFile(ini).find("Index=0"), std::string::npos) << what << ": " << ReadFile(ini);

@@ -250,7 +250,7 @@ TEST_F(Photos, ConfigurationModeOpensTheBuiltInWindow)
     EXPECT_TRUE(shown);
     run.Signal(SIGTERM);
     const ProcessResult r = run.Wait(20000);
-    EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.err;
+    EXPECT_EQ(r.signal, SIGTERM) << "exit " << r.exitCode << ": " << r.err;
     EXPECT_TRUE(s_folder->TmpEmpty());
 }
 
