@@ -155,7 +155,9 @@ private:
     // The frame the presenter shows for it: itself when it fills the
     // presenter's frame, else put into m_presenterFrame.
     const Bitmap& PresenterFrame(const Bitmap& frame);
-    void FrameOffset(int frameWidth, int frameHeight, int& x, int& y) const;
+    // Where the window draws the current frame: centred unless stretched
+    // without proportions.
+    void FrameOffset(int& x, int& y) const;
     uint32_t Now() { return m_clock.TickCount(); }
     // Steps the engine; driven sprites first move by the time since the last step.
     void StepEngine();
