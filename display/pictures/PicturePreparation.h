@@ -1,8 +1,8 @@
 #pragma once
-// Picture preparation: picture kinds, the presenter's frame sizes, the
-// proportional fit and centring, the colour mix and Lanczos resampling. None
-// of it needs a window, so the slideshow window and the configuration side
-// share it and tests run it on plain bitmaps.
+// Picture preparation: the presenter's frame sizes, the proportional fit and
+// centring, the colour mix and Lanczos resampling. None of it needs a window,
+// so the slideshow window and the configuration side share it and tests run
+// it on plain bitmaps.
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Bitmap32.h"
 
@@ -10,10 +10,6 @@
 #include <string>
 
 namespace qlc {
-
-// Plain picture files (IsPlainPictureFile: JPEG, PNG, BMP and GIF by their
-// extensions, any case); every other extension is an image container.
-bool IsPlainPicturePath(const std::string& path);
 
 // The presenter's frame size for a quality: 0 is 1024 x 768, 1 is 800 x 600,
 // 2 is 640 x 480; false for any other value.

@@ -43,7 +43,7 @@ void TQLfmScrSvr::PrepareImage()
 
 void TQLfmScrSvr::PrepareImageAt(const std::string& path)
 {
-    if (IsPlainPicturePath(path))
+    if (IsPlainPictureFile(path))
         PreparePlain(path);
     else
         PrepareContainer(path);
@@ -96,7 +96,7 @@ void TQLfmScrSvr::ReserveContainerMemory()
     if (!m_engine || !CurrentContainerSizing().FitSize(w, h))
         return;
     if (std::all_of(
-            m_playlist.begin(), m_playlist.end(), [](const std::string& p) { return IsPlainPicturePath(p); }))
+            m_playlist.begin(), m_playlist.end(), [](const std::string& p) { return IsPlainPictureFile(p); }))
         return;
     m_engine->ReserveFor(w, h);
 }
@@ -121,7 +121,7 @@ void TQLfmScrSvr::PrefetchNext()
     if (next == m_shownPath)
         return;
     m_foreseenPath = next;
-    if (IsPlainPicturePath(next))
+    if (IsPlainPictureFile(next))
         m_fetcher->Start(next, CurrentPlainSizing());
     else
         m_fetcher->Start(next, CurrentContainerSizing());

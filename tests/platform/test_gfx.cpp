@@ -226,6 +226,17 @@ TEST(PictureFormat, ByExtension)
     EXPECT_FALSE(IsPlainPictureFile("x/Y.jfif"));
 }
 
+TEST(PictureFormat, PlainPictureFilesByExtension)
+{
+    // Plain pictures, in any letter case; every other extension is a container.
+    for (const char* plain :
+        { "/x/a.JPG", "/x/a.bmp", "C:\\x\\a.Gif", "/x/a.jpeg", "/x/a.JPE", "/x/a.png", "/x/a.b.PnG" })
+        EXPECT_TRUE(IsPlainPictureFile(plain)) << plain;
+    for (const char* container :
+        { "/x/a.qlp", "/x.jpg/a", "/x/a.jfif", "/x/a.dib", "/x/a.tif", "/x/png", "/x/a.png.qlp" })
+        EXPECT_FALSE(IsPlainPictureFile(container)) << container;
+}
+
 TEST(Jpeg, RoundTripAndFourthByte)
 {
     const Bitmap src = Gradient(97, 61); // odd sizes: partial MCUs
