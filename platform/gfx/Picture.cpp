@@ -73,12 +73,19 @@ void CheckPlausiblePixels(int width, int height, uint64_t dataBytes, std::string
 {
     CheckPictureSize(width, height, name);
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-    const std::string size = std::to_string(width) + " x " + std::to_string(height);
     if (pixels > MaxDecodePixels)
-        throw PictureError(std::string(name), "the picture needs more memory than allowed (" + size + ")");
+        RefuseOverBudget(name, width, height);
     if (pixels > dataBytes * MaxPixelsPerDataByte + SmallPictureAllowance)
         throw PictureError(std::string(name),
-            "the data is too short for a " + size + " picture (" + std::to_string(dataBytes) + " bytes)");
+            "the data is too short for a " + std::to_string(width) + " x " + std::to_string(height)
+                + " picture (" + std::to_string(dataBytes) + " bytes)");
+}
+
+void RefuseOverBudget(std::string_view name, int width, int height)
+{
+    throw PictureError(std::string(name),
+        "the picture needs more memory than allowed (" + std::to_string(width) + " x "
+            + std::to_string(height) + ")");
 }
 
 Bitmap DecodePicture(ByteSpan data, PictureFormat format, std::string_view name)

@@ -11,10 +11,11 @@
 // Everything the header promises is checked before any pixel memory is
 // allocated: stored rows must all be in the data (only the last row's
 // padding may be missing), run-length data is held to the compressed
-// ratio, and every picture to the decode budget. Pixels come out as they
-// always have: a channel of fewer than 8 bits has its bits moved to the
-// top (31 of 5 bits is 248), a wider one keeps its top 8, and alpha is
-// dropped, each pixel keeping its own colour.
+// ratio, and every picture to the decode budget. Pixels come out as Qt's
+// reader gives them (the tests hold the two to each other): a channel of
+// fewer than 8 bits has its bits moved to the top (31 of 5 bits is 248), a
+// wider one keeps its top 8, and alpha is dropped, each pixel keeping its
+// own colour.
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/PictureCodec.h"
 
@@ -42,12 +43,12 @@ enum Compression : uint32_t {
 
 uint16_t ReadU16LE(ByteSpan d, size_t at)
 {
-    return static_cast<uint16_t>(d[at] | d[at + 1] << 8);
+    return ReadUInt16LE(d.data() + at);
 }
 
 uint32_t ReadU32LE(ByteSpan d, size_t at)
 {
-    return static_cast<uint32_t>(ReadInt32LE(d.data() + at));
+    return ReadUInt32LE(d.data() + at);
 }
 
 [[noreturn]] void Refuse(std::string_view name, const std::string& reason)
@@ -283,8 +284,7 @@ void MaskedRow(const uint8_t* in, Pixel* out, const BmpLayout& l)
 {
     const size_t bytes = static_cast<size_t>(l.bits / 8);
     for (int x = 0; x < l.width; ++x, in += bytes) {
-        const uint32_t v
-            = bytes == 2 ? static_cast<uint32_t>(in[0] | in[1] << 8) : static_cast<uint32_t>(ReadInt32LE(in));
+        const uint32_t v = bytes == 2 ? ReadUInt16LE(in) : ReadUInt32LE(in);
         out[x] = l.red.Take(v) << 16 | l.green.Take(v) << 8 | l.blue.Take(v);
     }
 }

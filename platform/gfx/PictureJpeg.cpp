@@ -257,9 +257,7 @@ Bitmap DecodeJpegImpl(ByteSpan data, std::string_view name, bool headerOnly, int
             "the JPEG data is too short for a " + std::to_string(result.size.width) + " x "
                 + std::to_string(result.size.height) + " picture");
     case JpegOutcome::OverBudget:
-        throw PictureError(std::string(name),
-            "the picture needs more memory than allowed (" + std::to_string(result.size.width) + " x "
-                + std::to_string(result.size.height) + ")");
+        RefuseOverBudget(name, result.size.width, result.size.height);
     case JpegOutcome::OutOfMemory:
         throw PictureError(std::string(name), "not enough memory for the picture");
     }

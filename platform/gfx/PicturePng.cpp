@@ -10,12 +10,14 @@
 // ancillary chunks this program has no use for are skipped unread. Only
 // the image data is decoded: nothing after it is read.
 //
-// Pixels come out as the toolkit's reader gave them, so that pictures look
-// as they always have: samples of 16 bits rounded to 8, no gamma or colour
+// Pixels come out as the toolkit's reader gives them (the tests hold the
+// two to each other): samples of 16 bits rounded to 8, no gamma or colour
 // profile applied, and transparency (an alpha channel, or tRNS) dropped,
 // each pixel keeping its own colour.
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/PictureCodec.h"
+
+#include "platform/core/ByteOrder.h"
 
 #include <png.h>
 
@@ -32,12 +34,6 @@ namespace {
 
 constexpr uint8_t kSignature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
 
-uint32_t ReadU32BE(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16
-        | static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
-}
-
 // Walks the chunk headers from the signature to IEND (or to the data's end
 // after at least one IDAT) and returns the size IHDR gives. Throws
 // PictureError for data that is no PNG or whose chunks run past its end.
@@ -53,14 +49,14 @@ PictureSize WalkChunks(ByteSpan data, std::string_view name)
             break;
         if (data.size() - at < 12)
             throw PictureError(std::string(name), "the PNG data is cut short");
-        const uint32_t length = ReadU32BE(data.data() + at);
+        const uint32_t length = ReadUInt32BE(data.data() + at);
         const uint8_t* type = data.data() + at + 4;
         if (length > data.size() - at - 12)
             throw PictureError(std::string(name), "the PNG data is cut short");
         if (first) {
             if (std::memcmp(type, "IHDR", 4) != 0 || length != 13)
                 throw PictureError(std::string(name), "not a valid PNG picture (IHDR does not come first)");
-            const uint32_t w = ReadU32BE(type + 4), h = ReadU32BE(type + 8);
+            const uint32_t w = ReadUInt32BE(type + 4), h = ReadUInt32BE(type + 8);
             size.width = static_cast<int>(std::min<uint32_t>(w, MaxPictureDimension + 1u));
             size.height = static_cast<int>(std::min<uint32_t>(h, MaxPictureDimension + 1u));
         }
@@ -110,88 +106,9 @@ void PngRead(png_structp png, png_bytep out, size_t n)
 }
 
 // Ancillary chunks read for nothing: texts, colour profiles, time, ...
-constexpr png_byte kSkippedChunks[] = {
-    't',
-    'E',
-    'X',
-    't',
-    '\0',
-    'z',
-    'T',
-    'X',
-    't',
-    '\0',
-    'i',
-    'T',
-    'X',
-    't',
-    '\0',
-    'i',
-    'C',
-    'C',
-    'P',
-    '\0',
-    's',
-    'P',
-    'L',
-    'T',
-    '\0',
-    'e',
-    'X',
-    'I',
-    'f',
-    '\0',
-    't',
-    'I',
-    'M',
-    'E',
-    '\0',
-    'h',
-    'I',
-    'S',
-    'T',
-    '\0',
-    'p',
-    'C',
-    'A',
-    'L',
-    '\0',
-    's',
-    'C',
-    'A',
-    'L',
-    '\0',
-    'o',
-    'F',
-    'F',
-    's',
-    '\0',
-    'p',
-    'H',
-    'Y',
-    's',
-    '\0',
-    's',
-    'B',
-    'I',
-    'T',
-    '\0',
-    'c',
-    'H',
-    'R',
-    'M',
-    '\0',
-    'g',
-    'A',
-    'M',
-    'A',
-    '\0',
-    's',
-    'R',
-    'G',
-    'B',
-    '\0',
-};
+// (names of four letters, each ended by a NUL).
+constexpr png_byte kSkippedChunks[]
+    = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0tIME\0hIST\0pCAL\0sCAL\0oFFs\0pHYs\0sBIT\0cHRM\0gAMA\0sRGB";
 
 // 16-bit samples to 8 as the toolkit rounds them.
 inline uint32_t Div257(uint32_t v)
@@ -310,9 +227,7 @@ Bitmap DecodePng(ByteSpan data, std::string_view name)
             throw PictureError(std::string(name), state.message);
         throw PictureError(std::string(name), std::string("cannot decode the PNG data: ") + state.message);
     case PngOutcome::OverBudget:
-        throw PictureError(std::string(name),
-            "the picture needs more memory than allowed (" + std::to_string(size.width) + " x "
-                + std::to_string(size.height) + ")");
+        RefuseOverBudget(name, size.width, size.height);
     case PngOutcome::OutOfMemory:
         break;
     }

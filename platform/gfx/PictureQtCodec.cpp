@@ -76,9 +76,7 @@ Bitmap DecodeWithQt(ByteSpan data, const char* format, const char* kind, std::st
     // Qt's image, any conversion of it, and the bitmap, within the budget.
     const uint64_t pixels = static_cast<uint64_t>(size.width()) * static_cast<uint64_t>(size.height());
     if (pixels * (QtBytesPerPixel(reader.imageFormat()) + 4) > MaxDecodeBytes)
-        throw PictureError(std::string(name),
-            "the picture needs more memory than allowed (" + std::to_string(size.width()) + " x "
-                + std::to_string(size.height()) + ")");
+        RefuseOverBudget(name, size.width(), size.height());
     QImage image;
     if (!reader.read(&image) || image.isNull())
         throw PictureError(std::string(name),
