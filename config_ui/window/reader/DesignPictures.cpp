@@ -230,17 +230,7 @@ Bitmap ScaleDesignPicture(const Reader& r, const Bitmap& picture, bool keyed)
         return ScaleBitmapArea(picture, w, h);
     Bitmap out;
     out.ResizeForOverwrite(w, h);
-    std::vector<int> column(static_cast<size_t>(w));
-    for (int x = 0; x < w; ++x)
-        column[static_cast<size_t>(x)]
-            = static_cast<int>((int64_t(x) * 2 + 1) * picture.Width() / (int64_t(w) * 2));
-    for (int y = 0; y < h; ++y) {
-        const Pixel* src
-            = picture.Row(static_cast<int>((int64_t(y) * 2 + 1) * picture.Height() / (int64_t(h) * 2)));
-        Pixel* dst = out.Row(y);
-        for (int x = 0; x < w; ++x)
-            dst[x] = src[column[static_cast<size_t>(x)]];
-    }
+    StretchNearest(picture, out);
     return out;
 }
 
