@@ -243,17 +243,15 @@ void ReadObject(Reader& r, ControlState& container, const form::Object& o)
     ControlState& s = r.handle.AddState();
     s.cls = cls;
     s.component = &c;
+    s.parent = &container;
     if (cls == kTimer) {
         c.m_timer = std::make_unique<TTimer>();
-        s.parent = &container;
-        s.cls = kTimer;
         for (const form::Property& p : o.Properties)
             ApplyProperty(r, s, p);
         for (const form::Object& child : o.Children)
             ReadObject(r, container, child);
         return;
     }
-    s.parent = &container;
     container.children.push_back(&s);
     c.Parent = container.component;
     if (container.component)
