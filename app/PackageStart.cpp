@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include "package/StalePackageFolders.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/system/FileUrl.h"
 
 namespace qlc {
 
@@ -26,6 +28,15 @@ int ReasonCannotOpen(const std::string& path)
     if (::fstat(probe.Get(), &st) == 0 && S_ISDIR(st.st_mode))
         return EISDIR; // a folder is no package file either
     return 0;
+}
+
+std::string PackageFileArgument(const std::string& value)
+{
+    try {
+        return PathFromFileArgument(value);
+    } catch (const FileUrlError& e) {
+        throw std::invalid_argument(std::string("--package: ") + e.what());
+    }
 }
 
 std::optional<std::string> ToolProgramFile(const std::string& packageOption)

@@ -15,6 +15,13 @@ class TQLCProject;
 // or 0 when it can.
 int ReasonCannotOpen(const std::string& path);
 
+// The file the value of --package names: the path of a file URL
+// ("file:///home/me/My%20Saver.scr", the form --register writes for a path
+// that needs quoting), any other value as it stands. Throws
+// std::invalid_argument, naming --package, for a file URL that names no
+// local file.
+std::string PackageFileArgument(const std::string& value);
+
 // The program file a tool reads its package from: FILE of --package, else
 // this program's own file, in its long form, also recorded as the program
 // file path. nullopt, after printing the reason ("cannot open FILE: No such

@@ -52,7 +52,8 @@ const char* kUsage = "Usage: qlcsaver [OPTIONS] [MODE [HANDLE]]\n"
                      "\n"
                      "Options:\n"
                      "  --package FILE   read the package from FILE, which then stands for the\n"
-                     "                   program file\n"
+                     "                   program file; FILE may be a file URL (file:///PATH,\n"
+                     "                   %XX escapes decoded)\n"
                      "  --dump           print the packaged project (settings, pictures, windows)\n"
                      "  --extract DIR    write every packaged file, the three settings texts and\n"
                      "                   the UI description into DIR\n"
@@ -292,7 +293,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* h
             return args[++i];
         };
         if (a == "--package")
-            cl.packageFile = value("--package");
+            cl.packageFile = PackageFileArgument(value("--package"));
         else if (a == "--help" || a == "-h")
             cl.help = true;
         else if (a == "--version")
