@@ -1,12 +1,22 @@
 // The frame tasks split into bands of rows on all cores, each measured with
 // the split off (Arg 0) and on (Arg 1), as wall time: the effect's final
 // copy through a region, a blend, Lanczos and bilinear resampling of a
-// 4000 x 3000 picture to the screen, and a full-screen blended draw.
+// 4000 x 3000 picture to the screen, and a full-screen blended draw;
+// BlendAfterIdle is the blend with the workers asleep, as at a frame's start.
 //   bench_bands --benchmark_min_time=0.5
 // The speed-up of a task is its time with Arg 0 over its time with Arg 1.
+// On the same number of processors, compare the pool's sizing too:
+//   taskset -c 2 bench_bands   against   taskset -c 2,3 bench_bands
+//
+// BreakEven/<rows> copies rows of 1920 pixels on the caller (Arg 0) and
+// always split in two (Arg 1), whatever their size: where the two meet is
+// the least work worth a band (BandPool::kMinBandPixels).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstring>
 #include <map>
+#include <thread>
 #include <utility>
 
 #include "platform/core/BandPool.h"
@@ -86,7 +96,51 @@ void BlendedDraw(benchmark::State& state, int w, int h)
     }
 }
 
+// The blend as the first banded call of a frame: the workers have gone to
+// sleep since the previous frame (2 ms before), so waking them is timed too.
+void BlendAfterIdle(benchmark::State& state, int w, int h)
+{
+    const ScopedBandSplitting split(state.range(0) != 0);
+    const Bitmap& in = Picture(w, h, 1);
+    Bitmap target = Picture(w, h, 2);
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const auto start = std::chrono::steady_clock::now();
+        BlendRect(target, in, 37, 0, 0, w, h);
+        benchmark::ClobberMemory();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+// Rows of a plain copy, split in two however little they are: the pool is
+// told of enough pixels for two bands.
+void BreakEven(benchmark::State& state)
+{
+    const bool split = state.range(0) != 0;
+    const int rows = static_cast<int>(state.range(1));
+    const Bitmap& in = Picture(1920, rows, 1);
+    Bitmap target = Picture(1920, rows, 2);
+    BandPool pool(1);
+    const size_t rowBytes = 1920 * sizeof(Pixel);
+    auto copy = [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            std::memcpy(target.Row(y), in.Row(y), rowBytes);
+    };
+    for (auto _ : state) {
+        if (split)
+            pool.Run(rows, 2 * BandPool::kMinBandPixels, copy);
+        else
+            copy(0, rows);
+        benchmark::ClobberMemory();
+    }
+}
+
 const bool registered = [] {
+    benchmark::RegisterBenchmark("BreakEven", BreakEven)
+        ->ArgsProduct({ { 0, 1 }, { 4, 8, 16, 32, 64, 128, 256 } })
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
     for (auto [w, h] : { std::pair { 1920, 1080 }, std::pair { 3840, 2160 } }) {
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
         auto add = [&](const std::string& name, auto fn) {
@@ -101,6 +155,12 @@ const bool registered = [] {
         add("Lanczos", [w, h](benchmark::State& s) { Resample(s, w, h, StretchFilter::Lanczos); });
         add("Bilinear", [w, h](benchmark::State& s) { Resample(s, w, h, StretchFilter::Linear); });
         add("BlendedDraw", [w, h](benchmark::State& s) { BlendedDraw(s, w, h); });
+        benchmark::RegisterBenchmark(
+            ("BlendAfterIdle/" + size).c_str(), [w, h](benchmark::State& s) { BlendAfterIdle(s, w, h); })
+            ->Arg(0)
+            ->Arg(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
     }
     return true;
 }();

@@ -1,5 +1,6 @@
-// The band pool: every row drawn exactly once, whatever the split; nested
-// and concurrent runs; a band's exception reaches the caller.
+// The band pool: every row drawn exactly once, whatever the split; how much
+// work a band takes; workers that sleep between frames; nested and
+// concurrent runs; a band's exception reaches the caller.
 #include "platform/core/BandPool.h"
 #include "platform/core/FastPaths.h"
 #include "platform/gfx/Bitmap32.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -36,6 +38,48 @@ TEST(BandPool, EveryRowIsDrawnOnceInBandsOfTheRightOrder)
                 ASSERT_EQ(hits[static_cast<size_t>(r)], 1) << workers << " " << rows << " " << r;
             EXPECT_EQ(bands, std::min(rows, workers + 1)) << workers << " " << rows;
         }
+    }
+}
+
+TEST(BandPool, NoBandTakesLessThanTheLeastWorthSplitting)
+{
+    constexpr int64_t least = BandPool::kMinBandPixels;
+    BandPool pool(3);
+    struct Case {
+        int rows;
+        int64_t pixels;
+        int bands;
+    };
+    const Case cases[] = {
+        { 1080, 2 * least - 1, 1 },
+        { 1080, 2 * least, 2 },
+        { 1080, 3 * least + least / 2, 3 },
+        { 1080, 100 * least, 4 },
+        { 3, 100 * least, 3 },
+        { 1, 100 * least, 1 },
+        { 0, 100 * least, 1 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pool.BandsFor(c.rows, c.pixels), c.bands) << c.rows << " " << c.pixels;
+    EXPECT_EQ(BandPool(0).BandsFor(1080, 100 * least), 1);
+    EXPECT_LE(BandPool::Shared().Bands(), BandPool::kMaxBands);
+}
+
+// Frames far enough apart that the workers have gone to sleep in between:
+// each wakes them again, and no row is lost or drawn twice.
+TEST(BandPool, WorkersWokenFromSleepDrawTheirBands)
+{
+    const ScopedFastPaths fast(true);
+    BandPool pool(2);
+    for (int frame = 0; frame < 8; ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::vector<std::atomic<int>> hits(300);
+        pool.Run(300, kLarge, [&](int first, int last) {
+            for (int r = first; r < last; ++r)
+                ++hits[static_cast<size_t>(r)];
+        });
+        for (size_t r = 0; r < hits.size(); ++r)
+            ASSERT_EQ(hits[r], 1) << frame << " " << r;
     }
 }
 
