@@ -22,6 +22,7 @@ constexpr std::array kHarnesses {
     Harness { "form_parse", RunFormParse },
     Harness { "form_build", RunFormBuild },
     Harness { "user_settings", RunUserSettings },
+    Harness { "package_records", RunPackageRecords },
 };
 
 } // namespace
