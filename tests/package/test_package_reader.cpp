@@ -664,8 +664,9 @@ TEST_F(PackageTest, CompletenessOfBundlesThatClaimTooMuch)
         const PackageCompleteness got = CheckPackageCompleteness(File("p.scr", c.package));
         EXPECT_EQ(got.files, c.files) << c.what;
         EXPECT_EQ(got.shortFiles, c.shortFiles) << c.what;
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(PackageEndsEarlyText(got), c.text) << c.what;
+        }
     }
     // One file of one: the singular.
     const std::string one = RawPackage(4, { projectRecord, "a", RawPackage(1, { "abc" }), "ui" });
