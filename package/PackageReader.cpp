@@ -105,6 +105,7 @@ std::string TempDirectory()
 struct FolderState {
     std::mutex lock;
     std::string path; // with trailing '/'; empty until created
+    std::string base; // chosen ahead by ChoosePackageFolderPlace; empty when not
     bool numberTaken = false;
     int32_t number = 0;
 };
@@ -426,6 +427,26 @@ std::string PackagedFileName(const std::string& line)
     return name;
 }
 
+namespace {
+
+// The package folder's path without its number.
+std::string PackageFolderBase()
+{
+    std::string name = ExtractFileName(ProgramFilePath());
+    if (const auto dot = name.find('.'); dot != std::string::npos)
+        name.resize(dot);
+    return TempDirectory() + "/" + name;
+}
+
+} // namespace
+
+void ChoosePackageFolderPlace()
+{
+    FolderState& state = Folder();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.base = PackageFolderBase();
+}
+
 std::string PackageFolder()
 {
     FolderState& state = Folder();
@@ -438,10 +459,8 @@ std::string PackageFolder()
         state.number = static_cast<int32_t>(GetTickCount()) % 10000;
         state.numberTaken = true;
     }
-    std::string name = ExtractFileName(ProgramFilePath());
-    if (const auto dot = name.find('.'); dot != std::string::npos)
-        name.resize(dot);
-    const std::string base = TempDirectory() + "/" + name;
+    const std::string base = state.base.empty() ? PackageFolderBase() : std::move(state.base);
+    state.base.clear();
     for (int attempt = 0; attempt < 20000; ++attempt) {
         const std::string candidate = base + std::to_string(state.number);
         bool created = false;
@@ -458,7 +477,7 @@ std::string PackageFolder()
         // Never use a folder that already exists: take the next number.
         state.number = state.number >= 9999 ? -9999 : state.number + 1;
     }
-    throw PackageFolderError("cannot create a package folder in " + TempDirectory());
+    throw PackageFolderError("cannot create a package folder in " + base.substr(0, base.rfind('/')));
 }
 
 std::vector<std::string> ReadPackagedNames(const std::string& folder)
@@ -481,6 +500,7 @@ void ResetPackageFolderForTesting(int32_t number)
     FolderState& state = Folder();
     std::lock_guard<std::mutex> guard(state.lock);
     state.path.clear();
+    state.base.clear();
     state.number = number;
     state.numberTaken = true;
 }

@@ -85,6 +85,10 @@ int ExtractRecords(
 // first request; an existing folder of that name is never used (another
 // number is taken). Throws PackageFolderError when none can be created.
 std::string PackageFolder();
+// Settles where the next package folder goes ($TMPDIR and the program
+// file's name) without creating it, so that a load on another thread reads
+// no environment while this one may change it.
+void ChoosePackageFolderPlace();
 // Whether a package folder exists for this run.
 bool HasPackageFolder();
 // For tests: forgets the current folder and takes number as the next number.
