@@ -9,8 +9,10 @@
 //   taskset -c 2 bench_bands   against   taskset -c 2,3 bench_bands
 //
 // BreakEven/<rows> copies rows of 1920 pixels on the caller (Arg 0) and
-// always split in two (Arg 1), whatever their size: where the two meet is
-// the least work worth a band (BandPool::kMinBandPixels).
+// split as a large frame is (Arg 1), whatever their size: where the two
+// meet is the least work worth a band (BandPool::kMinBandPixels);
+// BreakEvenAfterIdle the same with the worker asleep, where they meet is the
+// least frame worth waking it for (BandPool::kWakePixels).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -113,8 +115,11 @@ void BlendAfterIdle(benchmark::State& state, int w, int h)
     }
 }
 
-// Rows of a plain copy, split in two however little they are: the pool is
-// told of enough pixels for two bands.
+// Told to the pool as a frame's work, this splits any frame into as many
+// bands as a large one.
+constexpr int64_t kAlwaysSplit = int64_t { 1 } << 40;
+
+// Rows of a plain copy, split as a large frame is however little they are.
 void BreakEven(benchmark::State& state)
 {
     const bool split = state.range(0) != 0;
@@ -129,10 +134,38 @@ void BreakEven(benchmark::State& state)
     };
     for (auto _ : state) {
         if (split)
-            pool.Run(rows, 2 * BandPool::kMinBandPixels, copy);
+            pool.Run(rows, kAlwaysSplit, copy);
         else
             copy(0, rows);
         benchmark::ClobberMemory();
+    }
+}
+
+// The same with the worker asleep (1 ms since the previous call), as for
+// the first banded call of a frame: the split then costs the caller the
+// wake-up call, and gains only once the worker is up.
+void BreakEvenAfterIdle(benchmark::State& state)
+{
+    const bool split = state.range(0) != 0;
+    const int rows = static_cast<int>(state.range(1));
+    const Bitmap& in = Picture(1920, rows, 1);
+    Bitmap target = Picture(1920, rows, 2);
+    BandPool pool(1);
+    const size_t rowBytes = 1920 * sizeof(Pixel);
+    auto copy = [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            std::memcpy(target.Row(y), in.Row(y), rowBytes);
+    };
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto start = std::chrono::steady_clock::now();
+        if (split)
+            pool.Run(rows, kAlwaysSplit, copy);
+        else
+            copy(0, rows);
+        benchmark::ClobberMemory();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
@@ -141,6 +174,11 @@ const bool registered = [] {
         ->ArgsProduct({ { 0, 1 }, { 4, 8, 16, 32, 64, 128, 256 } })
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
+    benchmark::RegisterBenchmark("BreakEvenAfterIdle", BreakEvenAfterIdle)
+        ->ArgsProduct({ { 0, 1 }, { 16, 64, 256, 384, 512, 768, 1024 } })
+        ->Unit(benchmark::kMicrosecond)
+        ->UseManualTime()
+        ->Iterations(300);
     for (auto [w, h] : { std::pair { 1920, 1080 }, std::pair { 3840, 2160 } }) {
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
         auto add = [&](const std::string& name, auto fn) {
@@ -160,7 +198,8 @@ const bool registered = [] {
             ->Arg(0)
             ->Arg(1)
             ->Unit(benchmark::kMillisecond)
-            ->UseManualTime();
+            ->UseManualTime()
+            ->Iterations(300);
     }
     return true;
 }();

@@ -75,13 +75,13 @@ int FirstRow(int rows, int band, int bands)
 
 BandPool& BandPool::Shared()
 {
-    static BandPool pool(std::min(ProcessCpuBudget(), kMaxBands) - 1);
+    static BandPool pool(std::min(ProcessCpuBudget(), kMaxThreads) - 1);
     return pool;
 }
 
 BandPool::BandPool(int workers)
 {
-    workers = std::clamp(workers, 0, kMaxBands - 1);
+    workers = std::clamp(workers, 0, kMaxThreads - 1);
     m_threads.reserve(static_cast<size_t>(workers));
     for (int i = 0; i < workers; ++i)
         m_threads.emplace_back([this] { Worker(); });
@@ -100,8 +100,17 @@ BandPool::~BandPool()
 
 int BandPool::BandsFor(int rows, int64_t pixels) const
 {
-    const int64_t byWork = std::max<int64_t>(pixels / kMinBandPixels, 1);
-    return static_cast<int>(std::min<int64_t>({ Bands(), std::max(rows, 1), byWork }));
+    const bool awake = m_sleepers.load(std::memory_order_relaxed) < static_cast<int>(m_threads.size());
+    return BandsFor(rows, pixels, Threads(), awake);
+}
+
+int BandPool::BandsFor(int rows, int64_t pixels, int threads, bool workerAwake)
+{
+    if (threads < 2 || (!workerAwake && pixels < kWakePixels))
+        return 1;
+    const int64_t bands = std::min<int64_t>({ int64_t { threads } * kBandsPerThread, std::max(rows, 1),
+        std::max<int64_t>(pixels / kMinBandPixels, 1) });
+    return bands < 2 ? 1 : static_cast<int>(bands);
 }
 
 void BandPool::RunBands(int rows, int64_t pixels, BandProc proc, void* context)

@@ -20,16 +20,26 @@ namespace qlc {
 
 class BandPool {
 public:
-    // The most bands a frame is split into: beyond this the memory, not
-    // the processors, sets the pace.
-    static constexpr int kMaxBands = 8;
+    // The most threads that draw bands: beyond this the memory, not the
+    // processors, sets the pace.
+    static constexpr int kMaxThreads = 8;
+    // A frame is cut into this many bands per thread, so that a worker that
+    // wakes up late takes the bands still left instead of making the caller
+    // wait for a band it took late. More would cost a resampling filter's
+    // reach of extra rows per band (Lanczos: 5% at four per thread).
+    static constexpr int kBandsPerThread = 2;
     // The least work a band is given, in pixels copied (a caller counts a
-    // resampled pixel as several): below this, handing a band to another
-    // thread costs more than it saves (measured by bench/bands.cpp).
-    static constexpr int64_t kMinBandPixels = 48 * 1024;
+    // resampled pixel as several): below this, handing a band to a worker
+    // that is awake costs more than it saves (measured by bench/bands.cpp,
+    // BreakEven).
+    static constexpr int64_t kMinBandPixels = 64 * 1024;
+    // The least work of a whole frame that is split while every worker
+    // sleeps: waking one costs the caller several microseconds, and the
+    // worker joins only tens of microseconds later (BreakEvenAfterIdle).
+    static constexpr int64_t kWakePixels = 1 << 20;
 
     // The process's pool: one worker per processor of its budget beyond the
-    // first, at most kMaxBands - 1 (none with a budget of one).
+    // first, at most kMaxThreads - 1 (none with a budget of one).
     static BandPool& Shared();
 
     explicit BandPool(int workers);
@@ -54,11 +64,14 @@ public:
             &work);
     }
 
-    // How many bands a large frame is split into (workers + 1).
-    int Bands() const { return static_cast<int>(m_threads.size()) + 1; }
-    // How many bands a frame of rows and pixels is split into: one per
-    // thread, but no band under kMinBandPixels nor without a row.
+    // How many threads draw bands (workers + 1).
+    int Threads() const { return static_cast<int>(m_threads.size()) + 1; }
+    // How many bands a frame of rows and pixels is split into now.
     int BandsFor(int rows, int64_t pixels) const;
+    // The same for a pool of threads, with a worker awake or all asleep:
+    // kBandsPerThread per thread, but no band under kMinBandPixels nor
+    // without a row, and none at all under kWakePixels while all sleep.
+    static int BandsFor(int rows, int64_t pixels, int threads, bool workerAwake);
 
 private:
     using BandProc = void (*)(void* context, int first, int last);
