@@ -1,7 +1,8 @@
 // The frame tasks split into bands of rows on all cores, each measured with
 // the split off (Arg 0) and on (Arg 1), as wall time: the effect's final
-// copy through a region, a blend, Lanczos and bilinear resampling of a
-// 4000 x 3000 picture to the screen, and a full-screen blended draw;
+// copy through a region, a blend, Lanczos, bilinear, draft and nearest
+// resampling of a 4000 x 3000 picture to the screen, and a full-screen
+// blended draw;
 // BlendAfterIdle is the blend with the workers asleep, as at a frame's start.
 //   bench_bands --benchmark_min_time=0.5
 // The speed-up of a task is its time with Arg 0 over its time with Arg 1.
@@ -192,6 +193,8 @@ const bool registered = [] {
         add("Blend", [w, h](benchmark::State& s) { Blend(s, w, h); });
         add("Lanczos", [w, h](benchmark::State& s) { Resample(s, w, h, StretchFilter::Lanczos); });
         add("Bilinear", [w, h](benchmark::State& s) { Resample(s, w, h, StretchFilter::Linear); });
+        add("Draft", [w, h](benchmark::State& s) { Resample(s, w, h, StretchFilter::Draft); });
+        add("Nearest", [w, h](benchmark::State& s) { Resample(s, w, h, StretchFilter::Nearest); });
         add("BlendedDraw", [w, h](benchmark::State& s) { BlendedDraw(s, w, h); });
         benchmark::RegisterBenchmark(
             ("BlendAfterIdle/" + size).c_str(), [w, h](benchmark::State& s) { BlendAfterIdle(s, w, h); })
