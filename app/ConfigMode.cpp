@@ -2,7 +2,7 @@
 // "MainWindow" with its commands, until the user closes it.
 #include "app/QLCSaver.h"
 #include "app/Signals.h"
-#include "config_ui/ConfigWindow.h"
+#include "config_ui/window/ConfigWindow.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WidgetMessageBox.h"

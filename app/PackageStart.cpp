@@ -11,6 +11,7 @@
 
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
+#include "package/StalePackageFolders.h"
 #include "platform/core/CpuBudget.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -51,10 +52,12 @@ PackageStart::PackageStart(TQLCProject& project, std::string programFile, bool p
     : m_project(project)
     , m_programFile(std::move(programFile))
     , m_packageGiven(packageGiven)
+    // The environment is read here: the caller may change it while a
+    // thread loads.
+    , m_tempDirectory(PackageTempDirectory())
 {
     if (run == Run::Here || ProcessCpuBudget() < 2)
         return; // Finish loads
-    // The environment is read here: the caller may change it meanwhile.
     ChoosePackageFolderPlace();
     m_thread = std::thread([this] { Load(); });
 }
@@ -69,6 +72,8 @@ PackageStart::~PackageStart()
 
 void PackageStart::Load() noexcept
 {
+    // What runs killed earlier left behind goes before this run makes its own.
+    RemoveStalePackageFolders(m_tempDirectory);
     try {
         LoadSaverPackage(m_project, m_programFile);
     } catch (...) {

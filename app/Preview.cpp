@@ -1,12 +1,13 @@
 #include "app/Preview.h"
 
 #include "app/Signals.h"
+#include "platform/core/Log.h"
 #include "platform/core/Ticks.h"
+#include "platform/gfx/Picture.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 
 #include <cstdlib>
 #include <memory>
@@ -108,10 +109,22 @@ PreviewResult DrawPreview(const std::string& pictureFile, uint64_t windowId, uin
     if ((geo->depth != 24 && geo->depth != 32) || BitsPerPixel(c, geo->depth) != 32)
         return PreviewResult::Failed;
 
-    QImageReader reader(QString::fromStdString(pictureFile));
-    QImage picture = reader.read();
-    if (picture.isNull())
+    // The engine's own decoders, held to the decode budget; a file whose
+    // extension names no picture kind is taken by what its data says.
+    Bitmap decoded;
+    try {
+        std::vector<uint8_t> data = ReadPictureFile(pictureFile);
+        PictureFormat format = PictureFormatFromExtension(pictureFile);
+        if (format == PictureFormat::Unknown)
+            format = PictureFormatFromData(data);
+        decoded = format == PictureFormat::Jpeg ? DecodeJpegForTarget(data, pictureFile, width, height)
+                                                : DecodePicture(data, format, pictureFile);
+    } catch (const PictureError& e) {
+        VerboseOnce(std::string("cannot show the preview picture: ") + e.what());
         return PreviewResult::NoPicture;
+    }
+    const QImage picture(reinterpret_cast<const uchar*>(decoded.Bits()), decoded.Width(), decoded.Height(),
+        static_cast<qsizetype>(decoded.Width()) * 4, QImage::Format_RGB32);
     // Stretched to the whole window, without aspect correction.
     const QImage image = picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                              .convertToFormat(QImage::Format_RGB32);

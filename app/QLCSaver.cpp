@@ -1,11 +1,13 @@
 #include "app/QLCSaver.h"
 
+#include "app/HostOptions.h"
 #include "app/PackageStart.h"
 #include "app/Preview.h"
+#include "app/Registration.h"
 #include "app/Signals.h"
 #include "app/SlideshowMode.h"
 #include "app/ToolCommands.h"
-#include "config_ui/UIDescription.h"
+#include "config_ui/forms/UIDescription.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/Files.h"
@@ -57,14 +59,24 @@ const char* kUsage = "Usage: qlcsaver [OPTIONS] [MODE [HANDLE]]\n"
                      "  --window [WxH]   show the slideshow in an ordinary window (default\n"
                      "                   1024x768, sides 1 to 16384); without a mode: /S\n"
                      "  --verbose        explain on standard error what the program works around\n"
+                     "  --register FILE  add FILE to the xscreensaver list (~/.xscreensaver) and\n"
+                     "                   write an xsecurelock saver program for it\n"
+                     "  --unregister FILE  take FILE off the list and remove that program\n"
                      "  --help, --version\n"
                      "\n"
-                     "Screensaver hosts: -root, -window-id ID, or XSCREENSAVER_WINDOW select the\n"
-                     "slideshow drawn into that window.\n"
+                     "Screensaver hosts (each option also with two dashes):\n"
+                     "  -root            draw into the window in XSCREENSAVER_WINDOW, else into the\n"
+                     "                   screen's root window\n"
+                     "  -window-id ID    draw into the window ID (decimal or 0x hexadecimal)\n"
+                     "  -window          the same as --window\n"
+                     "  -display DPY     the X display to use\n"
+                     "  XSCREENSAVER_WINDOW without a mode also selects its window. Accepted and\n"
+                     "  ignored: -visual V -install -noinstall -mono -fps -no-fps -foreground C\n"
+                     "  -background C -delay N\n"
                      "\n"
                      "Exit codes: 0 done; 1 a file could not be read or written; 2 a usage error,\n"
-                     "no display, no package in the file, or no window of that id; 128 + N when\n"
-                     "signal N ended the run.\n";
+                     "no display, no package in the file, or no window of that id. SIGTERM,\n"
+                     "SIGINT or SIGHUP end the run in order, and then the process by that signal.\n";
 
 std::string Upper2(const std::string& s)
 {
@@ -250,11 +262,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* h
 {
     CommandLine cl;
     std::vector<std::string> positional;
+    bool root = false;
+    std::optional<std::string> windowIdText;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](const char* option) -> std::string {
+        auto value = [&](const std::string& option) -> std::string {
             if (i + 1 >= args.size())
-                throw std::invalid_argument(std::string(option) + " needs a value");
+                throw std::invalid_argument(option + " needs a value");
             return args[++i];
         };
         if (a == "--package")
@@ -271,44 +285,73 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* h
             cl.force = true;
         else if (a == "--verbose")
             cl.verbose = true;
-        else if (a == "--window") {
-            cl.window = true;
-            // The next argument is the size unless it is an option or a mode.
-            if (i + 1 < args.size() && !args[i + 1].starts_with("-") && !args[i + 1].starts_with("/")
-                && ModeFromArgument(args[i + 1]) == RunMode::None) {
-                const std::string& size = args[++i];
-                if (!ParseWindowSize(size, cl.windowWidth, cl.windowHeight))
-                    throw std::invalid_argument(
-                        "--window: not a size WxH with sides from 1 to 16384: " + size);
+        else if (a == "--register")
+            cl.registerFile = value("--register");
+        else if (a == "--unregister")
+            cl.unregisterFile = value("--unregister");
+        else if (const HostOption* option = FindHostOption(a)) {
+            switch (option->kind) {
+            case HostOptionKind::Root:
+                root = true;
+                break;
+            case HostOptionKind::WindowId: {
+                const std::string id = value(a);
+                if (!ParseWindowId(id))
+                    throw std::invalid_argument(a + ": not a window id: " + id);
+                windowIdText = id; // the last one given counts
+                break;
             }
-        } else if (a == "-root") {
-            cl.host.kind = ScreenSaverHost::Kind::Root;
-        } else if (a == "-window-id") {
-            const std::string id = value("-window-id");
-            const auto parsed = ParseWindowId(id);
-            if (!parsed)
-                throw std::invalid_argument("-window-id: not a window id: " + id);
-            cl.host.kind = ScreenSaverHost::Kind::Window;
-            cl.host.windowId = *parsed;
+            case HostOptionKind::Window:
+                cl.window = true;
+                // The next argument is the size unless it is an option or a mode.
+                if (i + 1 < args.size() && !args[i + 1].starts_with("-") && !args[i + 1].starts_with("/")
+                    && ModeFromArgument(args[i + 1]) == RunMode::None) {
+                    const std::string& size = args[++i];
+                    if (!ParseWindowSize(size, cl.windowWidth, cl.windowHeight))
+                        throw std::invalid_argument(
+                            a + ": not a size WxH with sides from 1 to 16384: " + size);
+                }
+                break;
+            case HostOptionKind::Display:
+                cl.display = value(a);
+                break;
+            case HostOptionKind::Ignored:
+                cl.ignoredHostOptions.push_back(option->takesValue ? a + " " + value(a) : a);
+                break;
+            }
         } else if (a.size() > 2 && a.starts_with("--"))
             throw std::invalid_argument("unknown option " + a);
         else
             positional.push_back(a);
     }
+    if (!cl.registerFile.empty() && !cl.unregisterFile.empty())
+        throw std::invalid_argument("--register and --unregister cannot be given together");
     if (!positional.empty()) {
         cl.modeGiven = true;
         cl.firstArgument = positional[0];
         cl.mode = Upper2(positional[0]);
-        if (positional.size() > 1)
+        if (positional.size() > 1) {
+            cl.handleArgument = positional[1];
             cl.handleText = UpperCase(positional[1]);
+        }
     }
-    if (cl.host.kind == ScreenSaverHost::Kind::None && !cl.modeGiven && hostWindowEnv && *hostWindowEnv) {
-        const auto parsed = ParseWindowId(Trim(hostWindowEnv));
-        if (!parsed)
+    // Where a host wants the slideshow: an explicit window id wins; -root is
+    // the host's virtual root when the host names one, else the screen's
+    // root window; the variable alone (no mode, no window of our own) also
+    // asks for the slideshow in that window.
+    const bool hostVariable = hostWindowEnv && *hostWindowEnv;
+    if (!windowIdText && hostVariable && (root || (!cl.modeGiven && !cl.window))) {
+        windowIdText = Trim(hostWindowEnv);
+        if (!ParseWindowId(*windowIdText))
             throw std::invalid_argument(
                 std::string("XSCREENSAVER_WINDOW: not a window id: ") + hostWindowEnv);
+    }
+    if (windowIdText) {
         cl.host.kind = ScreenSaverHost::Kind::Window;
-        cl.host.windowId = *parsed;
+        cl.host.windowId = *ParseWindowId(*windowIdText);
+        cl.host.windowIdText = *windowIdText;
+    } else if (root) {
+        cl.host.kind = ScreenSaverHost::Kind::Root;
     }
     // A host, or --window, asks for the slideshow.
     if ((cl.host.kind != ScreenSaverHost::Kind::None || cl.window) && !cl.modeGiven) {
@@ -368,7 +411,14 @@ int QLCSaverMain(int argc, char** argv)
         return 0;
     }
     SetVerbose(cl.verbose);
+    for (const std::string& option : cl.ignoredHostOptions)
+        VerboseOnce("the host's option " + option + " has no effect here; ignored");
+    if (!cl.display.empty())
+        ::setenv("DISPLAY", cl.display.c_str(), 1);
     SetCurrentScreenSaverHost(cl.host);
+    if (!cl.registerFile.empty() || !cl.unregisterFile.empty())
+        return RunRegistration(cl.registerFile.empty() ? cl.unregisterFile : cl.registerFile,
+            cl.registerFile.empty() ? RegistrationAction::Unregister : RegistrationAction::Register);
 
     // The file that stands for the program file.
     const bool packageGiven = !cl.packageFile.empty();
@@ -395,7 +445,7 @@ int QLCSaverMain(int argc, char** argv)
             if (!ParseWindowId(cl.handleText) || cl.handleText.starts_with("0X")) {
                 PrintError("qlcsaver: %s needs a window handle as a decimal number%s\n",
                     mode == RunMode::Preview ? "/P" : "/A",
-                    cl.handleText.empty() ? "" : (" (not \"" + cl.handleText + "\")").c_str());
+                    cl.handleArgument.empty() ? "" : (" (not \"" + cl.handleArgument + "\")").c_str());
                 return 2;
             }
             // There is no system password-change service here: nothing to do.

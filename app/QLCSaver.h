@@ -23,6 +23,7 @@ struct CommandLine {
     std::string firstArgument; // the first argument as given
     std::string mode; // the first two characters of the first argument, upper-cased
     std::string handleText; // the second argument, upper-cased
+    std::string handleArgument; // the second argument as given (for messages)
     bool modeGiven = false;
     std::string packageFile; // --package
     bool help = false;
@@ -32,6 +33,11 @@ struct CommandLine {
     bool force = false;
     bool verbose = false;
     ScreenSaverHost host;
+    // The hosts' options that mean nothing here, as given ("--visual 0x21").
+    std::vector<std::string> ignoredHostOptions;
+    std::string display; // -display: the X display to use instead of $DISPLAY
+    std::string registerFile; // --register FILE
+    std::string unregisterFile; // --unregister FILE
     // --window [WxH]: the slideshow in an ordinary window of that client size.
     bool window = false;
     int windowWidth = 1024;

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <semaphore.h>
 #include <thread>
 #include <unistd.h>
@@ -72,7 +74,7 @@ private:
             }
         }
         const int signo = g_signal.load();
-        ::_exit(128 + (signo > 0 ? signo : SIGTERM));
+        EndBySignal(signo > 0 ? signo : SIGTERM, false);
     }
 
     std::mutex m_mutex;
@@ -129,6 +131,23 @@ int TerminationSignal()
 void RequestTermination(int signo)
 {
     OnTerminationSignal(signo);
+}
+
+void EndBySignal(int signo, bool flushOutput)
+{
+    if (flushOutput)
+        std::fflush(nullptr);
+    struct sigaction sa { };
+    sa.sa_handler = SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(signo, &sa, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signo);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    // raise() signals this thread; the default action ends the whole process.
+    ::raise(signo);
+    ::_exit(128 + signo);
 }
 
 void SetEmergencyCleanup(std::function<void()> cleanup)

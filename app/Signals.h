@@ -6,7 +6,11 @@
 // The orderly end must not hang on work that cannot make progress (a worker
 // thread stuck in a tick, a huge load): a watchdog thread, woken by the
 // handler, gives the run TerminationGraceMs to end by itself; after that it
-// runs the emergency clean-up (the package files) and ends the process with
+// runs the emergency clean-up (the package files) and ends the process.
+//
+// Either way the process ends by the signal that asked for it (its default
+// action restored and the signal raised again), so that a host sees a
+// program "terminated by signal", as for any other it ends; a shell shows
 // 128 + the signal number.
 #include <functional>
 
@@ -25,6 +29,12 @@ int TerminationSignal();
 void ConnectTerminationToQt(std::function<void()> onSignal);
 // Raises the termination as a signal would (for tests and internal use).
 void RequestTermination(int signo);
+
+// Ends the process by signo with the signal's default action, as if it had
+// never been caught. flushOutput flushes standard output and error first
+// (not on the watchdog's way, where another thread may hold them). Falls
+// back to exiting with 128 + signo should the signal not end the process.
+[[noreturn]] void EndBySignal(int signo, bool flushOutput = true);
 
 // What the watchdog runs before it ends the process (empty: nothing). It
 // runs on the watchdog's thread while the rest of the program may still be

@@ -2,15 +2,18 @@
 
 #include "app/QLCSaver.h"
 #include "app/Signals.h"
-#include "display/SlideshowWindow.h"
+#include "display/slideshow/SlideshowRuns.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Monitors.h"
+#include "platform/ui/ScreenWindow.h"
 
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace qlc {
 
@@ -48,6 +51,11 @@ int RunSlideshowMode(TQLCProject& project, const CommandLine& commandLine)
     if (host.kind == ScreenSaverHost::Kind::Window) {
         placement.placement = ScreenPlacement::Hosted;
         placement.hostWindow = host.windowId;
+        // A host may run one instance on every monitor: one alone is heard.
+        placement.audible = HostedInstanceHeard(
+            std::getenv("XSCREENSAVER_SAVER_INDEX"), [&] { return WindowOnPrimaryMonitor(host.windowId); });
+        if (!placement.audible)
+            VerboseOnce("music and sound effects are left to the host's instance on the primary monitor");
     } else if (host.kind == ScreenSaverHost::Kind::Root) {
         placement.placement = ScreenPlacement::Hosted;
         placement.hostWindow = RootWindowId();
@@ -64,6 +72,13 @@ int RunSlideshowMode(TQLCProject& project, const CommandLine& commandLine)
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
         PrintError("%s\n", kNoDisplayForSlideshow);
+        return 2;
+    }
+    // A host window that is not there, named as it was given.
+    int hostW = 0, hostH = 0;
+    if (host.kind == ScreenSaverHost::Kind::Window && platform == QLatin1String("xcb")
+        && !NativeWindowSize(host.windowId, hostW, hostH)) {
+        PrintError("qlcsaver: the host window %s does not exist\n", host.windowIdText.c_str());
         return 2;
     }
     // The window's title (an ordinary window shows it) is the product name.

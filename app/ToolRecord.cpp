@@ -8,7 +8,7 @@
 #include "app/PackageStart.h"
 #include "app/Signals.h"
 #include "app/ToolCommands.h"
-#include "display/SlideshowWindow.h"
+#include "display/slideshow/SlideshowWindow.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
 #include "package/UserSettingsFile.h"

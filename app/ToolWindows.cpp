@@ -8,11 +8,12 @@
 // visible, enabled, caption or text, and the action bound to it).
 #include "app/PackageStart.h"
 #include "app/ToolCommands.h"
-#include "config_ui/ConfigWindow.h"
-#include "config_ui/DescribedWindow.h"
-#include "config_ui/ThumbnailGrid.h"
-#include "config_ui/UIDescription.h"
-#include "config_ui/WindowReader.h"
+#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/forms/UIDescription.h"
+#include "config_ui/window/ConfigWindow.h"
+#include "config_ui/window/DescribedWindow.h"
+#include "config_ui/window/WindowOutline.h"
+#include "config_ui/window/WindowReader.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/Log.h"
@@ -137,22 +138,21 @@ std::string DescribeWindowControls(const TfmQLCOnfigWindow& window, const TActio
     return out;
 }
 
-// Every window of the description: its controls and its actions, for --dump.
+// Every window of the description as its text gives it, and its actions,
+// for --dump. Nothing is built: --dump reads a package without starting the
+// toolkit. --dump-window lists a window's controls as they are built.
 std::string DescribeWindows(const TQLForms& forms)
 {
-    auto app = EnsureWidgetApplication();
     std::string out;
     for (size_t i = 0; i < forms.Forms.size(); ++i) {
         const TQLForm& form = *forms.Forms[i].second;
         const std::string key = "Windows." + std::to_string(i + 1);
         try {
-            const auto window = ReadWindow(PrepareWindowText(form));
-            out += key + ".Caption=" + QuotedForTerminal(window->Caption()) + "\n";
-            out += key + ".ClientSize=" + std::to_string(window->ClientWidth()) + "x"
-                + std::to_string(window->ClientHeight()) + "\n";
-            out += key + ".Controls=" + std::to_string(window->Components().size()) + "\n";
-            for (const std::string& line : SplitLines(DescribeWindowControls(*window, form.Actions)))
-                out += key + ".Control=" + line + "\n";
+            const WindowOutline outline = OutlineWindow(PrepareWindowText(form));
+            out += key + ".Caption=" + QuotedForTerminal(outline.caption) + "\n";
+            out += key + ".Controls=" + std::to_string(outline.controls.size()) + "\n";
+            for (const WindowOutlineControl& c : outline.controls)
+                out += key + ".Control=" + c.className + " " + QuotedForTerminal(c.name) + "\n";
         } catch (const std::exception& e) {
             out += key + ".Error=" + QuotedForTerminal(e.what()) + "\n";
         }

@@ -1,6 +1,12 @@
 #include "app/QLCSaver.h"
+#include "app/Signals.h"
 
 int main(int argc, char** argv)
 {
-    return qlc::QLCSaverMain(argc, argv);
+    const int rc = qlc::QLCSaverMain(argc, argv);
+    // A run that a signal asked to end has ended in order by now (its windows
+    // closed, its package folder removed); the process ends by that signal.
+    if (const int signo = qlc::TerminationSignal())
+        qlc::EndBySignal(signo);
+    return rc;
 }

@@ -3,10 +3,10 @@
 // transparent click-area labels without text and six disabled, unnamed
 // timers; one window in the file, with its 46-line action table and the
 // reserved "Dummy" line.
-#include "config_ui/DescribedWindow.h"
-#include "config_ui/FormText.h"
-#include "config_ui/UIDescription.h"
-#include "config_ui/WindowReader.h"
+#include "config_ui/forms/FormText.h"
+#include "config_ui/forms/UIDescription.h"
+#include "config_ui/window/DescribedWindow.h"
+#include "config_ui/window/WindowReader.h"
 #include "platform/gfx/Picture.h"
 
 #include <QApplication>

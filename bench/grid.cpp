@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "config_ui/ThumbnailGrid.h"
+#include "config_ui/controls/ThumbnailGrid.h"
 #include "package/ContainerWriter.h"
 
 using namespace qlc;

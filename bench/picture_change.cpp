@@ -20,7 +20,7 @@
 #include <unistd.h>
 
 #include "animation/AnimationEngine.h"
-#include "display/PictureFetcher.h"
+#include "display/pictures/PictureFetcher.h"
 #include "package/ContainerWriter.h"
 #include "platform/gfx/Picture.h"
 #include "tests/package/ContainerFixtures.h"

@@ -2,7 +2,7 @@
 // text prepared for the window reader.
 #include <string>
 
-#include "config_ui/UIDescription.h"
+#include "config_ui/forms/UIDescription.h"
 #include "fuzz/Harnesses.h"
 
 namespace qlc::fuzz {

@@ -2,6 +2,7 @@
 
 #include "package/MarkerSearch.h"
 #include "package/ProjectSettings.h"
+#include "package/StalePackageFolders.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
@@ -93,15 +94,6 @@ PackageLocation FindPackageIn(const ByteRange& bytes)
     return loc;
 }
 
-std::string TempDirectory()
-{
-    const char* env = std::getenv("TMPDIR");
-    std::string dir = env && *env ? env : "/tmp";
-    while (dir.size() > 1 && dir.back() == '/')
-        dir.pop_back();
-    return dir;
-}
-
 struct FolderState {
     std::mutex lock;
     std::string path; // with trailing '/'; empty until created
@@ -126,7 +118,8 @@ bool IsReservedName(const std::string& name)
 {
     // The package's own records and the project record's short-lived files
     // live in the package folder too; a packaged file must not replace them.
-    for (const char* r : { kProjectRecordName, kFileNamesRecordName, kFilesRecordName, kUIRecordName })
+    for (const char* r :
+        { kProjectRecordName, kFileNamesRecordName, kFilesRecordName, kUIRecordName, kPackageFolderMarkName })
         if (name == r)
             return true;
     return name.starts_with("QLQLC.~") && name.ends_with(".tmp");
@@ -435,7 +428,7 @@ std::string PackageFolderBase()
     std::string name = ExtractFileName(ProgramFilePath());
     if (const auto dot = name.find('.'); dot != std::string::npos)
         name.resize(dot);
-    return TempDirectory() + "/" + name;
+    return PackageTempDirectory() + "/" + name;
 }
 
 } // namespace
@@ -471,6 +464,7 @@ std::string PackageFolder()
                 "cannot create the package folder " + candidate + ": " + std::strerror(e.ErrorNumber()));
         }
         if (created) {
+            MarkPackageFolder(candidate); // lets a later start remove it should this run be killed
             state.path = candidate + "/";
             return state.path;
         }

@@ -1,6 +1,7 @@
 #include "package/PackageWriter.h"
 
 #include "package/PackageReader.h"
+#include "package/StalePackageFolders.h"
 #include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Text.h"
@@ -184,8 +185,11 @@ std::vector<PackageRecord> SaverRecords(const SaverContent& content)
     top.push_back(PackageRecord::FromRecords(std::move(project)));
     top.push_back(PackageRecord::FromBytes(names));
     top.push_back(PackageRecord::FromRecords(std::move(files)));
-    top.push_back(content.uiDescription.empty() ? PackageRecord::FromBytes("0\r\n")
-                                                : PackageRecord::FromFile(content.uiDescription));
+    if (!content.uiDescription.empty())
+        top.push_back(PackageRecord::FromFile(content.uiDescription));
+    else
+        top.push_back(PackageRecord::FromBytes(
+            content.uiDescriptionText.empty() ? "0\r\n" : content.uiDescriptionText));
     return top;
 }
 
@@ -195,18 +199,69 @@ const char* ProjectFolderHelp()
            "  [General]   ProductName=, Publisher=, Website=\n"
            "  [Default]   Stretch=1, Proportional=0, Sound=1, Random=1, Duration=30, Transition=1,\n"
            "              TransitionTime=2000, TransitionEffects=1,2,...,169, Speed=100, Music=1,\n"
-           "              ShowImageMode=0, ... (display settings; missing keys keep their defaults)\n"
+           "              ShowImageMode=0, ... (display settings; missing keys keep these defaults;\n"
+           "              Proportional=1 keeps photos in shape, Random=0 stays on the first\n"
+           "              picture, ShowImageMode 0 random, 1 list order, 2 ticked, 3 selected)\n"
            "  [Advance]   MusicFile=a.mp3;b.ogg  MusicMode=0  PreviewFile=preview.jpg\n"
            "  [Build]     authoring settings, packed as they are\n"
            "  [FileList]  one line per picture: PATH=1 (shown) or PATH=0 (left out by default)\n"
            "  [Files]     one line per other packaged file (sounds, sprites, ...): PATH=\n"
-           "  [UI]        UIFile=QLGUI.qui (the configuration window description; optional)\n"
+           "  [UI]        UIFile=QLGUI.qui (the configuration window description; without one\n"
+           "              the screensaver gets the built-in window)\n"
            "The preview picture and music files without a folder part are packed automatically.\n"
            "Every packaged file is stored under its file name alone, so file names must differ\n"
            "(ignoring case) and must be representable in Windows-1252.\n";
 }
 
-SaverContent ReadProjectFolder(const std::string& folderArg)
+std::string ListingProblem(const std::string& name, bool music)
+{
+    if (name.empty())
+        return "it is empty";
+    if (name.find_first_of("\r\n") != std::string::npos)
+        return "it holds a line break";
+    if (Trim(name) != name)
+        return "it begins or ends with a blank or a control character";
+    if (name.find('=') != std::string::npos)
+        return "it holds \"=\"";
+    if (name[0] == '[' || name[0] == ';')
+        return std::string("it begins with \"") + name[0] + "\"";
+    if (music && name.find(';') != std::string::npos)
+        return "a music file's name cannot hold \";\"";
+    return {};
+}
+
+std::string SaverFileSet::Add(const std::string& source, const std::string& listed, const char* what)
+{
+    const std::string name = PackagedFileName(listed);
+    if (name.empty())
+        throw PackageWriteError(std::string("bad file name in ") + what + ": \"" + listed + "\"");
+    if (!IsRegularFile(source))
+        throw PackageWriteError(std::string("missing file (") + what + "): " + source);
+    const std::string bytes = Utf8ToCp1252(name);
+    if (Cp1252ToUtf8(bytes) != name)
+        throw PackageWriteError("file name cannot be stored in Windows-1252: " + name);
+    const std::string problem = ListingProblem(name, std::string_view(what) == "MusicFile");
+    if (!problem.empty())
+        throw PackageWriteError(
+            "file name cannot be listed in the package: \"" + name + "\" (" + problem + ")");
+    for (const char* reserved :
+        { kProjectRecordName, kFileNamesRecordName, kFilesRecordName, kUIRecordName, kPackageFolderMarkName })
+        if (SameText(name, reserved))
+            throw PackageWriteError("file name reserved by the package: " + name);
+    const auto [at, added] = m_listedByLowerName.try_emplace(LowerCase(name), listed);
+    if (!added)
+        throw PackageWriteError(
+            "names collide: \"" + at->second + "\" and \"" + listed + "\" would both be packed as " + name);
+    m_files.push_back({ bytes, source });
+    return bytes;
+}
+
+bool SaverFileSet::Contains(const std::string& listed) const
+{
+    return m_listedByLowerName.contains(LowerCase(PackagedFileName(listed)));
+}
+
+SaverContent ReadProjectFolder(const std::string& folderArg, const PictureFilter& filter)
 {
     const std::string folder = IncludeTrailingPathDelimiter(folderArg);
     const std::string iniPath = folder + "project.ini";
@@ -220,58 +275,27 @@ SaverContent ReadProjectFolder(const std::string& folderArg)
     }
     const IniFile ini = IniFile::FromText(iniText);
 
-    SaverContent content;
-    std::vector<std::string> lowerNames;
-    std::vector<std::string> shownNames;
-    auto addFile = [&](const std::string& rel, const char* what) -> std::string {
-        const std::string name = PackagedFileName(rel);
-        if (name.empty())
-            throw PackageWriteError(std::string("bad file name in ") + what + ": \"" + rel + "\"");
-        const std::string source = folder + rel;
-        if (!IsRegularFile(source))
-            throw PackageWriteError(std::string("missing file (") + what + "): " + source);
-        const std::string bytes = Utf8ToCp1252(name);
-        if (Cp1252ToUtf8(bytes) != name)
-            throw PackageWriteError("file name cannot be stored in Windows-1252: " + name);
-        for (const char* reserved :
-            { kProjectRecordName, kFileNamesRecordName, kFilesRecordName, kUIRecordName })
-            if (SameText(name, reserved))
-                throw PackageWriteError("file name reserved by the package: " + name);
-        const std::string lower = LowerCase(name);
-        for (size_t i = 0; i < lowerNames.size(); ++i)
-            if (lowerNames[i] == lower)
-                throw PackageWriteError("names collide: \"" + shownNames[i] + "\" and \"" + rel
-                    + "\" would both be packed as " + name);
-        lowerNames.push_back(lower);
-        shownNames.push_back(rel);
-        content.files.push_back({ bytes, source });
-        return bytes;
-    };
-    auto listed = [&](const std::string& rel) {
-        const std::string lower = LowerCase(PackagedFileName(rel));
-        for (const auto& n : lowerNames)
-            if (n == lower)
-                return true;
-        return false;
-    };
-
+    SaverFileSet files;
     std::string fileList = "[FileListHeader]\r\nHeader=1\r\n[FileList]\r\n";
     for (const auto& key : ini.ReadSection("FileList")) {
-        const std::string bytes = addFile(key, "FileList");
+        if (filter && IsRegularFile(folder + key) && !filter(folder + key, key))
+            continue;
+        const std::string bytes = files.Add(folder + key, key, "FileList");
         fileList += bytes + "=" + (ini.ReadBool("FileList", key, true) ? "1" : "0") + "\r\n";
     }
     for (const auto& key : ini.ReadSection("Files"))
-        addFile(key, "Files");
+        files.Add(folder + key, key, "Files");
 
     const std::string preview = ini.ReadString("Advance", "PreviewFile", "");
-    if (!preview.empty() && !listed(preview))
-        addFile(preview, "PreviewFile");
+    if (!preview.empty() && !files.Contains(preview))
+        files.Add(folder + preview, preview, "PreviewFile");
     for (const auto& music : Split(ini.ReadString("Advance", "MusicFile", ""), ';')) {
         const std::string m = Trim(music);
-        if (!m.empty() && ExtractFilePath(m).empty() && !listed(m))
-            addFile(m, "MusicFile");
+        if (!m.empty() && ExtractFilePath(m).empty() && !files.Contains(m))
+            files.Add(folder + m, m, "MusicFile");
     }
 
+    SaverContent content;
     std::string ui = ini.ReadString("UI", "UIFile", "");
     if (ui.empty() && IsRegularFile(folder + kUIRecordName))
         ui = kUIRecordName;
@@ -281,6 +305,7 @@ SaverContent ReadProjectFolder(const std::string& folderArg)
         content.uiDescription = folder + ui;
     }
 
+    content.files = files.TakeFiles();
     content.fileListIni = fileList;
     content.settingsIni = Utf8ToCp1252(iniText);
     content.uiSettingsIni = "[UI]\r\nUIFile=" + Utf8ToCp1252(ui) + "\r\n";

@@ -3,8 +3,10 @@
 // with file contents streamed in pieces. Used by qlcpack, the demo and the
 // tests.
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qlc {
@@ -46,16 +48,57 @@ struct SaverContent {
         std::string source; // the file to pack
     };
     std::vector<File> files;
-    std::string uiDescription; // the path of the UI description; empty for an empty one
+    std::string uiDescription; // the path of the UI description file
+    // The description itself when no file is named (a generated one); with
+    // neither, the package holds an empty description.
+    std::string uiDescriptionText;
 };
+
+// The files of a package as they are put together. Every file is packed
+// under its file name alone and listed in the package's INI texts and its
+// name list, so each name is checked as it comes.
+class SaverFileSet {
+public:
+    // Adds the file source under the file-name part of listed (a path
+    // relative to the project, as the user wrote or sees it); what says where
+    // it was named, for messages. Returns the name as packaged (Windows-1252
+    // bytes). Throws PackageWriteError naming the file: a missing file, a bad
+    // or reserved name, one that Windows-1252 cannot write or the package's
+    // lists cannot hold (see ListingProblem), and two names that are the
+    // same when case is ignored (naming both).
+    std::string Add(const std::string& source, const std::string& listed, const char* what);
+    // Whether a file of that name (any case) has been added.
+    bool Contains(const std::string& listed) const;
+    const std::vector<SaverContent::File>& Files() const { return m_files; }
+    std::vector<SaverContent::File> TakeFiles() { return std::move(m_files); }
+
+private:
+    std::vector<SaverContent::File> m_files;
+    std::unordered_map<std::string, std::string> m_listedByLowerName;
+};
+
+// Why a packaged name cannot stand in the package's lists (an INI key of
+// [FileList] or [Files], a line of the name list, and, for music, an entry of
+// the ";"-separated MusicFile), or empty when it can: line breaks, blanks or
+// control characters at either end, "=", a leading "[" or ";", and ";" in
+// music.
+std::string ListingProblem(const std::string& name, bool music);
+
+// Decides for each picture of a project (the file to pack, and the name it
+// is listed under) whether it is packed: true packs it, false leaves it out
+// of the package; throwing PackageWriteError refuses the project.
+using PictureFilter = std::function<bool(const std::string& source, const std::string& listed)>;
 
 // The four top-level records.
 std::vector<PackageRecord> SaverRecords(const SaverContent& content);
 
 // Reads a project folder (project.ini with [General], [Default], [Advance],
 // [Build], [FileList], [Files] and [UI]). Throws PackageWriteError with a
-// message a user can act on: missing files, colliding names, ...
-SaverContent ReadProjectFolder(const std::string& folder);
+// message a user can act on: missing files, colliding names, ... Each
+// picture of [FileList] goes through the filter, when one is given. A
+// folder that names no UI description gives content with neither
+// uiDescription nor uiDescriptionText.
+SaverContent ReadProjectFolder(const std::string& folder, const PictureFilter& filter = {});
 
 struct WriteSaverOptions {
     std::string engine; // when set: a copy of this program with the package appended

@@ -1,12 +1,17 @@
 #pragma once
 // Picture files: decoding JPEG (libjpeg-turbo, with scaled decoding for
-// thumbnails), BMP (Qt's reader) and GIF (giflib; a still picture is the
-// first frame composed over its logical screen) into 32-bit bitmaps whose
-// pixels are 0x00RRGGBB, and writing PNG, BMP, JPEG and GIF.
+// thumbnails), PNG (libpng, its chunks walked before the library sees
+// them), BMP (Qt's reader) and GIF (giflib; a still picture is the first
+// frame composed over its logical screen) into 32-bit bitmaps whose pixels
+// are 0x00RRGGBB, and writing PNG, BMP, JPEG and GIF.
 //
 // Every failure raises PictureError naming the file (or the data's source)
 // and the reason. Pictures larger than MaxPictureDimension in either
 // direction are refused before any pixel memory is allocated.
+//
+// Each format has a file of its own (PictureJpeg.cpp, PictureBmp.cpp,
+// PictureGif.cpp, PicturePng.cpp); the decode budget below, decoding by
+// format and the loaders are shared (Picture.cpp).
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -37,8 +42,16 @@ enum class PictureFormat { Unknown, Jpeg, Bmp, Gif, Png };
 // By the file name's extension, in any letter case: .jpg .jpeg .jpe .jfif,
 // .bmp .dib, .gif, .png; anything else is Unknown.
 PictureFormat PictureFormatFromExtension(std::string_view path);
-// The three kinds of plain picture file a slideshow carries: .JPG, .BMP, .GIF.
+// The plain picture files a slideshow carries, by the extension in any letter
+// case: .jpg, .jpeg and .jpe (JPEG), .png, .bmp and .gif. Every other
+// extension names an image container, as stored packages expect.
 bool IsPlainPictureFile(std::string_view path);
+
+using ByteSpan = std::span<const uint8_t>;
+
+// The format the data's first bytes announce (the signature of JPEG, PNG,
+// GIF or BMP data); Unknown for anything else.
+PictureFormat PictureFormatFromData(ByteSpan data);
 
 // Throws PictureError unless 1 <= width, height <= MaxPictureDimension.
 void CheckPictureSize(int width, int height, std::string_view name);
@@ -75,8 +88,6 @@ struct PictureSize {
     int height = 0;
     friend bool operator==(const PictureSize&, const PictureSize&) = default;
 };
-
-using ByteSpan = std::span<const uint8_t>;
 
 // JPEG. `name` names the data in errors (a file name, or a container field).
 PictureSize ReadJpegSize(ByteSpan data, std::string_view name);

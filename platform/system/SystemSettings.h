@@ -18,7 +18,9 @@ public:
     virtual bool IsWin95Family() const = 0;
 };
 
-// Linux: the program-files folder is $QLC_PROGRAM_FILES, else /usr/local/share;
+// Linux: the program-files folder is $QLC_PROGRAM_FILES, else the installed
+// data folder (PREFIX/share: /usr/share for the package, /usr/local/share
+// for a build installed with the default prefix);
 // there is no screensaver password of ours and no tiling flag to keep.
 class LinuxSystemSettings final : public SystemSettings {
 public:

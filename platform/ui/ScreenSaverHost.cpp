@@ -48,4 +48,16 @@ std::optional<uint64_t> ParseWindowId(const std::string& text)
     return v;
 }
 
+bool HostedInstanceHeard(const char* saverIndex, const std::function<bool()>& onPrimaryMonitor)
+{
+    if (saverIndex && *saverIndex) {
+        char* end = nullptr;
+        errno = 0;
+        const long index = std::strtol(saverIndex, &end, 10);
+        if (errno == 0 && end && *end == '\0')
+            return index == 0;
+    }
+    return !onPrimaryMonitor || onPrimaryMonitor();
+}
+
 } // namespace qlc

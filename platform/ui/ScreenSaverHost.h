@@ -3,6 +3,7 @@
 // XSCREENSAVER_WINDOW variable) wants the slideshow drawn. Set by the
 // program entry, read by the slideshow window.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@ struct ScreenSaverHost {
     enum class Kind { None, Root, Window };
     Kind kind = Kind::None;
     uint64_t windowId = 0; // Kind::Window: the X11 window to draw into
+    std::string windowIdText; // Kind::Window: the id as the host or the user wrote it
 };
 
 const ScreenSaverHost& CurrentScreenSaverHost();
@@ -19,5 +21,11 @@ void SetCurrentScreenSaverHost(const ScreenSaverHost& host);
 
 // A window id as hosts write it: decimal, or hexadecimal after "0x".
 std::optional<uint64_t> ParseWindowId(const std::string& text);
+
+// Of the instances a host starts, one per monitor, the one that plays music
+// and sound effects: the one whose XSCREENSAVER_SAVER_INDEX (saverIndex, or
+// nullptr when unset) is 0 where the host numbers them, else the one on the
+// primary monitor (onPrimaryMonitor, asked only then).
+bool HostedInstanceHeard(const char* saverIndex, const std::function<bool()>& onPrimaryMonitor);
 
 } // namespace qlc

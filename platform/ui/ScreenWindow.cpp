@@ -100,7 +100,7 @@ bool NativeWindowSize(uint64_t window, int& width, int& height)
 
 class ScreenWindow::Native final : public QWindow {
 public:
-    Native(ScreenPlacement placement, QSize size, WId host);
+    Native(ScreenPlacement placement, QSize size, WId host, const MonitorArea* monitor = nullptr);
     ~Native() override;
 
     void SetEvents(ScreenWindowEvents events) { m_events = std::move(events); }
@@ -155,6 +155,9 @@ private:
     bool InputAllowed() const { return m_placement != ScreenPlacement::Hosted; }
 
     ScreenPlacement m_placement;
+    // Full screen: the window covers a whole screen of the toolkit's (else
+    // one head of a screen that Xinerama splits).
+    bool m_wholeScreen = true;
     WId m_hostId = 0;
     QWindow* m_host = nullptr; // foreign window wrapper, owned by Qt's window list
     bool m_hostAlive = true;
@@ -214,7 +217,7 @@ bool SoftwareGlAllowed()
 
 // ---- the window ----
 
-ScreenWindow::Native::Native(ScreenPlacement placement, QSize size, WId host)
+ScreenWindow::Native::Native(ScreenPlacement placement, QSize size, WId host, const MonitorArea* monitor)
     : m_placement(placement)
     , m_hostId(host)
 {
@@ -225,11 +228,18 @@ ScreenWindow::Native::Native(ScreenPlacement placement, QSize size, WId host)
     case ScreenPlacement::FullScreen: {
         setFlags(Qt::Window | Qt::FramelessWindowHint);
         QScreen* screen = QGuiApplication::primaryScreen();
+        QRect area = screen ? screen->geometry() : QRect();
+        if (monitor) {
+            area = QRect(monitor->x, monitor->y, monitor->width, monitor->height);
+            if (QScreen* at = QGuiApplication::screenAt(area.center()))
+                screen = at;
+            m_wholeScreen = screen && screen->geometry() == area;
+        }
         if (screen) {
             setScreen(screen);
-            setGeometry(screen->geometry());
-            w = static_cast<int>(std::lround(screen->geometry().width() * screen->devicePixelRatio()));
-            h = static_cast<int>(std::lround(screen->geometry().height() * screen->devicePixelRatio()));
+            setGeometry(area);
+            w = static_cast<int>(std::lround(area.width() * screen->devicePixelRatio()));
+            h = static_cast<int>(std::lround(area.height() * screen->devicePixelRatio()));
         }
         break;
     }
@@ -291,7 +301,13 @@ void ScreenWindow::Native::ShowSlideshow()
 {
     switch (m_placement) {
     case ScreenPlacement::FullScreen:
-        showFullScreen();
+        if (m_wholeScreen) {
+            showFullScreen();
+        } else {
+            // A head of a screen: full screen would take the whole screen.
+            setFlag(Qt::WindowStaysOnTopHint);
+            show();
+        }
         break;
     case ScreenPlacement::Windowed:
         show();
@@ -528,8 +544,10 @@ void ScreenWindow::Native::mouseMoveEvent(QMouseEvent* e)
 {
     if (!InputAllowed() || !m_events.mouseMove)
         return;
+    // On the desktop, so that moves over several windows (one per monitor)
+    // compare as one pointer's.
     const qreal dpr = devicePixelRatio();
-    const QPointF p = e->position();
+    const QPointF p = e->globalPosition();
     m_events.mouseMove(
         static_cast<int>(std::lround(p.x() * dpr)), static_cast<int>(std::lround(p.y() * dpr)));
 }
@@ -562,6 +580,11 @@ bool ScreenWindow::Native::event(QEvent* e)
 
 ScreenWindow::ScreenWindow(ScreenPlacement placement, int width, int height, uint64_t host)
     : m_native(std::make_unique<Native>(placement, QSize(width, height), static_cast<WId>(host)))
+{
+}
+
+ScreenWindow::ScreenWindow(const MonitorArea& monitor)
+    : m_native(std::make_unique<Native>(ScreenPlacement::FullScreen, QSize(), 0, &monitor))
 {
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The borderless window the slideshow draws into: full screen on the primary
-// screen, an ordinary window of a given size, or a child of a screensaver
-// host's window. Sizes and positions are physical pixels, so on a
-// high-density screen a picture is drawn pixel for pixel.
+// The borderless window the slideshow draws into: full screen on a monitor
+// (the primary screen unless one is given), an ordinary window of a given
+// size, or a child of a screensaver host's window. Sizes and positions are
+// physical pixels, so on a high-density screen a picture is drawn pixel for
+// pixel.
 //
 // The window draws itself from a canvas bitmap of its own size (what the
 // slideshow drew last stays there for expose events and screen copies), or,
@@ -11,6 +12,7 @@
 // the GPU.
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/FrameView.h"
+#include "platform/ui/Monitors.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +23,7 @@ namespace qlc {
 struct ScreenWindowEvents {
     std::function<void(int virtualKey)> keyDown; // every key press (virtual key 112 is F1, 0 others)
     std::function<void()> keyPress; // a key that produces a character
-    std::function<void(int x, int y)> mouseMove; // physical pixels
+    std::function<void(int x, int y)> mouseMove; // physical pixels on the desktop
     std::function<void()> mouseDown;
     std::function<void()> mouseUp;
     std::function<void()> closeAsked; // the system or the user asks the window to close
@@ -37,6 +39,8 @@ public:
     // Windowed: width x height is the client size in physical pixels. Hosted:
     // host is the host's native window id.
     explicit ScreenWindow(ScreenPlacement placement, int width = 0, int height = 0, uint64_t host = 0);
+    // Full screen on one monitor (FullScreen without one: the primary screen).
+    explicit ScreenWindow(const MonitorArea& monitor);
     ~ScreenWindow();
     ScreenWindow(const ScreenWindow&) = delete;
     ScreenWindow& operator=(const ScreenWindow&) = delete;

@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/gfx/Picture.h"
 #include "platform/system/SystemSettings.h"
+#include "platform/test_png_chunks.h"
 
 namespace qlc {
 namespace {
@@ -439,6 +440,10 @@ TEST(SpriteFailures, AreNamedUnderVerboseOnly)
     {
         std::ofstream(dir.File("noise.bmp"), std::ios::binary) << "BM and no bitmap";
         std::ofstream(dir.File("noise.gif"), std::ios::binary) << "GIF89a and no picture";
+        // 41 bytes whose text chunk claims 2 GiB.
+        const std::vector<uint8_t> bomb = pngtest::ChunkClaimingTwoGigabytes("tEXt");
+        std::ofstream(dir.File("bomb.png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bomb.data()), static_cast<std::streamsize>(bomb.size()));
     }
     struct Case {
         const char* name;
@@ -453,6 +458,9 @@ TEST(SpriteFailures, AreNamedUnderVerboseOnly)
             "cannot load the sprite picture " + dir.File("noise.bmp") + ": " },
         { "missing GIF", true, dir.File("gone.gif"),
             "cannot find the sprite picture " + dir.File("gone.gif") },
+        { "PNG whose text chunk claims 2 GiB", false, dir.File("bomb.png"),
+            "cannot load the sprite picture " + dir.File("bomb.png") + ": " + dir.File("bomb.png")
+                + ": the PNG data is cut short" },
         { "undecodable GIF", true, dir.File("noise.gif"),
             "cannot load the sprite GIF " + dir.File("noise.gif") + ": " },
     };

@@ -2,6 +2,8 @@
 // program on screensaver files, checking that nothing is left behind.
 #include "app/QLCSaver.h"
 #include "app/TestProcess.h"
+#include "app/XClient.h"
+#include "package/ContainerWriter.h"
 #include "package/PackageReader.h"
 #include "package/PackageWriter.h"
 
@@ -85,6 +87,67 @@ TEST(CommandLine, OptionsAndHosts)
     EXPECT_THROW(ParseCommandLine({}, "nonsense"), std::invalid_argument);
 }
 
+// The options screensaver hosts pass, in both spellings: xscreensaver 6
+// writes "--root", its settings tool previews with "-root --window-id 0x...",
+// xsecurelock's saver_multiplex passes "-root" with XSCREENSAVER_WINDOW.
+TEST(CommandLine, HostOptionsInBothSpellings)
+{
+    using Kind = ScreenSaverHost::Kind;
+    struct Case {
+        std::vector<std::string> args;
+        const char* hostWindow; // XSCREENSAVER_WINDOW
+        Kind kind;
+        uint64_t windowId;
+        std::vector<std::string> ignored;
+    };
+    const std::vector<Case> cases = {
+        { { "-root" }, nullptr, Kind::Root, 0, {} },
+        { { "--root" }, nullptr, Kind::Root, 0, {} },
+        // -root is the host's virtual root where the host names one.
+        { { "--root" }, "0x400008", Kind::Window, 0x400008, {} },
+        { { "-root" }, " 4194312\n", Kind::Window, 4194312, {} },
+        // An explicit window id wins over both, wherever it stands.
+        { { "-root", "--window-id", "0x400EE5" }, "0x400008", Kind::Window, 0x400EE5, {} },
+        { { "--window-id", "0x400ee5", "-root" }, "0x400008", Kind::Window, 0x400EE5, {} },
+        { { "-window-id", "4194312" }, nullptr, Kind::Window, 4194312, {} },
+        { { "--window-id", "4194312", "/s" }, nullptr, Kind::Window, 4194312, {} },
+        // The hosts' other common options mean nothing here.
+        { { "--root", "-visual", "0x21", "-install", "--noinstall", "--mono", "-fps", "--no-fps", "--delay",
+              "20000", "-foreground", "white", "--background", "black" },
+            "0x400008", Kind::Window, 0x400008,
+            { "-visual 0x21", "-install", "--noinstall", "--mono", "-fps", "--no-fps", "--delay 20000",
+                "-foreground white", "--background black" } },
+    };
+    for (const auto& c : cases) {
+        const CommandLine cl = ParseCommandLine(c.args, c.hostWindow);
+        const std::string what = c.args[0] + " ...";
+        EXPECT_EQ(cl.host.kind, c.kind) << what;
+        EXPECT_EQ(cl.host.windowId, c.windowId) << what;
+        EXPECT_EQ(ModeFromArgument(cl.mode), RunMode::ScreenSaver) << what;
+        EXPECT_EQ(cl.ignoredHostOptions, c.ignored) << what;
+    }
+    // The id as it was given, for messages.
+    EXPECT_EQ(ParseCommandLine({ "-window-id", "0x12345" }, nullptr).host.windowIdText, "0x12345");
+
+    // -window is the program's own --window, also with the host's variable set.
+    for (const char* option : { "-window", "--window" }) {
+        const CommandLine cl = ParseCommandLine({ option, "320x200" }, "0x400008");
+        EXPECT_TRUE(cl.window) << option;
+        EXPECT_EQ(cl.windowWidth, 320) << option;
+        EXPECT_EQ(cl.host.kind, Kind::None) << option;
+    }
+    EXPECT_EQ(ParseCommandLine({ "--display", ":7", "-root" }, nullptr).display, ":7");
+
+    // Bad values, and double-dash options nobody knows, are usage errors.
+    for (const std::vector<std::string>& bad :
+        { std::vector<std::string> { "--window-id" }, { "--window-id", "0xZZ" }, { "-window-id", "-3" },
+            { "--visual" }, { "--roots" }, { "--root-window" }, { "--register", "a", "--unregister", "b" } })
+        EXPECT_THROW(ParseCommandLine(bad, nullptr), std::invalid_argument) << bad[0];
+    EXPECT_THROW(ParseCommandLine({ "--root" }, "nonsense"), std::invalid_argument);
+    // A single-dash word that is no option stays a mode argument (that runs nothing).
+    EXPECT_EQ(ModeFromArgument(ParseCommandLine({ "-rooted" }, nullptr).mode), RunMode::None);
+}
+
 TEST(Executable, HoldsNoMarkerBytes)
 {
     for (const char* var : { "QLCSAVER_EXE", "QLCPACK_EXE" }) {
@@ -110,11 +173,7 @@ protected:
         ASSERT_FALSE(m_exe.empty());
         const std::string project = m_folder.Path() + "/project/";
         fs::create_directory(project);
-        QImage preview(64, 32, QImage::Format_RGB32);
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 64; ++x)
-                preview.setPixel(x, y, x < 32 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
-        ASSERT_TRUE(preview.save(QString::fromStdString(project + "preview.jpg"), "JPEG", 95));
+        ASSERT_TRUE(WriteHalves(project + "preview.jpg", 64, 32));
         WriteFile(project + "one.jpg", "picture one");
         WriteFile(project + "two.bmp", "picture two");
         WriteFile(
@@ -156,6 +215,7 @@ TEST_F(SaverRun, EveryModeLeavesNothingBehind)
         { { "/ABC", "1234" }, 0, "" },
         { { "/A" }, 2, "needs a window handle" },
         { { "/p", "2A0" }, 2, "needs a window handle" },
+        { { "/P", "abc" }, 2, "(not \"abc\")" },
         { { "/P" }, 2, "needs a window handle" },
         { { "/P", "1234" }, 0, "the preview needs an X11 display" },
         { { "--bogus" }, 2, "unknown option --bogus" },
@@ -284,6 +344,28 @@ TEST_F(SaverRun, ExtractWritesExactlyWhatWasPacked)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(ReadFile(out + "/one.jpg"), "picture one");
     EXPECT_TRUE(m_folder.TmpEmpty());
+}
+
+// The tools that only read a package or a container start no toolkit: with
+// a platform that does not exist and a display that does not answer they
+// still run, and without XDG_RUNTIME_DIR nothing lands in $TMPDIR.
+TEST_F(SaverRun, ReadOnlyToolsStartNoToolkit)
+{
+    const std::string container = m_folder.Path() + "/one.qlp";
+    SaveContainer(MakeContainer("One", Bitmap(16, 12, RGB(0, 90, 200)), Bitmap(16, 12, 0), 8), container);
+    const std::map<std::string, std::string> env = { { "XDG_RUNTIME_DIR", "" },
+        { "QT_QPA_PLATFORM", "no-such-platform" }, { "DISPLAY", ":55" }, { "WAYLAND_DISPLAY", "" } };
+    const std::vector<std::vector<std::string>> runs = {
+        { m_saver, "--dump" },
+        { m_exe, "--package", m_saver, "--extract", m_folder.Path() + "/out" },
+        { m_exe, "--dump-container", container, "--out", m_folder.Path() + "/pictures" },
+    };
+    for (const auto& args : runs) {
+        const ProcessResult r = m_folder.Run(args, env);
+        EXPECT_EQ(r.exitCode, 0) << args[1] << ": " << r.err;
+        EXPECT_EQ(r.err, "") << args[1];
+        EXPECT_TRUE(m_folder.TmpEmpty()) << args[1];
+    }
 }
 
 TEST_F(SaverRun, MalformedPackagesLeaveNothingBehind)

@@ -112,7 +112,7 @@ TEST(HostileFiles, SpriteBombEndsOnSignalWithBoundedThreadsAndMemory)
     const auto ms
         = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled)
               .count();
-    EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.err;
+    EXPECT_EQ(r.signal, SIGTERM) << "exit " << r.exitCode << ": " << r.err;
     EXPECT_LT(ms, 1000) << "SIGTERM took " << ms << " ms";
     EXPECT_TRUE(folder.TmpEmpty());
     // Two threads a sprite at most (worker and GIF painter), and a few of the program's own.
@@ -167,7 +167,8 @@ TEST(HostileFiles, SignalEndsARunThatCannotMakeProgress)
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - signalled)
                             .count();
-        EXPECT_EQ(r.exitCode, 128 + SIGTERM) << mode << ": " << r.err;
+        // The watchdog ends it by the signal too.
+        EXPECT_EQ(r.signal, SIGTERM) << mode << ": exit " << r.exitCode << ": " << r.err;
         EXPECT_LT(ms, 1000) << mode;
         EXPECT_TRUE(folder.TmpEmpty()) << mode;
     }

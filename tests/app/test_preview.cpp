@@ -1,9 +1,8 @@
 // The preview mode against real X11 windows under Xvfb, and the end of a
 // run by SIGTERM.
 #include "app/TestProcess.h"
+#include "app/XClient.h"
 #include "package/PackageWriter.h"
-
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -20,53 +19,18 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_x.Ok()) << "cannot start Xvfb";
-        m_conn = xcb_connect(m_x.Display().c_str(), nullptr);
-        ASSERT_FALSE(xcb_connection_has_error(m_conn));
+        m_client = std::make_unique<XClient>(m_x.Display());
+        ASSERT_TRUE(m_client->Ok());
         m_exe = Exe("QLCSAVER_EXE");
         const std::string project = m_folder.Path() + "/project/";
         fs::create_directory(project);
-        QImage preview(64, 32, QImage::Format_RGB32);
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 64; ++x)
-                preview.setPixel(x, y, x < 32 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
-        ASSERT_TRUE(preview.save(QString::fromStdString(project + "preview.jpg"), "JPEG", 95));
+        ASSERT_TRUE(WriteHalves(project + "preview.jpg", 64, 32));
         WriteFile(project + "project.ini", "[Advance]\nPreviewFile=preview.jpg\n");
         m_saver = m_folder.Path() + "/Preview.scr";
         WriteSaverFile(m_saver, ReadProjectFolder(project), { m_exe, false });
     }
-    void TearDown() override
-    {
-        if (m_conn)
-            xcb_disconnect(m_conn);
-    }
-    xcb_window_t CreateWindow(int w, int h, bool map)
-    {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data;
-        const xcb_window_t win = xcb_generate_id(m_conn);
-        const uint32_t values[] = { screen->black_pixel };
-        xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, win, screen->root, 10, 10, static_cast<uint16_t>(w),
-            static_cast<uint16_t>(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-            XCB_CW_BACK_PIXEL, values);
-        if (map)
-            xcb_map_window(m_conn, win);
-        xcb_flush(m_conn);
-        free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr));
-        return win;
-    }
-    // The pixel as 0xRRGGBB.
-    uint32_t Pixel(xcb_window_t win, int x, int y)
-    {
-        xcb_get_image_reply_t* img = xcb_get_image_reply(m_conn,
-            xcb_get_image(m_conn, XCB_IMAGE_FORMAT_Z_PIXMAP, win, static_cast<int16_t>(x),
-                static_cast<int16_t>(y), 1, 1, ~0u),
-            nullptr);
-        if (!img)
-            return 0xFFFFFFFF;
-        const uint8_t* d = xcb_get_image_data(img);
-        const uint32_t v = static_cast<uint32_t>(d[2]) << 16 | static_cast<uint32_t>(d[1]) << 8 | d[0];
-        free(img);
-        return v;
-    }
+    xcb_window_t CreateWindow(int w, int h, bool map) { return m_client->CreateWindow(10, 10, w, h, map); }
+    uint32_t Pixel(xcb_window_t win, int x, int y) { return m_client->Pixel(win, x, y); }
     static bool Near(uint32_t c, uint32_t want)
     {
         for (int s : { 0, 8, 16 })
@@ -86,7 +50,7 @@ protected:
     }
 
     Xvfb m_x;
-    xcb_connection_t* m_conn = nullptr;
+    std::unique_ptr<XClient> m_client;
     TestFolder m_folder;
     std::string m_exe, m_saver;
 };
@@ -115,8 +79,8 @@ TEST_F(PreviewTest, WaitsForTheWindowToBecomeVisible)
     ASSERT_TRUE(WaitForPackageFolder(10000));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(Pixel(win, 10, 10), 0xFFFFFFFFu); // not viewable yet: nothing to read
-    xcb_map_window(m_conn, win);
-    xcb_flush(m_conn);
+    xcb_map_window(m_client->Connection(), win);
+    xcb_flush(m_client->Connection());
     const ProcessResult r = p.Wait(20000);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(Near(Pixel(win, 10, 45), 0xFF0000)) << std::hex << Pixel(win, 10, 45);
@@ -144,7 +108,7 @@ TEST_F(PreviewTest, SigtermEndsTheRunAndRemovesThePackage)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         p.Signal(sig);
         const ProcessResult r = p.Wait(5000);
-        EXPECT_EQ(r.exitCode, 128 + sig) << r.err;
+        EXPECT_EQ(r.signal, sig) << "exit " << r.exitCode << ": " << r.err;
         EXPECT_TRUE(m_folder.TmpEmpty()) << sig;
     }
 }

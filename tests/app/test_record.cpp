@@ -2,6 +2,7 @@
 // two recordings of the demo with the same seed are the same picture for
 // picture.
 #include "app/TestProcess.h"
+#include "package/PackageWriter.h"
 #include "platform/gfx/Picture.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,21 @@ std::vector<std::string> Pictures(const std::string& dir)
     for (const auto& n : names)
         contents.push_back(n + ":" + ReadFile(dir + "/" + n));
     return contents;
+}
+
+// Packs the project's pictures shown in list order, one second each with
+// short fades. Packed without qlcpack, whose checks would refuse the
+// broken pictures these tests bring on purpose.
+void PackInListOrder(
+    const std::string& project, const std::vector<std::string>& pictures, const std::string& package)
+{
+    std::string ini = "[General]\nProductName=List\n"
+                      "[Default]\nStretch=1\nRandom=1\nDuration=1\nTransition=1\nTransitionTime=200\n"
+                      "TransitionEffects=1\nShowImageMode=1\nMusic=0\nSound=0\n[FileList]\n";
+    for (const std::string& picture : pictures)
+        ini += picture + "=1\n";
+    WriteFile(project + "/project.ini", ini);
+    qlc::WriteSaverFile(package, qlc::ReadProjectFolder(project), {});
 }
 
 } // namespace
@@ -57,20 +73,15 @@ TEST(Record, SameSeedSamePictures)
 // goes from the first to the third, and --verbose names the empty one.
 TEST(Record, AnEmptyPictureIsSkippedAndNamedUnderVerbose)
 {
-    const std::string saver = Exe("QLCSAVER_EXE"), pack = Exe("QLCPACK_EXE");
-    ASSERT_FALSE(saver.empty() || pack.empty());
+    const std::string saver = Exe("QLCSAVER_EXE");
+    ASSERT_FALSE(saver.empty());
     TestFolder folder;
     const std::string project = folder.Path() + "/project", package = folder.Path() + "/p.pkg";
     fs::create_directory(project);
     qlc::SaveBmp(qlc::Bitmap(16, 12, 0xFF0000), project + "/a.bmp");
     WriteFile(project + "/b.jpg", "");
     qlc::SaveBmp(qlc::Bitmap(16, 12, 0x0000FF), project + "/c.bmp");
-    WriteFile(project + "/project.ini",
-        "[General]\nProductName=Empty\n"
-        "[Default]\nStretch=1\nRandom=1\nDuration=1\nTransition=1\nTransitionTime=200\n"
-        "TransitionEffects=1\nShowImageMode=1\nMusic=0\nSound=0\n"
-        "[FileList]\na.bmp=1\nb.jpg=1\nc.bmp=1\n");
-    ASSERT_EQ(folder.Run({ pack, project, package }).exitCode, 0);
+    PackInListOrder(project, { "a.bmp", "b.jpg", "c.bmp" }, package);
     for (const bool verbose : { true, false }) {
         SCOPED_TRACE(verbose ? "verbose" : "quiet");
         std::vector<std::string> args
@@ -88,4 +99,43 @@ TEST(Record, AnEmptyPictureIsSkippedAndNamedUnderVerbose)
             EXPECT_EQ(r.err.find("b.jpg: "), r.err.rfind("b.jpg: ")) << r.err;
         }
     }
+}
+
+// A PNG between two JPEGs is shown like them; a PNG cut short is passed
+// over, and --verbose gives its own reason, not a container's.
+TEST(Record, PngPicturesAreShownAndABrokenOneSaysWhy)
+{
+    const std::string saver = Exe("QLCSAVER_EXE");
+    ASSERT_FALSE(saver.empty());
+    TestFolder folder;
+    const std::string project = folder.Path() + "/project", package = folder.Path() + "/p.pkg";
+    fs::create_directory(project);
+    const qlc::Pixel red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF;
+    qlc::SaveJpeg(qlc::Bitmap(16, 12, red), project + "/a.jpg", 95);
+    qlc::SavePng(qlc::Bitmap(16, 12, green), project + "/b.png");
+    qlc::SaveJpeg(qlc::Bitmap(16, 12, blue), project + "/c.JPEG", 95);
+    const std::vector<uint8_t> png = qlc::EncodePng(qlc::Bitmap(16, 12, 0xFFFFFF));
+    WriteFile(project + "/d.PNG", std::string(png.begin(), png.end() - 20));
+    PackInListOrder(project, { "a.jpg", "b.png", "c.JPEG", "d.PNG" }, package);
+    const std::string out = folder.Path() + "/rec";
+    const ProcessResult r = folder.Run({ saver, "--package", package, "--record", out, "--seconds", "8",
+        "--size", "32x24", "--fps", "4", "--verbose" });
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("d.PNG: the PNG data is cut short\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Incorrect Project File!"), std::string::npos) << r.err;
+    // JPEG keeps a colour within a few steps.
+    auto near = [](qlc::Pixel a, qlc::Pixel b) {
+        for (const int shift : { 0, 8, 16 })
+            if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 8)
+                return false;
+        return true;
+    };
+    std::vector<qlc::Pixel> shown;
+    for (const auto& e : fs::directory_iterator(out)) {
+        const qlc::Pixel centre = qlc::LoadPicture(e.path().string()).At(16, 12);
+        for (const qlc::Pixel colour : { red, green, blue })
+            if (near(centre, colour) && std::find(shown.begin(), shown.end(), colour) == shown.end())
+                shown.push_back(colour);
+    }
+    EXPECT_EQ(shown.size(), 3u);
 }

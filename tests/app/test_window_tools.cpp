@@ -133,10 +133,9 @@ TEST_F(WindowTools, DumpListsEveryWindowsControlsAndActions)
 {
     const ProcessResult r = m_folder.Run({ m_saver, "--dump" });
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    for (const char* line :
-        { "Windows.Count=2\n", "Windows.1.Caption=\"Hello\"\n", "Windows.1.ClientSize=120x80\n",
-            "Windows.1.Controls=2\n", "Windows.1.Control=TShape \"Shape1\" at 10,20 size 30x20",
-            "Windows.1.Actions=1\n", "Windows.1.Action=\"Shape1\" 0 (Open URL) \"http://example.com/\"",
-            "Windows.2.Error=\"line 3: class TFoo is not available\"\n", "Windows.2.Actions=0\n" })
+    for (const char* line : { "Windows.Count=2\n", "Windows.1.Caption=\"Hello\"\n", "Windows.1.Controls=2\n",
+             "Windows.1.Control=TShape \"Shape1\"\nWindows.1.Control=TLabel \"Label1\"\n",
+             "Windows.1.Actions=1\n", "Windows.1.Action=\"Shape1\" 0 (Open URL) \"http://example.com/\"",
+             "Windows.2.Error=\"line 3: class TFoo is not available\"\n", "Windows.2.Actions=0\n" })
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
 }

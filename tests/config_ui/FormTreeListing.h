@@ -2,7 +2,7 @@
 // A plain listing of a parsed form tree, one line per object, property and
 // value, and a 64-bit fingerprint of it. The corpus test compares these
 // fingerprints with ones taken from an independent reader of the notation.
-#include "config_ui/FormText.h"
+#include "config_ui/forms/FormText.h"
 
 #include <cstdint>
 #include <cstdio>

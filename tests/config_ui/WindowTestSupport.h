@@ -2,8 +2,8 @@
 // Shared pieces of the described-window tests: a widget application on the
 // off-screen platform, windows read from a body of properties and objects,
 // their widgets by name, and picture values as a window text writes them.
-#include "config_ui/DescribedWindow.h"
-#include "config_ui/WindowReader.h"
+#include "config_ui/window/DescribedWindow.h"
+#include "config_ui/window/WindowReader.h"
 
 #include <QApplication>
 #include <QWidget>

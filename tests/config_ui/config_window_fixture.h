@@ -6,7 +6,7 @@
 // BMP files in a temporary folder, beside "Ocean Dreams.scr", which stands
 // for the program file (so the user settings file "Ocean Dreams.ini" is in
 // use).
-#include "config_ui/UIDescription.h"
+#include "config_ui/forms/UIDescription.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
 #include "platform/gfx/Picture.h"

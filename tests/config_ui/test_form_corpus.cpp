@@ -6,7 +6,7 @@
 // The corpus folder is QLC_FORM_CORPUS from the environment, else the one
 // the build names (../shared/corpus/forms beside the repository); the test
 // is skipped when it is missing.
-#include "config_ui/FormText.h"
+#include "config_ui/forms/FormText.h"
 
 #include "FormTreeListing.h"
 

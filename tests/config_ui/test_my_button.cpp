@@ -1,6 +1,6 @@
 // The picture button's state rules and the memo's Text.
-#include "config_ui/MyButton.h"
-#include "config_ui/MyMemo.h"
+#include "config_ui/controls/MyButton.h"
+#include "config_ui/controls/MyMemo.h"
 
 #include <gtest/gtest.h>
 

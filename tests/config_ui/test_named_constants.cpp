@@ -1,5 +1,5 @@
 // Colour, cursor and character set names.
-#include "config_ui/NamedConstants.h"
+#include "config_ui/forms/NamedConstants.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The preview: pictures and containers resampled to the control's size.
-#include "config_ui/PicturePreview.h"
+#include "config_ui/controls/PicturePreview.h"
 #include "test_picture_files.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,13 @@ TEST(Preview, LargePictureIsDistortedToTheControlSize)
     SaveJpeg(picture, jpg, 95);
     const std::string gif = folder.File("big.gif");
     SaveGif(picture, gif);
-    for (const std::string& path : { bmp, jpg, gif }) {
+    const std::string png = folder.File("big.PNG");
+    SavePng(picture, png);
+    const std::string jpeg = folder.File("big.jpeg");
+    SaveJpeg(picture, jpeg, 95);
+    const std::string jpe = folder.File("big.Jpe");
+    SaveJpeg(picture, jpe, 95);
+    for (const std::string& path : { bmp, jpg, gif, png, jpeg, jpe }) {
         SCOPED_TRACE(path);
         TQLPreview preview;
         preview.SetSize(200, 100);

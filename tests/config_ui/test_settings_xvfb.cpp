@@ -8,9 +8,9 @@
 // SettingsXvfbChild test) with its own X connection on the xcb platform.
 #include "app/TestProcess.h"
 #include "app/VirtualScreen.h"
-#include "config_ui/SettingsDialog.h"
-#include "config_ui/ThumbnailGrid.h"
-#include "display/Playlist.h"
+#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/settings/SettingsDialog.h"
+#include "display/pictures/Playlist.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/IniFile.h"
 #include "test_picture_files.h"
@@ -299,8 +299,10 @@ TEST_F(SettingsXvfb, OkWritesWhatWasSetAndTheSlideshowObeys)
     // the same picture the dialog draws of itself.
     const QImage shot(QString::fromStdString(shots + "/settings_dialog.png"));
     const QImage render(QString::fromStdString(shots + "/settings_dialog_render.png"));
-    ASSERT_EQ(shot.size(), QSize(364, 297));
-    ASSERT_EQ(render.size(), QSize(364, 297));
+    // 297 high; wider than 364 where the lists' texts need it.
+    ASSERT_EQ(shot.height(), 297);
+    ASSERT_GE(shot.width(), 364);
+    ASSERT_EQ(render.size(), shot.size());
     EXPECT_GT(SameFraction(shot, render), 0.97);
     // Below the pages, left of the buttons: the dialog's plain face.
     const Pixel face = PixelOf(shot, 4, 292);

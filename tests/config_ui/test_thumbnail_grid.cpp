@@ -1,6 +1,7 @@
 // The thumbnail grid: layout, painted cells, selection, check marks, the
 // hand cursor and the thumbnails loaded on the worker thread.
-#include "config_ui/ThumbnailGrid.h"
+#include "config_ui/controls/ThumbnailGrid.h"
+#include "platform/core/Text.h"
 #include "test_picture_files.h"
 
 #include <gtest/gtest.h>
@@ -371,6 +372,27 @@ TEST(Thumbnail, MissingFilesKeepLaterCellsInLine)
     EXPECT_TRUE(grid->TakeLoadErrors().empty()); // missing files are not errors
 }
 
+TEST(Thumbnail, EveryPlainKindInAnyCaseGivesItsPicture)
+{
+    TempFolder folder("kinds");
+    const Pixel colours[] = { kRed, kBlue, RGB(0, 255, 0), RGB(255, 255, 0) };
+    const std::vector<std::string> files
+        = { folder.File("a.PNG"), folder.File("b.jpeg"), folder.File("c.Jpe"), folder.File("d.png") };
+    SavePng(Bitmap(80, 60, colours[0]), files[0]);
+    SaveJpeg(Bitmap(80, 60, colours[1]), files[1], 95);
+    SaveJpeg(Bitmap(80, 60, colours[2]), files[2], 95);
+    SavePng(Bitmap(80, 60, colours[3]), files[3]);
+    auto grid = LoadedGrid(files);
+    grid->SetSize(450, 250); // one row of four
+    const Bitmap image = PaintAll(*grid);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(Near(image.At(100 * i + 15 + 40, 45), colours[i], 24)) << files[static_cast<size_t>(i)];
+        EXPECT_EQ(grid->Title(i), ExtractFileName(files[static_cast<size_t>(i)]));
+    }
+    EXPECT_EQ(grid->LoadedThumbnailCount(), 4);
+    EXPECT_TRUE(grid->TakeLoadErrors().empty());
+}
+
 TEST(Thumbnail, ContainersGiveTheirThumbnailAndTitle)
 {
     TempFolder folder("containers");
@@ -490,4 +512,75 @@ TEST(Thumbnail, TitlesUnderThePictures)
     for (int y = 84; y < 110; ++y)
         for (int x = 0; x < 200; ++x)
             ASSERT_EQ(image.At(x, y) >> 24, 0u);
+}
+
+TEST(Thumbnail, KeysMoveTheCurrentCellAsTheStringGridDoes)
+{
+    struct Case {
+        const char* what;
+        GridCell from;
+        GridKey key;
+        bool control;
+        GridCell to;
+        int reported; // -1: nothing raised
+    };
+    // 7 pictures in 3 columns and 3 rows; cells 7 and 8 are empty.
+    const Case cases[] = {
+        { "up", { 1, 1 }, GridKey::Up, false, { 1, 0 }, 1 },
+        { "down onto an empty cell", { 1, 1 }, GridKey::Down, false, { 1, 2 }, 6 },
+        { "left", { 1, 1 }, GridKey::Left, false, { 0, 1 }, 3 },
+        { "right", { 1, 1 }, GridKey::Right, false, { 2, 1 }, 5 },
+        { "not past the left edge", { 0, 1 }, GridKey::Left, false, { 0, 1 }, -1 },
+        { "not past the top", { 1, 0 }, GridKey::Up, false, { 1, 0 }, -1 },
+        { "not onto the next row", { 2, 0 }, GridKey::Right, false, { 2, 0 }, -1 },
+        { "home: first column", { 2, 1 }, GridKey::Home, false, { 0, 1 }, 3 },
+        { "end: last column", { 0, 1 }, GridKey::End, false, { 2, 1 }, 5 },
+        { "control home: first cell", { 2, 2 }, GridKey::Home, true, { 0, 0 }, 0 },
+        { "control end: last cell", { 0, 0 }, GridKey::End, true, { 2, 2 }, 6 },
+        { "page down, two rows a page", { 1, 0 }, GridKey::PageDown, false, { 1, 2 }, 6 },
+        { "page up stops at the top", { 1, 1 }, GridKey::PageUp, false, { 1, 0 }, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TQLThumbnail2 grid;
+        grid.SetItems(Paths(7));
+        grid.SelectIndex(c.from.Row * 3 + c.from.Col);
+        ASSERT_EQ(grid.Current(), c.from);
+        std::vector<int> raised;
+        grid.OnSelectItem = [&](TQLThumbnail2* sender, int index) {
+            EXPECT_EQ(sender, nullptr);
+            raised.push_back(index);
+        };
+        EXPECT_EQ(grid.KeyDown(c.key, c.control, 2), c.reported >= 0);
+        EXPECT_EQ(grid.Current(), c.to);
+        EXPECT_EQ(raised, c.reported >= 0 ? std::vector<int> { c.reported } : std::vector<int> {});
+    }
+}
+
+TEST(Thumbnail, DraggingWithTheButtonHeldMovesTheCurrentCellFromCellToCell)
+{
+    TQLThumbnail2 grid;
+    grid.SetItems(Paths(7));
+    std::vector<int> raised;
+    grid.OnSelectItem = [&](TQLThumbnail2*, int index) { raised.push_back(index); };
+    ASSERT_TRUE(grid.MousePress(50, 40, GridMouseButton::Left)); // cell 0
+    EXPECT_FALSE(grid.MouseDrag(60, 50)); // still cell 0
+    EXPECT_TRUE(grid.MouseDrag(150, 50)); // cell 1
+    EXPECT_TRUE(grid.MouseDrag(250, 120)); // cell 5
+    EXPECT_FALSE(grid.MouseDrag(250, 900)); // below the last row: no cell
+    EXPECT_EQ(grid.Current(), (GridCell { 2, 1 }));
+    EXPECT_EQ(raised, (std::vector<int> { 0, 1, 5 }));
+}
+
+TEST(Thumbnail, ScrollBarsFollowWhicheverOfMultiRowsAndScrollBarsCameLast)
+{
+    TQLThumbnail2 grid;
+    EXPECT_EQ(grid.ScrollBars(), GridScrollBars::Vertical);
+    grid.SetScrollBars(GridScrollBars::Both);
+    EXPECT_EQ(grid.ScrollBars(), GridScrollBars::Both);
+    grid.SetMultiRows(false);
+    EXPECT_EQ(grid.ScrollBars(), GridScrollBars::Horizontal);
+    grid.SetScrollBars(GridScrollBars::None);
+    EXPECT_EQ(grid.ScrollBars(), GridScrollBars::None);
+    EXPECT_FALSE(grid.MultiRows());
 }

@@ -1,7 +1,7 @@
 // Loading the UI description: window texts, action tables and reserved blocks.
-#include "config_ui/UIDescription.h"
+#include "config_ui/forms/UIDescription.h"
 
-#include "config_ui/FormText.h"
+#include "config_ui/forms/FormText.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +99,20 @@ const PrepareCase kPrepareCases[] = {
         { "object W: T", "  borderstyle = bsNone", "  BorderIcons = [biSystemMenu]", "FormStyle = fsNormal",
             "  BorderWidth = 2", "end" },
         { "object W: TfmQLConfigWindow", "  BorderWidth = 2", "end" } },
+    { "the window's own BorderStyle goes, its controls keep theirs",
+        { "object W: T", "  BorderStyle = bsSingle", "  object E: TEdit", "    BorderStyle = bsNone", "  end",
+            "  object P: TPanel", "    object M: TMyMemo", "      BORDERSTYLE = bsNone", "    end", "  end",
+            "  inherited G: TQLThumbnail2", "    BorderStyle = bsNone", "  end", "end" },
+        { "object W: TfmQLConfigWindow", "  object E: TEdit", "    BorderStyle = bsNone", "  end",
+            "  object P: TPanel", "    object M: TMyMemo", "      BORDERSTYLE = bsNone", "    end", "  end",
+            "  inherited G: TQLThumbnail2", "    BorderStyle = bsNone", "  end", "end" } },
+    { "items of a collection value are not the window's lines",
+        { "object W: T", "  Items = <", "    item", "      BorderStyle = bsNone", "      Sub = <>", "    end",
+            "    item", "      Deeper = <", "        item", "        end>", "      BorderStyle = bsSingle",
+            "    end>", "  Empty = <>", "  borderstyle = bsNone", "end" },
+        { "object W: TfmQLConfigWindow", "  Items = <", "    item", "      BorderStyle = bsNone",
+            "      Sub = <>", "    end", "    item", "      Deeper = <", "        item", "        end>",
+            "      BorderStyle = bsSingle", "    end>", "  Empty = <>", "end" } },
     { "an unnamed timer keeps its lines but not its event",
         { "object W: T", "  object TTimer", "    Interval = 100", "    OnTimer = Timer1Timer", "  end",
             "end" },

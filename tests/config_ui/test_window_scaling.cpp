@@ -3,8 +3,8 @@
 // designed; at 96 nothing changes.
 #include "WindowTestSupport.h"
 
-#include "config_ui/MyButton.h"
-#include "config_ui/ThumbnailGrid.h"
+#include "config_ui/controls/MyButton.h"
+#include "config_ui/controls/ThumbnailGrid.h"
 #include "platform/gfx/Picture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The next picture prepared on the fetcher's thread: the same pixels as
 // preparing it on the spot, only for the picture and sizing asked for, and
 // the loader's failure at the same place.
-#include "display/PictureFetcher.h"
+#include "display/pictures/PictureFetcher.h"
 #include "package/ContainerWriter.h"
 #include "tests/display/test_slideshow_support.h"
 

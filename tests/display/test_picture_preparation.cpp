@@ -1,4 +1,4 @@
-#include "display/PicturePreparation.h"
+#include "display/pictures/PicturePreparation.h"
 #include "platform/gfx/Bitmap.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +9,13 @@ using namespace qlc;
 
 TEST(Preparation, PictureKindsByExtension)
 {
-    EXPECT_TRUE(IsPlainPicturePath("/x/a.JPG"));
-    EXPECT_TRUE(IsPlainPicturePath("/x/a.bmp"));
-    EXPECT_TRUE(IsPlainPicturePath("C:\\x\\a.Gif"));
-    EXPECT_FALSE(IsPlainPicturePath("/x/a.qlp"));
-    EXPECT_FALSE(IsPlainPicturePath("/x/a.jpeg"));
-    EXPECT_FALSE(IsPlainPicturePath("/x.jpg/a"));
-    EXPECT_FALSE(IsPlainPicturePath("/x/a.png"));
+    // Plain pictures, in any letter case; every other extension is a container.
+    for (const char* plain :
+        { "/x/a.JPG", "/x/a.bmp", "C:\\x\\a.Gif", "/x/a.jpeg", "/x/a.JPE", "/x/a.png", "/x/a.b.PnG" })
+        EXPECT_TRUE(IsPlainPicturePath(plain)) << plain;
+    for (const char* container :
+        { "/x/a.qlp", "/x.jpg/a", "/x/a.jfif", "/x/a.dib", "/x/a.tif", "/x/png", "/x/a.png.qlp" })
+        EXPECT_FALSE(IsPlainPicturePath(container)) << container;
 }
 
 TEST(Preparation, PresenterFrameSizes)

@@ -1,4 +1,4 @@
-#include "display/Playlist.h"
+#include "display/pictures/Playlist.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/Random.h"
 

@@ -1,4 +1,4 @@
-#include "display/SlideshowWindow.h"
+#include "display/slideshow/SlideshowWindow.h"
 #include "package/ContainerWriter.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/package/ContainerFixtures.h"

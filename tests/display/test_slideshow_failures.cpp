@@ -1,7 +1,7 @@
 // Pictures that cannot be shown: the picture on screen stays and is never
 // changed into itself, the next one follows at once, a list of which nothing
 // can be shown asks the user to configure, and --verbose names each failure.
-#include "display/SlideshowWindow.h"
+#include "display/slideshow/SlideshowWindow.h"
 #include "package/ContainerWriter.h"
 #include "platform/core/Log.h"
 #include "platform/ui/MessageBox.h"

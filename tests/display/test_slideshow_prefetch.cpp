@@ -3,7 +3,7 @@
 // transitions as when every picture is prepared on the spot (the next one is
 // foreseen from the generator's state, never drawn), and a picture that fails
 // in the background is reported as one that fails on the spot.
-#include "display/SlideshowWindow.h"
+#include "display/slideshow/SlideshowWindow.h"
 #include "package/ContainerWriter.h"
 #include "platform/core/Log.h"
 #include "platform/ui/MessageBox.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the slideshow tests: an off-screen target on a driven
 // clock, temporary folders, and small pictures written to disk.
-#include "display/SlideshowWindow.h"
+#include "display/slideshow/SlideshowWindow.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Ticks.h"

@@ -5,7 +5,7 @@
 // Each slideshow runs in a child process (this test program started again
 // for the SlideshowXvfbChild test) so that it has its own X connection and
 // can be ended by input or a signal.
-#include "display/SlideshowWindow.h"
+#include "display/slideshow/SlideshowWindow.h"
 #include "platform/ui/Application.h"
 
 #include "test_slideshow_support.h"

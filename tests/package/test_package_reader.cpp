@@ -371,8 +371,8 @@ TEST_F(PackageTest, LoadAndRemoveTheWholePackage)
     const std::string folder = m_tmp + "/Sea Dream4711/";
     EXPECT_EQ(Entries(m_tmp), (std::vector<std::string> { "Sea Dream4711" }));
     EXPECT_EQ(Entries(folder),
-        (std::vector<std::string> {
-            "QLC.res", "QLFilenames.res", "QLFiles.res", "QLGUI.qui", "a.jpg", "b.qlp", "s.wav" }));
+        (std::vector<std::string> { ".qlcsaver-run", "QLC.res", "QLFilenames.res", "QLFiles.res", "QLGUI.qui",
+            "a.jpg", "b.qlp", "s.wav" }));
     EXPECT_EQ(ReadAll(folder + "a.jpg"), std::string(3000, 'A'));
     EXPECT_EQ(ReadAll(folder + "b.qlp"), "container");
 
@@ -393,7 +393,8 @@ TEST_F(PackageTest, NamesWithPathPartsStayInsideTheFolder)
     SaverContent c = SampleContent(m_root + "/src");
     // Names with path parts, ".." and empty names, and a name of the package's own.
     c.files = { { "..\\..\\escape.jpg", m_root + "/src/a.jpg" }, { "..", m_root + "/src/b.qlp" },
-        { "", m_root + "/src/s.wav" }, { "QLC.res", m_root + "/src/s.wav" } };
+        { "", m_root + "/src/s.wav" }, { "QLC.res", m_root + "/src/s.wav" },
+        { ".qlcsaver-run", m_root + "/src/s.wav" } };
     std::string package = PackageBytes(SaverRecords(c));
     // Add a fifth name to the name list without a record.
     TQLCProject project;
@@ -405,6 +406,8 @@ TEST_F(PackageTest, NamesWithPathPartsStayInsideTheFolder)
     EXPECT_FALSE(fs::exists(m_tmp + "/escape.jpg"));
     // The project record was not replaced by the packaged file of that name.
     EXPECT_EQ(project.Setting.ProductName, "Sample");
+    // Nor the folder's mark.
+    EXPECT_NE(ReadAll(folder + ".qlcsaver-run"), ReadAll(m_root + "/src/s.wav"));
     EXPECT_EQ(Entries(m_tmp), (std::vector<std::string> { "Sea Dream4711" }));
     RemovePackageFiles(project);
     EXPECT_TRUE(Entries(m_tmp).empty());
@@ -439,7 +442,8 @@ TEST_F(PackageTest, NameListIsReadOnlyAsFarAsTheBundleHasRecords)
     const std::string folder = m_tmp + "/Sea Dream4711/";
     EXPECT_EQ(ReadPackagedNames(folder), (std::vector<std::string> { "one.jpg", "" }));
     EXPECT_EQ(Entries(folder),
-        (std::vector<std::string> { "QLC.res", "QLFilenames.res", "QLFiles.res", "QLGUI.qui", "one.jpg" }));
+        (std::vector<std::string> {
+            ".qlcsaver-run", "QLC.res", "QLFilenames.res", "QLFiles.res", "QLGUI.qui", "one.jpg" }));
     EXPECT_EQ(Entries(m_tmp), (std::vector<std::string> { "Sea Dream4711" }));
     // A bundle that claims more records than it holds pairs with those it holds.
     WriteAll(folder + kFilesRecordName, RawPackage(1000000, { "1", "2", "3" }));

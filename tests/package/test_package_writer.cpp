@@ -148,3 +148,45 @@ TEST_F(WriterTest, WrittenSaverLoadsBackExactly)
     EXPECT_TRUE(fs::is_empty(tmp));
     ::unsetenv("TMPDIR");
 }
+
+TEST(PackageListing, NamesThePackageListsCannotHoldAreSaidWhy)
+{
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        { "a\nb.jpg", "line break" },
+        { "a\rb.jpg", "line break" },
+        { "a.jpg\x1B", "control character" },
+        { " a.jpg", "blank" },
+        { "a.jpg ", "blank" },
+        { "a=b.jpg", "\"=\"" },
+        { "[2019] a.jpg", "begins with \"[\"" },
+        { ";a.jpg", "begins with \";\"" },
+        { "", "empty" },
+    };
+    for (const auto& [name, why] : refused)
+        EXPECT_NE(ListingProblem(name, false).find(why), std::string::npos) << name;
+    for (const std::string name :
+        { "a b.jpg", "a;b.jpg", "(1) [x].jpg", "Caf\xC3\xA9.jpg", "a\x1B]0;t\x07.jpg" })
+        EXPECT_EQ(ListingProblem(name, false), "") << name;
+    EXPECT_NE(ListingProblem("a;b.mp3", true).find("\";\""), std::string::npos);
+}
+
+TEST(PackageListing, FileSetNamesBothSidesOfACollision)
+{
+    char tmpl[] = "/tmp/qlc-fileset-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    Write(dir + "/x.jpg", "x");
+    SaverFileSet files;
+    EXPECT_EQ(files.Add(dir + "/x.jpg", "one/x.jpg", "FileList"), "x.jpg");
+    EXPECT_TRUE(files.Contains("X.JPG"));
+    EXPECT_FALSE(files.Contains("y.jpg"));
+    try {
+        files.Add(dir + "/x.jpg", "two/X.JPG", "FileList");
+        ADD_FAILURE() << "collision not refused";
+    } catch (const PackageWriteError& e) {
+        EXPECT_STREQ(
+            e.what(), "names collide: \"one/x.jpg\" and \"two/X.JPG\" would both be packed as X.JPG");
+    }
+    EXPECT_EQ(files.Files().size(), 1u);
+    fs::remove_all(dir);
+}

@@ -18,8 +18,10 @@
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/PictureOnBlack.h"
 #include "platform/gfx/Scale.h"
+#include "platform/test_png_chunks.h"
 
 using namespace qlc;
+using namespace qlc::pngtest;
 
 namespace {
 
@@ -218,8 +220,10 @@ TEST(PictureFormat, ByExtension)
     for (const auto& [path, format] : cases)
         EXPECT_EQ(PictureFormatFromExtension(path), format) << path;
     EXPECT_TRUE(IsPlainPictureFile("x/Y.Jpg"));
-    EXPECT_FALSE(IsPlainPictureFile("x/Y.jpeg"));
+    EXPECT_TRUE(IsPlainPictureFile("x/Y.jpeg"));
+    EXPECT_TRUE(IsPlainPictureFile("x/Y.PNG"));
     EXPECT_FALSE(IsPlainPictureFile("x/Y.QLP"));
+    EXPECT_FALSE(IsPlainPictureFile("x/Y.jfif"));
 }
 
 TEST(Jpeg, RoundTripAndFourthByte)
@@ -601,12 +605,6 @@ void Put32(std::vector<uint8_t>& d, uint32_t v)
     Put16(d, v >> 16);
 }
 
-void Put32BE(std::vector<uint8_t>& d, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        d.push_back(static_cast<uint8_t>(v >> shift));
-}
-
 // 35 bytes: a two-colour logical screen of screenW x screenH and one 1 x 1
 // frame at (0, 0).
 std::vector<uint8_t> TinyGif(int screenW, int screenH)
@@ -652,40 +650,6 @@ std::vector<uint8_t> BmpFile(int width, int height, int bits, uint32_t compressi
     Put32(d, 0);
     Put32(d, 0);
     d.resize(d.size() + pixelBytes, 0);
-    return d;
-}
-
-uint32_t Crc32(const uint8_t* p, size_t n)
-{
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
-void PngChunk(std::vector<uint8_t>& d, const char* type, const std::vector<uint8_t>& body)
-{
-    Put32BE(d, static_cast<uint32_t>(body.size()));
-    const size_t start = d.size();
-    d.insert(d.end(), type, type + 4);
-    d.insert(d.end(), body.begin(), body.end());
-    Put32BE(d, Crc32(d.data() + start, d.size() - start));
-}
-
-// A PNG whose header claims width x height (8-bit grey) with a token IDAT.
-std::vector<uint8_t> TinyPng(int width, int height)
-{
-    std::vector<uint8_t> d = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
-    std::vector<uint8_t> ihdr;
-    Put32BE(ihdr, static_cast<uint32_t>(width));
-    Put32BE(ihdr, static_cast<uint32_t>(height));
-    ihdr.insert(ihdr.end(), { 8, 0, 0, 0, 0 });
-    PngChunk(d, "IHDR", ihdr);
-    PngChunk(d, "IDAT", { 0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01 });
-    PngChunk(d, "IEND", {});
     return d;
 }
 

@@ -8,72 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
+// After the test framework: the X headers define names it uses.
+#include "tools/ShownWindows.h"
 
-#include <dlfcn.h>
 #include <filesystem>
 #include <memory>
 
 using namespace qlc::test;
 
 namespace {
-
-struct XLib {
-    decltype(&XOpenDisplay) OpenDisplay = nullptr;
-    decltype(&XCloseDisplay) CloseDisplay = nullptr;
-    decltype(&XQueryTree) QueryTree = nullptr;
-    decltype(&XFetchName) FetchName = nullptr;
-    decltype(&XGetWindowAttributes) GetWindowAttributes = nullptr;
-    decltype(&XFree) Free = nullptr;
-    bool ok = false;
-
-    XLib()
-    {
-        void* x = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (!x)
-            return;
-        auto get = [&](const char* name, auto& fn) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(x, name));
-            return fn != nullptr;
-        };
-        ok = get("XOpenDisplay", OpenDisplay) && get("XCloseDisplay", CloseDisplay)
-            && get("XQueryTree", QueryTree) && get("XFetchName", FetchName)
-            && get("XGetWindowAttributes", GetWindowAttributes) && get("XFree", Free);
-    }
-};
-
-const XLib& X()
-{
-    static const XLib x;
-    return x;
-}
-
-// Whether a viewable top-level window of that name is on the display.
-bool WindowShown(const std::string& display, const std::string& title)
-{
-    Display* d = X().OpenDisplay(display.c_str());
-    if (!d)
-        return false;
-    bool found = false;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (X().QueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) {
-            char* name = nullptr;
-            XWindowAttributes attributes {};
-            if (X().FetchName(d, children[i], &name) && name) {
-                found = title == name && X().GetWindowAttributes(d, children[i], &attributes)
-                    && attributes.map_state == IsViewable;
-                X().Free(name);
-            }
-        }
-        if (children)
-            X().Free(children);
-    }
-    X().CloseDisplay(d);
-    return found;
-}
 
 class DemoConfig : public ::testing::Test {
 protected:
@@ -125,7 +68,7 @@ TEST_F(DemoConfig, ConfigurationModeOpensTheMainWindowAndKeepsTheSelection)
         EXPECT_TRUE(shown) << what;
         run.Signal(SIGTERM);
         const ProcessResult r = run.Wait(20000);
-        EXPECT_EQ(r.exitCode, 128 + SIGTERM) << what << ": " << r.err;
+        EXPECT_EQ(r.signal, SIGTERM) << what << ": exit " << r.exitCode << ": " << r.err;
         EXPECT_EQ(r.err.find("not built"), std::string::npos) << r.err;
         // Closed as by the system: the selected picture is kept.
         EXPECT_NE(ReadFile(ini).find("Index=0"), std::string::npos) << what << ": " << ReadFile(ini);

@@ -86,10 +86,12 @@ TEST_F(DemoWindow, BothWindowsReadWithoutFault)
     const ProcessResult r = Saver({ "--dump" });
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("Windows.Count=2\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Windows.1.ClientSize=400x319\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(".Error="), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("General.Website=http"), std::string::npos) << r.out;
     EXPECT_TRUE(s_folder->TmpEmpty());
+    // Built, too: --dump reads the texts only.
+    for (const char* window : { "MainWindow", "AboutWindow" })
+        EXPECT_FALSE(Controls(window).empty()) << window;
 }
 
 TEST_F(DemoWindow, MainWindowHoldsTheDesignedControls)

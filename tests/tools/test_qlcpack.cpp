@@ -1,6 +1,7 @@
 // qlcpack and qlcdemo from the command line: the demo packs and reads back
 // exactly, packages appended after other binaries, and refusals.
 #include "app/TestProcess.h"
+#include "tools/test_tool_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -116,8 +117,8 @@ TEST_F(ToolsTest, DemoPicturesAreLargeLandscapes)
 TEST_F(ToolsTest, PackageAppendedToAnotherBinary)
 {
     fs::create_directory(P("p"));
-    WriteFile(P("p/a.jpg"), std::string(5000, '\xFF'));
-    WriteFile(P("p/b.gif"), "GIF89a");
+    WritePicture(P("p/a.jpg"), 40, 30, 0x102030);
+    WritePicture(P("p/b.gif"), 30, 40, 0x405060);
     WriteFile(P("p/project.ini"), "[General]\nProductName=Appended\n[FileList]\na.jpg=1\nb.gif=0\n");
     // A copy of a real program as the "engine".
     ProcessResult r = m_folder.Run({ m_packExe, "--engine", m_packExe, P("p"), P("appended.bin") });
@@ -129,20 +130,23 @@ TEST_F(ToolsTest, PackageAppendedToAnotherBinary)
         "ELF");
     EXPECT_EQ(appended.find(".debug_info"), std::string::npos);
     EXPECT_NE(r.out.find("qlcpack: wrote " + P("appended.bin") + " (2 files)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("no UI description in the project: using the built-in configuration window"),
+        std::string::npos)
+        << r.out;
     r = m_folder.Run({ m_saverExe, "--package", P("appended.bin"), "--dump" });
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("General.ProductName=Appended\n"), std::string::npos);
     EXPECT_NE(r.out.find("FileList.2.Included=FALSE\n"), std::string::npos);
-    EXPECT_NE(r.out.find("Windows.Count=0\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Windows.Count=2\n"), std::string::npos);
     ExpectExtractMatches(P("appended.bin"), P("p"));
 }
 
 TEST_F(ToolsTest, RefusalsAreClear)
 {
     fs::create_directory(P("p"));
-    WriteFile(P("p/a.jpg"), "a");
+    WritePicture(P("p/a.jpg"), 4, 3, 0x808080);
     fs::create_directory(P("p/sub"));
-    WriteFile(P("p/sub/A.JPG"), "A");
+    WritePicture(P("p/sub/A.JPG"), 4, 3, 0x404040);
     struct Case {
         const char* ini;
         std::vector<std::string> args; // after qlcpack
@@ -198,4 +202,63 @@ TEST_F(ToolsTest, RefusalsAreClear)
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("project.ini"), std::string::npos);
     EXPECT_NE(r.out.find("[FileList]"), std::string::npos);
+}
+
+TEST_F(ToolsTest, ProjectPicturesAreDecodedBeforeTheyArePacked)
+{
+    fs::create_directory(P("p"));
+    WritePicture(P("p/good.jpg"), 16, 9, 0x204060);
+    WriteFile(P("p/cut.gif"), "GIF89a\x10\x00");
+    // PNG data behind a JPEG name: the hint says what the file holds.
+    WritePicture(P("p/x.png"), 8, 8, 0x204060);
+    fs::rename(P("p/x.png"), P("p/really a png.jpg"));
+    WriteFile(P("p/project.ini"), "[FileList]\ngood.jpg=1\ncut.gif=1\nreally a png.jpg=0\n");
+    ProcessResult r = m_folder.Run({ m_packExe, P("p"), P("p.pkg") });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("qlcpack: cannot show cut.gif: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("qlcpack: cannot show really a png.jpg: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("(the file holds PNG data: give it the extension of its kind)"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("2 pictures cannot be shown; nothing written"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("good.jpg"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(P("p.pkg")));
+
+    r = m_folder.Run({ m_packExe, "--skip-bad", P("p"), P("p.pkg") });
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("qlcpack: left out cut.gif: "), std::string::npos) << r.err;
+    r = m_folder.Run({ m_saverExe, "--package", P("p.pkg"), "--dump" });
+    EXPECT_NE(r.out.find("FileList.Count=1\nFileList.1=good.jpg\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("PackedFiles.Count=1\n"), std::string::npos) << r.out;
+}
+
+TEST_F(ToolsTest, ProjectsWithoutAWindowOfTheirOwnGetTheBuiltInOne)
+{
+    fs::create_directory(P("p"));
+    WritePicture(P("p/a.jpg"), 16, 9, 0x204060);
+    struct Case {
+        const char* ini;
+        bool ownWindow;
+        bool website;
+    };
+    const Case cases[] = {
+        { "[General]\nProductName=Plain\n[FileList]\na.jpg=1\n", false, false },
+        { "[General]\nProductName=Web\nWebsite=https://example.com/\n[FileList]\na.jpg=1\n", false, true },
+        { "[General]\nProductName=Own\n[FileList]\na.jpg=1\n[UI]\nUIFile=own.qui\n", true, false },
+    };
+    // A description of its own with one bare window.
+    WriteFile(P("p/own.qui"), "1\r\n2\r\nobject MainWindow: TfmForm\r\nend\r\n0\r\n0\r\n");
+    for (const Case& c : cases) {
+        WriteFile(P("p/project.ini"), c.ini);
+        ProcessResult r = m_folder.Run({ m_packExe, "--force", P("p"), P("p.pkg") });
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out.find("using the built-in configuration window") != std::string::npos, !c.ownWindow)
+            << c.ini << r.out;
+        r = m_folder.Run({ m_saverExe, "--package", P("p.pkg"), "--dump" });
+        EXPECT_NE(r.out.find(c.ownWindow ? "Windows.Count=1\n" : "Windows.Count=2\n"), std::string::npos)
+            << c.ini << r.out;
+        r = m_folder.Run({ m_saverExe, "--package", P("p.pkg"), "--dump-window", "MainWindow" });
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out.find("\"lblWebsite\"") != std::string::npos, c.website) << c.ini << r.out;
+        EXPECT_EQ(r.out.find("TQLThumbnail2") != std::string::npos, !c.ownWindow) << c.ini << r.out;
+    }
 }

@@ -13,11 +13,16 @@
 #include "package/SpeedTable.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"
+#include "tools/authoring/PaintColor.h"
 #include "tools/demo/Demo.h"
-#include "tools/demo/DemoColor.h"
 
 namespace qlc::demo {
 namespace {
+
+using authoring::Color;
+using authoring::FromPixel;
+using authoring::Mix;
+using authoring::ToPixel;
 
 struct Ridge {
     Color color;

@@ -1,0 +1,32 @@
+#pragma once
+// What the per-format picture files share: pixel rows cleaned to
+// 0x00RRGGBB, pictures through Qt's image reader and writer within the
+// decode budget, and files written atomically.
+#include "platform/gfx/Picture.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qlc {
+
+// Keeps only 0x00RRGGBB of each pixel of a row.
+inline void ClearFourthByte(Pixel* row, int width)
+{
+    for (int x = 0; x < width; ++x)
+        row[x] &= 0x00FFFFFFu;
+}
+
+// Decodes data with Qt's reader of format ("bmp", "png"); kind names the
+// format in errors ("BMP"). checkData, when given, looks at the data once
+// the size is known and the size is within bounds, and throws PictureError
+// where the data cannot hold the picture.
+using PictureDataCheck = void (*)(ByteSpan data, std::string_view name);
+Bitmap DecodeWithQt(
+    ByteSpan data, const char* format, const char* kind, std::string_view name, PictureDataCheck checkData);
+std::vector<uint8_t> EncodeWithQt(const Bitmap& bitmap, const char* format);
+
+// Writes the file atomically; PictureError on failure.
+void SaveBytes(const std::vector<uint8_t>& bytes, const std::string& path);
+
+} // namespace qlc
