@@ -46,6 +46,7 @@ private:
     TQLCProject& m_project;
     const std::string m_programFile;
     const bool m_packageGiven;
+    const std::string m_tempDirectory;
     bool m_loaded = false; // the load has run
     bool m_handedOver = false;
     std::exception_ptr m_error;

@@ -121,31 +121,10 @@ void BlendAfterIdle(benchmark::State& state, int w, int h)
 constexpr int64_t kAlwaysSplit = int64_t { 1 } << 40;
 
 // Rows of a plain copy, split as a large frame is however little they are.
-void BreakEven(benchmark::State& state)
-{
-    const bool split = state.range(0) != 0;
-    const int rows = static_cast<int>(state.range(1));
-    const Bitmap& in = Picture(1920, rows, 1);
-    Bitmap target = Picture(1920, rows, 2);
-    BandPool pool(1);
-    const size_t rowBytes = 1920 * sizeof(Pixel);
-    auto copy = [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            std::memcpy(target.Row(y), in.Row(y), rowBytes);
-    };
-    for (auto _ : state) {
-        if (split)
-            pool.Run(rows, kAlwaysSplit, copy);
-        else
-            copy(0, rows);
-        benchmark::ClobberMemory();
-    }
-}
-
-// The same with the worker asleep (1 ms since the previous call), as for
+// After idle, the worker is asleep (1 ms since the previous call), as for
 // the first banded call of a frame: the split then costs the caller the
 // wake-up call, and gains only once the worker is up.
-void BreakEvenAfterIdle(benchmark::State& state)
+void BreakEven(benchmark::State& state, bool afterIdle)
 {
     const bool split = state.range(0) != 0;
     const int rows = static_cast<int>(state.range(1));
@@ -158,7 +137,8 @@ void BreakEvenAfterIdle(benchmark::State& state)
             std::memcpy(target.Row(y), in.Row(y), rowBytes);
     };
     for (auto _ : state) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (afterIdle)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const auto start = std::chrono::steady_clock::now();
         if (split)
             pool.Run(rows, kAlwaysSplit, copy);
@@ -171,11 +151,11 @@ void BreakEvenAfterIdle(benchmark::State& state)
 }
 
 const bool registered = [] {
-    benchmark::RegisterBenchmark("BreakEven", BreakEven)
+    benchmark::RegisterBenchmark("BreakEven", [](benchmark::State& s) { BreakEven(s, false); })
         ->ArgsProduct({ { 0, 1 }, { 4, 8, 16, 32, 64, 128, 256 } })
         ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("BreakEvenAfterIdle", BreakEvenAfterIdle)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark("BreakEvenAfterIdle", [](benchmark::State& s) { BreakEven(s, true); })
         ->ArgsProduct({ { 0, 1 }, { 16, 64, 256, 384, 512, 768, 1024 } })
         ->Unit(benchmark::kMicrosecond)
         ->UseManualTime()

@@ -3,6 +3,7 @@
 // takes it up.
 #include "app/PackageStart.h"
 #include "package/PackageReader.h"
+#include "package/PackageTestFolder.h"
 #include "package/PackageWriter.h"
 #include "package/ProjectSettings.h"
 
@@ -21,28 +22,9 @@ namespace {
 
 class PackageStartTest : public ::testing::TestWithParam<PackageStart::Run> {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/qlc-start-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        m_root = tmpl;
-        m_tmp = m_root + "/tmp";
-        fs::create_directory(m_tmp);
-        if (const char* old = std::getenv("TMPDIR"))
-            m_oldTmp = old;
-        ::setenv("TMPDIR", m_tmp.c_str(), 1);
-        m_program = m_root + "/Sea Dream.scr";
-        SetProgramFilePath(m_program);
-        ResetPackageFolderForTesting(4711);
-    }
-    void TearDown() override
-    {
-        if (m_oldTmp)
-            ::setenv("TMPDIR", m_oldTmp->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-        fs::remove_all(m_root);
-    }
+    test::PackageTestFolder m_folder;
+    const std::string m_root = m_folder.Root(), m_tmp = m_folder.Tmp(), m_program = m_folder.Program();
+
     void WriteProgram(const std::string& bytes) { std::ofstream(m_program, std::ios::binary) << bytes; }
     std::string Package()
     {
@@ -55,9 +37,6 @@ protected:
         return "program bytes" + PackageBytes(SaverRecords(c));
     }
     bool TmpEmpty() const { return fs::is_empty(m_tmp); }
-
-    std::string m_root, m_tmp, m_program;
-    std::optional<std::string> m_oldTmp;
 };
 
 TEST_P(PackageStartTest, FinishHandsTheLoadedPackageOver)

@@ -1,8 +1,10 @@
 // The saver package reader: marker search, record extraction, the package
 // folder, long file names and the whole load and removal.
 #include "package/PackageReader.h"
+#include "package/PackageTestFolder.h"
 #include "package/PackageWriter.h"
 #include "package/ProjectSettings.h"
+#include "package/StalePackageFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -72,26 +74,15 @@ class PackageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/qlc-package-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        m_root = tmpl;
-        m_tmp = m_root + "/tmp";
-        fs::create_directory(m_tmp);
-        const char* old = std::getenv("TMPDIR");
-        m_oldTmp = old ? std::optional<std::string>(old) : std::nullopt;
-        ::setenv("TMPDIR", m_tmp.c_str(), 1);
-        SetProgramFilePath(m_root + "/Sea Dream.scr");
-        ResetPackageFolderForTesting(4711);
+        m_folder.emplace();
+        m_root = m_folder->Root();
+        m_tmp = m_folder->Tmp();
     }
     void TearDown() override
     {
         TQLCProject p;
         RemovePackageFiles(p);
-        if (m_oldTmp)
-            ::setenv("TMPDIR", m_oldTmp->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-        fs::remove_all(m_root);
+        m_folder.reset();
     }
     std::string File(const std::string& name, const std::string& data)
     {
@@ -100,8 +91,8 @@ protected:
         return path;
     }
 
+    std::optional<test::PackageTestFolder> m_folder;
     std::string m_root, m_tmp;
-    std::optional<std::string> m_oldTmp;
 };
 
 } // namespace
@@ -540,12 +531,14 @@ TEST_F(PackageTest, ProjectRecordFilesStayInsideTheFolder)
 
 namespace {
 
-// Every file in a folder with its content.
+// Every file in a folder with its content, but the mark of the run that
+// made it.
 std::map<std::string, std::string> Snapshot(const std::string& dir)
 {
     std::map<std::string, std::string> files;
     for (const auto& e : fs::directory_iterator(dir))
-        files[e.path().filename().string()] = ReadAll(e.path().string());
+        if (e.path().filename() != kPackageFolderMarkName)
+            files[e.path().filename().string()] = ReadAll(e.path().string());
     return files;
 }
 
