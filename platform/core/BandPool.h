@@ -36,7 +36,7 @@ public:
     // The least work of a whole frame that is split while every worker
     // sleeps: waking one costs the caller several microseconds, and the
     // worker joins only tens of microseconds later (BreakEvenAfterIdle).
-    static constexpr int64_t kWakePixels = 1 << 20;
+    static constexpr int64_t kWakePixels = 640 * 1024;
 
     // The process's pool: one worker per processor of its budget beyond the
     // first, at most kMaxThreads - 1 (none with a budget of one).
