@@ -125,7 +125,7 @@ void TQLThumbnail2::Repaint()
 
 void TQLThumbnail2::SetPictureWidth(int32_t value)
 {
-    m_pictureWidth = value;
+    m_pictureWidth = std::min(value, MaxPictureSide);
     UpdateLayout();
     LoadThumbnails();
     Repaint();
@@ -133,7 +133,7 @@ void TQLThumbnail2::SetPictureWidth(int32_t value)
 
 void TQLThumbnail2::SetPictureHeight(int32_t value)
 {
-    m_pictureHeight = value;
+    m_pictureHeight = std::min(value, MaxPictureSide);
     UpdateLayout();
     LoadThumbnails();
 }

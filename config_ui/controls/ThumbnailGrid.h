@@ -64,6 +64,9 @@ class TQLThumbnail2 {
 public:
     // Check marks are kept for at least this many pictures.
     static constexpr int CheckMarkMinimum = 1001;
+    // The largest thumbnail side: a cell larger than a screen could not be
+    // seen whole. A larger PictureWidth or PictureHeight is taken as this.
+    static constexpr int32_t MaxPictureSide = MaxThumbnailSide;
 
     TQLThumbnail2();
     ~TQLThumbnail2();
@@ -87,8 +90,8 @@ public:
     bool ShowCheckBox() const { return m_showCheckBox; }
     bool ShowTitle() const { return m_showTitle; }
     bool MultiRows() const { return m_multiRows; }
-    void SetPictureWidth(int32_t value); // lays out, reloads, repaints
-    void SetPictureHeight(int32_t value); // lays out, reloads
+    void SetPictureWidth(int32_t value); // at most MaxPictureSide; lays out, reloads, repaints
+    void SetPictureHeight(int32_t value); // at most MaxPictureSide; lays out, reloads
     void SetShowCheckBox(bool value); // lays out, repaints
     void SetShowTitle(bool value); // lays out, repaints
     void SetMultiRows(bool value); // scroll bars, lays out, repaints

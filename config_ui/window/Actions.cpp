@@ -10,6 +10,7 @@
 #include "package/Container.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
+#include "platform/core/ErrorText.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/Picture.h"
 #include "platform/system/Wallpaper.h"
@@ -35,10 +36,31 @@ void OpenUrl(const std::string& param1)
 {
     const std::string address = Cp1252ToUtf8(param1);
     if (const std::optional<std::string> accepted = WebAddressToOpen(address)) {
-        if (!OpenWebAddress(*accepted))
+        if (accepted->size() > kMaxOpenedAddressBytes)
+            ShowMessageBox(LongAddressMessage(address, accepted->size()), MessageBoxIcon::Warning);
+        else if (!OpenWebAddress(*accepted))
             ShowMessageBox(UnopenedAddressMessage(address), MessageBoxIcon::Warning);
     } else
         ShowMessageBox(RefusedAddressMessage(address), MessageBoxIcon::Warning);
+}
+
+// What a command does, for the message when memory runs out while it runs.
+std::string WhatTheCommandDoes(int kind, const std::string& param1)
+{
+    switch (kind) {
+    case kOpenUrl:
+        return "open the address";
+    case kShowWindow:
+        return "show the window \"" + Cp1252ToUtf8(Trim(param1)) + "\"";
+    case kPreviewSelectedFile:
+        return "show the picture";
+    case kOpenSetting:
+        return "open the settings";
+    case kSetWallpaper:
+        return "set the wallpaper";
+    default:
+        return "carry out the command";
+    }
 }
 
 void SetAsWallpaper(const ActionWindow& window, const TQLCProject& project)
@@ -137,7 +159,7 @@ void RunAction(ActionWindow& window, TComponent& sender)
             break;
         }
     } catch (const std::exception& e) {
-        ShowErrorBox(e.what());
+        ShowErrorBox(ErrorText(e, WhatTheCommandDoes(action->Kind, param1)));
     }
 }
 

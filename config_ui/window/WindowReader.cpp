@@ -8,12 +8,14 @@
 #include "config_ui/controls/MyMemo.h"
 #include "config_ui/forms/FormText.h"
 #include "config_ui/forms/NamedConstants.h"
+#include "config_ui/forms/UIDescription.h"
 #include "config_ui/window/reader/ControlLayout.h"
 #include "config_ui/window/reader/ControlWidgets.h"
 #include "config_ui/window/reader/DesignPictures.h"
 #include "config_ui/window/reader/PropertyTable.h"
 #include "config_ui/window/reader/ReaderState.h"
 #include "config_ui/window/reader/WindowHandle.h"
+#include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/ui/ToolkitWidget.h"
@@ -27,9 +29,30 @@
 
 namespace qlc {
 
+namespace {
+
+std::string WindowReadText(const std::string& window, int line, const std::string& fault)
+{
+    std::string text;
+    if (!window.empty())
+        text = "window \"" + window + "\"" + (line > 0 ? ", " : ": ");
+    if (line > 0)
+        text += "line " + std::to_string(line) + ": ";
+    return text + fault;
+}
+
+} // namespace
+
 WindowReadError::WindowReadError(int line, const std::string& fault)
-    : std::runtime_error("line " + std::to_string(line) + ": " + fault)
+    : WindowReadError(std::string(), line, fault)
+{
+}
+
+WindowReadError::WindowReadError(const std::string& window, int line, const std::string& fault)
+    : std::runtime_error(WindowReadText(window, line, fault))
+    , m_window(window)
     , m_line(line)
+    , m_fault(fault)
 {
 }
 
@@ -62,6 +85,19 @@ DesignScale DesignScaleOf(const form::Object& root)
     if (!scaled || pixelsPerInch <= 0)
         return DesignScale();
     return DesignScale(96, pixelsPerInch);
+}
+
+// The window's objects, counted before anything is built: the first one
+// beyond kMaxWindowComponents refuses the window.
+void CheckComponentCount(const form::Object& o, size_t& count)
+{
+    for (const form::Object& child : o.Children) {
+        if (++count > kMaxWindowComponents)
+            Fail(child.Line,
+                "more than " + std::to_string(kMaxWindowComponents)
+                    + " controls; a window holds at most that many");
+        CheckComponentCount(child, count);
+    }
 }
 
 // A label's accelerator moves the focus to its FocusControl, when the label
@@ -248,6 +284,7 @@ void ReadObject(Reader& r, ControlState& container, const form::Object& o)
     for (const form::Property& p : o.Properties)
         ApplyProperty(r, s, p);
     ScalePictures(r, s, c);
+    CountThumbnails(r, s, c, o.Line);
     if (cls & kMyButton) {
         c.MyButton()->Width = s.design.Width();
         c.MyButton()->Height = s.design.Height();
@@ -314,7 +351,7 @@ std::span<const std::string_view> AvailableClasses()
     return kClassNames;
 }
 
-std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(std::string_view preparedText)
+std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(std::string_view preparedText, const WindowReadOptions& options)
 {
     form::Object root;
     try {
@@ -322,11 +359,29 @@ std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(std::string_view preparedText)
     } catch (const form::FormTextError& e) {
         throw WindowReadError(e.Line(), e.Fault());
     }
-    return ReadWindow(root);
+    return ReadWindow(root, options);
 }
 
-std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(const form::Object& rootObject)
+std::unique_ptr<TfmQLCOnfigWindow> ReadDescribedWindow(const TQLForm& form, const WindowReadOptions& options)
 {
+    const std::string name = Cp1252ToUtf8(form.Name);
+    try {
+        return ReadWindow(PrepareWindowText(form), options);
+    } catch (const WindowReadError& e) {
+        throw WindowReadError(name, e.Line(), e.Fault());
+    } catch (const std::exception& e) {
+        if (!IsOutOfMemory(e))
+            throw;
+        throw WindowReadError(name, 0, ErrorText(e, "build the window"));
+    }
+}
+
+std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(
+    const form::Object& rootObject, const WindowReadOptions& options)
+{
+    size_t components = 0;
+    CheckComponentCount(rootObject, components);
+
     auto window = std::make_unique<TfmQLCOnfigWindow>();
     auto handlePtr = std::make_unique<WidgetWindowHandle>(*window);
     WidgetWindowHandle& handle = *handlePtr;
@@ -347,7 +402,8 @@ std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(const form::Object& rootObject)
     SetCaptionText(rs, TfmQLCOnfigWindow::DefaultCaption);
     ApplyColor(rs);
 
-    Reader reader { *window, handle, rs.widget, {}, DesignScaleOf(rootObject) };
+    Reader reader { *window, handle, rs.widget, {}, DesignScaleOf(rootObject),
+        WindowPictureBudget(options.pictureBudget), options.gridPictures };
     for (const form::Property& p : rootObject.Properties)
         ApplyProperty(reader, rs, p);
     ApplyColor(rs);
@@ -410,6 +466,7 @@ std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(const form::Object& rootObject)
             StackChildren(*s);
             LayoutChildren(*s);
         }
+    CountShownPictures(reader);
     return window;
 }
 

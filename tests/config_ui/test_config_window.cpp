@@ -9,6 +9,7 @@
 #include "config_ui/window/ConfigWindow.h"
 #include "config_ui/window/DescribedWindow.h"
 #include "config_ui/window/WebAddress.h"
+#include "config_ui/window/WindowLimits.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/MessageBox.h"
 
@@ -17,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -111,8 +114,9 @@ TEST_F(ConfigWindowTest, PlaceholderTextCountsCaseAndEveryOccurrence)
 {
     EXPECT_EQ(FillPlaceholderText("<Website><Website> <website>", f.project),
         "https://www.example.com/ocean/https://www.example.com/ocean/ <website>");
+    // Action parameters are used as they stand: quotes stay single.
     f.project.Setting.Publisher = "O'Neil";
-    EXPECT_EQ(FillPlaceholderText("<CompanyName>", f.project), "O''Neil");
+    EXPECT_EQ(FillPlaceholderText("<CompanyName>", f.project), "O'Neil");
 }
 
 TEST_F(ConfigWindowTest, ShowFeedsGridAndPreviewAndAppliesTagBitZero)
@@ -251,11 +255,59 @@ TEST_F(ConfigWindowTest, CloseSavesIndexAndUncheckedPicturesAndShowRestoresThem)
         EXPECT_EQ(grid->Checked(i), i != 1 && i != 4) << i;
 }
 
-TEST_F(ConfigWindowTest, CloseIgnoresAFileThatCannotBeWritten)
+TEST_F(ConfigWindowTest, ACloseThatCannotSaveSaysSoOnceAndStillCloses)
 {
     const auto w = Shown();
     std::filesystem::create_directory(f.IniFile()); // a folder where the file should be
-    EXPECT_NO_THROW(FormClose(*w));
+    bool saved = true;
+    EXPECT_NO_THROW(saved = FormClose(*w));
+    EXPECT_FALSE(saved);
+    // The index and the check marks both failed: one box.
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::Error);
+    const std::string text = boxes.Shown()[0].text;
+    EXPECT_EQ(text.rfind("The settings could not be saved:\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("Ocean Dreams.ini"), std::string::npos) << text;
+    std::filesystem::remove(f.IniFile());
+    boxes.Clear();
+    EXPECT_TRUE(FormClose(*w));
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(ConfigWindowTest, AWindowThatOpensItselfStopsAtTheNestingLimit)
+{
+    // Each click on its label opens the same window on top of it.
+    f.forms.Add(
+        WindowHead("Again", "Again", 200, 60) + LabelText("lblAgain", 10, 10, 100, "again") + "end\r\n",
+        ActionTable({ { "lblAgain", { 1, "Again" } } }));
+    size_t deepest = 0;
+    int clicks = 0;
+    // One step at a time from the event loop of whichever window is on top:
+    // 20 clicks on the top window's label, then every window closed.
+    std::function<void()> step = [&] {
+        const auto& open = OpenDescribedWindows();
+        if (open.empty())
+            return;
+        deepest = std::max(deepest, open.size());
+        QTimer::singleShot(0, step);
+        if (clicks < 20) {
+            ++clicks;
+            open.back()->FindComponent("lblAgain")->Click();
+        } else {
+            open.back()->Close();
+        }
+    };
+    QTimer::singleShot(0, step);
+    ShowDescribedWindow(f.forms, f.project, "Again");
+    EXPECT_EQ(clicks, 20);
+    EXPECT_EQ(deepest, kMaxNestedWindows);
+    EXPECT_TRUE(OpenDescribedWindows().empty());
+    // The clicks beyond the limit: 20 clicks from the first window, 15 opened.
+    const auto shown = boxes.Shown();
+    ASSERT_EQ(shown.size(), 20u - (kMaxNestedWindows - 1));
+    for (const MessageBoxRequest& box : shown)
+        EXPECT_EQ(box.text,
+            "The window \"Again\" is not opened: 16 windows are open on top of each other already.");
 }
 
 TEST_F(ConfigWindowTest, ShowingAWindowAppliesTheUserSettingsToTheProject)
@@ -357,6 +409,11 @@ TEST(WebAddress, OnlyWebAndMailAddressesAreOpened)
         { "www.example.com/x", "http://www.example.com/x" },
         { "WWW.Example.com", "http://www.example.com" }, // hosts are compared without case
         { "mailto:someone@example.com", "mailto:someone@example.com" },
+        // Of a mail address's headers only those that fill in the message stay.
+        { "mailto:a@b.c?attach=/etc/passwd", "mailto:a@b.c" },
+        { "mailto:a@b.c?%61ttach=/etc/passwd&Subject=Hi%20there&CC=c@d.e&BCC=e@f.g&to=x@y.z&from=me",
+            "mailto:a@b.c?Subject=Hi%20there&CC=c@d.e&BCC=e@f.g" },
+        { "mailto:a@b.c,d@e.f?body=one%26two&attachment=x#part", "mailto:a@b.c,d@e.f?body=one%26two" },
         { " https://example.com ", "https://example.com" },
         { "mailto:", nullptr },
         { "https://", nullptr },
@@ -428,6 +485,47 @@ TEST_F(ConfigWindowTest, OpenUrlHandsWebAddressesOnAndRefusesTheRest)
     Click(*w, "lblWebUrl");
     EXPECT_EQ(opener.Wait(), "1|https://www.example.com/ocean/|");
     EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+TEST_F(ConfigWindowTest, WebSiteAddressesReachTheOpenerAsWritten)
+{
+    RecordingOpener opener(f.folder);
+    const auto w = Shown();
+    struct Case {
+        const char* website;
+        const char* opened;
+    };
+    const Case cases[] = {
+        // A quote in the web site stays one quote.
+        { "http://example.com/it's", "1|http://example.com/it's|" },
+        // A mail address keeps only the headers that fill in the message.
+        { "mailto:a@b.c?attach=/etc/passwd", "1|mailto:a@b.c|" },
+        { "mailto:a@b.c?subject=Hi&attach=/etc/passwd&body=x", "1|mailto:a@b.c?subject=Hi&body=x|" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.website);
+        std::filesystem::remove(f.folder.File("opened.txt"));
+        f.project.Setting.Website = c.website;
+        Click(*w, "lblWebUrl");
+        EXPECT_EQ(opener.Wait(), c.opened);
+    }
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(ConfigWindowTest, AnAddressTooLongToHandOnIsToldNotTried)
+{
+    RecordingOpener opener(f.folder);
+    const auto w = Shown();
+    f.project.Setting.Website = "https://example.com/" + std::string(200000, 'a');
+    Click(*w, "lblWebUrl");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const std::string text = boxes.Shown()[0].text;
+    EXPECT_EQ(text,
+        "This address is not opened:\r\nhttps://example.com/" + std::string(180, 'a')
+            + "... (200020 characters)\r\nIt is 200020 characters long; at most 131071 can be handed to a "
+              "web browser or an e-mail program.");
+    EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::Warning);
+    EXPECT_EQ(opener.Wait(300), "");
 }
 
 TEST_F(ConfigWindowTest, AnOpenerThatOthersCouldChangeIsNotUsed)

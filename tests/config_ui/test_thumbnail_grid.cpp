@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -583,4 +585,55 @@ TEST(Thumbnail, ScrollBarsFollowWhicheverOfMultiRowsAndScrollBarsCameLast)
     grid.SetScrollBars(GridScrollBars::None);
     EXPECT_EQ(grid.ScrollBars(), GridScrollBars::None);
     EXPECT_FALSE(grid.MultiRows());
+}
+
+TEST(Thumbnail, CellsLargerThanAScreenAreTakenAsTheLargest)
+{
+    // A window text's PictureWidth of 2^31 - 1 once made the loader scale
+    // without bounds.
+    TempFolder folder("huge");
+    const std::string red = WriteBmp(folder, "red.bmp", Bitmap(64, 48, kRed));
+    TQLThumbnail2 grid;
+    grid.SetColor(kWhite);
+    grid.SetPictureWidth(INT32_MAX);
+    grid.SetPictureHeight(100000);
+    grid.SetItems({ red, red });
+    grid.WaitForThumbnails();
+    const int side = TQLThumbnail2::MaxPictureSide;
+    EXPECT_EQ(grid.PictureWidth(), side);
+    EXPECT_EQ(grid.PictureHeight(), side);
+    EXPECT_EQ(grid.DefaultColWidth(), side + 20);
+    EXPECT_EQ(grid.ColCount(), 1); // the grid is 350 wide
+    EXPECT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.LoadedThumbnailCount(), 2);
+    // The view of the second cell's thumbnail.
+    Bitmap view(200, 200);
+    grid.Paint(view, 0, side + 20);
+    EXPECT_EQ(view.At(100, 100), kRed);
+    EXPECT_TRUE(grid.TakeLoadErrors().empty());
+}
+
+TEST(Thumbnail, NothingThrownOnTheLoadersThreadEndsTheProgram)
+{
+    TempFolder folder("throwing");
+    const std::string red = WriteBmp(folder, "red.bmp", Bitmap(64, 48, kRed));
+    // Sizes no grid asks for: no thumbnail, and nothing allocated for one.
+    std::vector<MessageBoxRequest> errors;
+    EXPECT_EQ(LoadThumbnailSlot(red, INT32_MAX, INT32_MAX, errors).Status, ThumbnailSlot::State::Missing);
+    EXPECT_EQ(LoadThumbnailSlot(red, 100000, 60, errors).Status, ThumbnailSlot::State::Missing);
+    EXPECT_TRUE(errors.empty());
+    // A repaint request that throws stops the load, not the process.
+    ThumbnailLoader loader;
+    std::atomic<int> calls { 0 };
+    loader.Start({ red, red, red }, 8, 8, [&] {
+        ++calls;
+        throw std::runtime_error("the window went away");
+    });
+    loader.WaitUntilFinished();
+    EXPECT_EQ(calls.load(), 1);
+    loader.Visit([](const std::vector<ThumbnailSlot>& made) {
+        ASSERT_EQ(made.size(), 3u);
+        EXPECT_EQ(made[0].Status, ThumbnailSlot::State::Loaded);
+        EXPECT_EQ(made[2].Status, ThumbnailSlot::State::Pending);
+    });
 }

@@ -194,6 +194,45 @@ TEST(XScreenSaverPreferences, RefusesWhatItCannotEditCleanly)
     EXPECT_EQ(prefs.Text(), kUserFile);
 }
 
+TEST(XScreenSaverPreferences, TakesOutALastEntryEndedByALineBreak)
+{
+    // xscreensaver-settings ends its last entry with an escaped line break
+    // and a line that joins an empty one; an entry of ours that it wrapped
+    // over three lines stands last after --register.
+    const std::string head = "programs:\t\t\t\t\t\t\t\t      \\\n"
+                             "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+                             "- GL: \t\t\t\tsquirtorus --root\t\t\t    \\n\\\n";
+    const std::string ours = "\t     \"Mine\" \t/usr/bin/qlcsaver --package\t      \\\n"
+                             "\t\t\t\t  /home/me/Mine.scr\t      \\\n"
+                             "\t\t\t\t  --root\t\t\t\t    \\n\\\n";
+    const std::string tail = "\n\npointerHysteresis:  10\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expected; // after ours is taken out
+    };
+    const std::vector<Case> cases = {
+        { "as the settings tool writes it", head + ours + tail, head + tail },
+        { "a last line that joins nothing",
+            head + "\t\t\t\t/usr/bin/qlcsaver --package /home/me/Mine.scr --root \\n\n" + tail,
+            "programs:\t\t\t\t\t\t\t\t      \\\n"
+            "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+            "- GL: \t\t\t\tsquirtorus --root\n"
+                + tail },
+    };
+    for (const auto& c : cases) {
+        XScreenSaverPreferences prefs(c.text);
+        ASSERT_EQ(prefs.Programs().size(), 3u) << c.name;
+        EXPECT_EQ(prefs.Programs()[2].command, "/usr/bin/qlcsaver --package /home/me/Mine.scr --root")
+            << c.name;
+        ASSERT_NO_THROW(prefs.RemoveProgram(2)) << c.name;
+        EXPECT_EQ(Commands(prefs), (std::vector<std::string> { "maze --root", "squirtorus --root" }))
+            << c.name;
+        EXPECT_EQ(prefs.Text(), c.expected) << c.name;
+        EXPECT_EQ(prefs.Value("pointerHysteresis"), "10") << c.name;
+    }
+}
+
 TEST(XScreenSaverPreferences, BackslashesAreEscapedInTheFile)
 {
     XScreenSaverPreferences prefs(kUserFile);

@@ -663,7 +663,7 @@ const std::vector<PropertyDef>& Properties()
                 EnumOf(p,
                     { "bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose", "bkAbort",
                         "bkRetry", "bkIgnore", "bkAll" }))) },
-        { "glyph.data", kBitBtn, H(s.picture = DecodePictureData(p); ApplyBitBtnGlyph(s)) },
+        { "glyph.data", kBitBtn, H(s.picture = DecodePictureData(r, s, p); ApplyBitBtnGlyph(s)) },
         { "numglyphs", kBitBtn, H(s.numGlyphs = std::clamp(Int32Of(p), 1, 4); ApplyBitBtnGlyph(s)) },
         { "margin", kBitBtn, H(Int32Of(p)) },
         { "spacing", kBitBtn, H(Int32Of(p)) },
@@ -690,11 +690,13 @@ const std::vector<PropertyDef>& Properties()
                 if (auto* c = qobject_cast<QCheckBox*>(ToQWidget(s.widget))) c->setTristate(on)) },
 
         // The picture button.
-        { "buttonup.data", kMyButton, H(s.component->MyButton()->SetButtonUp(DecodePictureData(p))) },
-        { "buttondown.data", kMyButton, H(s.component->MyButton()->SetButtonDown(DecodePictureData(p))) },
-        { "buttonover.data", kMyButton, H(s.component->MyButton()->SetButtonOver(DecodePictureData(p))) },
+        { "buttonup.data", kMyButton, H(s.component->MyButton()->SetButtonUp(DecodePictureData(r, s, p))) },
+        { "buttondown.data", kMyButton,
+            H(s.component->MyButton()->SetButtonDown(DecodePictureData(r, s, p))) },
+        { "buttonover.data", kMyButton,
+            H(s.component->MyButton()->SetButtonOver(DecodePictureData(r, s, p))) },
         { "buttondisable.data", kMyButton,
-            H(s.component->MyButton()->SetButtonDisable(DecodePictureData(p))) },
+            H(s.component->MyButton()->SetButtonDisable(DecodePictureData(r, s, p))) },
         { "showcaption", kMyButton, H(s.component->MyButton()->SetShowCaption(BoolOf(p))) },
         { "allowdown", kMyButton, H(s.component->MyButton()->SetAllowDown(BoolOf(p))) },
         { "down", kMyButton, H(s.component->MyButton()->SetDown(BoolOf(p))) },
@@ -738,7 +740,7 @@ const std::vector<PropertyDef>& Properties()
 
         // Images.
         { "picture.data", kImages,
-            H(s.picture = DecodePictureData(p);
+            H(s.picture = DecodePictureData(r, s, p);
                 if (s.component && s.component->Preview()) s.component->Preview()->SetPicture(s.picture);
                 if (s.widget) ToQWidget(s.widget)->update()) },
         { "stretch", kImages,

@@ -6,6 +6,7 @@
 // work on the widgets through platform/ui/ToolkitWidget.h.
 #include "config_ui/forms/NamedConstants.h"
 #include "config_ui/window/DescribedWindow.h"
+#include "config_ui/window/WindowLimits.h"
 #include "config_ui/window/WindowReader.h"
 #include "config_ui/window/reader/DesignScale.h"
 #include "platform/ui/FontStyle.h"
@@ -165,6 +166,9 @@ struct Reader {
     WidgetHandle root;
     std::vector<std::pair<WidgetHandle, int>> pendingTabOrders;
     DesignScale scale;
+    // The window's pictures so far, and the pictures its grids will show.
+    WindowPictureBudget budget;
+    size_t gridPictures = 0;
 };
 
 // The window's frame around its client area when only the outer size is given.
