@@ -477,6 +477,8 @@ int QLCSaverMain(int argc, char** argv)
 
     TQLCProject project;
     TQLForms forms;
+    // The common start, unpacking the package while the toolkit starts.
+    PackageStart start(project, programFile, packageGiven);
     std::unique_ptr<QApplication> app;
     if (mode != RunMode::None) {
         std::string whyNot;
@@ -490,8 +492,7 @@ int QLCSaverMain(int argc, char** argv)
         }
     }
 
-    // The common start.
-    if (const auto failed = StartFromPackage(project, programFile, packageGiven))
+    if (const auto failed = start.Finish())
         return *failed;
     PackageFilesGuard guard(project);
     try {
