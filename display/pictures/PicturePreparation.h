@@ -26,6 +26,20 @@ void FrameOfScreenProportions(int w, int h, int screenW, int screenH, int& width
 // (for a container the quality does not fit).
 void FrameAround(int w, int h, int screenW, int screenH, int& width, int& height);
 
+// How a picture is sized for the screen: what plain pictures (PlainSizing)
+// and containers (ContainerSizing) share.
+struct ScreenSizing {
+    // Sized for the presenter's frame (frameW x frameH, of the screen's
+    // proportions), which it stretches over the screen.
+    bool presenter = false;
+    int frameW = 0, frameH = 0;
+    bool stretch = false; // else shown at its own size
+    bool proportional = false;
+    int screenW = 0, screenH = 0;
+    bool transition = false; // the picture comes with a transition
+    friend bool operator==(const ScreenSizing&, const ScreenSizing&) = default;
+};
+
 // Stretching with the proportional rule: a w x h picture on a screen of
 // screenW x screenH. When h * screenW div screenH < w the picture is
 // relatively wider: the height becomes screenW / (w / h); otherwise the width

@@ -49,16 +49,10 @@ void TQLfmScrSvr::PrepareImageAt(const std::string& path)
         PrepareContainer(path);
 }
 
-PlainSizing TQLfmScrSvr::CurrentPlainSizing() const
+ScreenSizing TQLfmScrSvr::CurrentScreenSizing() const
 {
-    PlainSizing sizing;
+    ScreenSizing sizing;
     sizing.presenter = m_useDirectX;
-    if (m_useDirectX) {
-        int w = 0, h = 0;
-        PlainPictureFrameSize(m_project.Setting.DirectXQuality, w, h);
-        FrameOfScreenProportions(
-            w, h, m_target.ScreenWidth(), m_target.ScreenHeight(), sizing.frameW, sizing.frameH);
-    }
     sizing.stretch = m_stretch;
     sizing.proportional = m_proportional;
     sizing.screenW = m_target.ScreenWidth();
@@ -67,22 +61,26 @@ PlainSizing TQLfmScrSvr::CurrentPlainSizing() const
     return sizing;
 }
 
+PlainSizing TQLfmScrSvr::CurrentPlainSizing() const
+{
+    PlainSizing sizing { CurrentScreenSizing() };
+    if (m_useDirectX) {
+        int w = 0, h = 0;
+        PlainPictureFrameSize(m_project.Setting.DirectXQuality, w, h);
+        FrameOfScreenProportions(w, h, sizing.screenW, sizing.screenH, sizing.frameW, sizing.frameH);
+    }
+    return sizing;
+}
+
 ContainerSizing TQLfmScrSvr::CurrentContainerSizing() const
 {
-    ContainerSizing sizing;
-    sizing.presenter = m_useDirectX;
+    ContainerSizing sizing { CurrentScreenSizing() };
     int w = 0, h = 0;
     if (m_useDirectX && QualityFrameSize(m_project.Setting.DirectXQuality, w, h)) {
         sizing.presenterFrame = true;
-        FrameOfScreenProportions(
-            w, h, m_target.ScreenWidth(), m_target.ScreenHeight(), sizing.frameW, sizing.frameH);
+        FrameOfScreenProportions(w, h, sizing.screenW, sizing.screenH, sizing.frameW, sizing.frameH);
     }
-    sizing.stretch = m_stretch;
-    sizing.proportional = m_proportional;
-    sizing.screenW = m_target.ScreenWidth();
-    sizing.screenH = m_target.ScreenHeight();
     sizing.speedPercent = m_speed;
-    sizing.transition = m_transition;
     return sizing;
 }
 

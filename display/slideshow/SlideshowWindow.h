@@ -31,6 +31,7 @@ class TSoundEffect;
 class TSoundSchedule;
 class TBackgroundMusic;
 class PictureFetcher;
+struct ScreenSizing;
 struct PlainSizing;
 struct ContainerSizing;
 
@@ -125,6 +126,8 @@ private:
     void PrepareImageAt(const std::string& path);
     void PreparePlain(const std::string& path);
     void PrepareContainer(const std::string& path);
+    // How the next picture is sized: for either kind, and for each.
+    ScreenSizing CurrentScreenSizing() const;
     PlainSizing CurrentPlainSizing() const;
     ContainerSizing CurrentContainerSizing() const;
     // Draws the position of the picture that comes after the current one
