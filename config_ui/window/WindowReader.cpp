@@ -349,15 +349,18 @@ std::span<const std::string_view> AvailableClasses()
     return kClassNames;
 }
 
-std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(std::string_view preparedText, const WindowReadOptions& options)
+form::Object ParseWindowText(std::string_view preparedText)
 {
-    form::Object root;
     try {
-        root = form::ParseFormText(preparedText);
+        return form::ParseFormText(preparedText);
     } catch (const form::FormTextError& e) {
         throw WindowReadError(e.Line(), e.Fault());
     }
-    return ReadWindow(root, options);
+}
+
+std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(std::string_view preparedText, const WindowReadOptions& options)
+{
+    return ReadWindow(ParseWindowText(preparedText), options);
 }
 
 std::unique_ptr<TfmQLCOnfigWindow> ReadDescribedWindow(const TQLForm& form, const WindowReadOptions& options)
