@@ -7,6 +7,9 @@
 // process id. Ok() is false where weston cannot start: the tests then skip.
 #include "app/TestProcess.h"
 
+#include <QImage>
+#include <QString>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -200,10 +203,20 @@ private:
             if (enabled >= outputs && log.find("weston-desktop-shell") != std::string::npos
                 && std::filesystem::exists(m_runtime + "/" + name)) {
                 m_ready = true;
-                return;
+                break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        // Where the outputs are drawn, what lies behind a window is the
+        // desktop: wait for the shell to have drawn it (a window that lets
+        // it through then shows).
+        while (m_ready && m_options.screenshots && std::chrono::steady_clock::now() < end) {
+            const QImage shot(QString::fromStdString(Screenshot(m_runtime)));
+            if (!shot.isNull() && shot.pixel(shot.width() / 2, shot.height() / 2) != qRgb(0, 0, 0))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        m_ready = m_ready && !m_options.screenshots;
     }
 
     // Whether weston has ended, waiting at most timeoutMs.

@@ -1,9 +1,8 @@
 // The slideshow on a real Wayland compositor (weston, headless): its frames
 // reach the screen and keep coming, drawn by the window or through the
-// OpenGL presenter; it covers every output; an output that goes to sleep
-// neither stops it nor keeps it from ending in order; a compositor that does
-// not answer is reported. The modes that draw into X11 windows (the preview,
-// a host's window) use the X server even in a Wayland session.
+// OpenGL presenter, also while the compositor does not show the window; it
+// covers every output; a compositor that does not answer is reported. The modes that draw into X11 windows
+// (the preview, a host's window) use the X server even in a Wayland session.
 #include "app/TestProcess.h"
 #include "app/Weston.h"
 #include "app/XClient.h"
@@ -223,23 +222,27 @@ TEST_F(WaylandRun, EveryOutputIsCovered)
     EXPECT_NE(r.err.find("monitor WL2: 400x300 at 640,0"), std::string::npos) << r.err;
 }
 
-// Where nothing is drawn (weston's default), the compositor hands a buffer
-// back only when it repaints the output, and once the output has gone to
-// sleep it repaints nothing.
-TEST_F(WaylandRun, AnOutputAsleepNeitherStopsTheRunNorHoldsItsEnd)
+// Idle, weston locks its screen and the window shows no more: no frame
+// callback comes, and where nothing is drawn (weston's default) no buffer
+// comes back either. The toolkit takes a window for hidden once no frame has
+// been shown for 100 ms; held off here (as by compositors that keep a
+// locked window exposed), every frame would wait for the compositor.
+TEST_F(WaylandRun, FramesKeepComingWhileTheCompositorHidesTheWindow)
 {
     for (const bool directX : { false, true }) {
         SCOPED_TRACE(directX ? "through the presenter" : "drawn by the window");
         Weston weston(Undrawn(1));
         if (!weston.Ok())
             GTEST_SKIP() << "weston cannot start here";
-        Process p(
-            { m_exe, "--package", Saver(directX), "--verbose", "/S" }, Env(weston, directX), m_folder.Path());
-        std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+        auto env = Env(weston, directX);
+        env["QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"] = "60000";
+        Process p({ m_exe, "--package", Saver(directX), "--verbose", "/S" }, env, m_folder.Path());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5000));
         const ProcessResult r = End(p);
         const Summary s = ReadSummary(r.err);
-        EXPECT_TRUE(s.found) << "the run did not end in order:\n" << r.err;
+        ASSERT_TRUE(s.found) << "the run did not end in order:\n" << r.err;
         EXPECT_GE(s.pacedSteps, 60) << r.err;
+        EXPECT_GE(s.framesDrawn, s.pacedSteps * 9 / 10) << r.err;
     }
 }
 
