@@ -3,6 +3,8 @@
 #include "app/QLCSaver.h"
 #include "app/Signals.h"
 #include "config_ui/window/ConfigWindow.h"
+#include "platform/core/ErrorText.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WidgetMessageBox.h"
@@ -11,6 +13,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 namespace qlc {
 
@@ -26,15 +29,20 @@ int RunConfigurationMode(ModeContext& context)
     TApplication::Instance().SetTitle(" ");
     WidgetMessageBox boxes;
     const ScopedMessageBoxService useBoxes(boxes);
+    bool saved = true;
     try {
-        ShowDescribedWindow(context.forms, context.project, "MainWindow");
+        saved = ShowDescribedWindow(context.forms, context.project, "MainWindow");
     } catch (const std::exception& e) {
         // A window that cannot be built: nothing was shown.
-        std::fprintf(stderr, "qlcsaver: %s\n", e.what());
-        ShowErrorBox(e.what());
+        const std::string text = ErrorText(e, "show the configuration window");
+        PrintError("qlcsaver: %s\n", text.c_str());
+        ShowErrorBox(text);
         return 1;
     }
-    return TerminationSignal() ? 128 + TerminationSignal() : 0;
+    if (TerminationSignal())
+        return 128 + TerminationSignal();
+    // The settings not saved at the close: told in a box already.
+    return saved ? 0 : 1;
 }
 
 } // namespace qlc

@@ -10,6 +10,7 @@
 #include "config_ui/forms/UIDescription.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
+#include "platform/core/ErrorText.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
@@ -251,6 +252,25 @@ std::unique_ptr<QApplication> CreateGuiApplication(
     return app;
 }
 
+// What a run does, for the message when memory runs out.
+std::string WhatTheRunDoes(RunMode mode, const CommandLine& cl)
+{
+    if (cl.dump)
+        return "list the package";
+    if (!cl.extractDir.empty())
+        return "extract the package";
+    switch (mode) {
+    case RunMode::ScreenSaver:
+        return "run the slideshow";
+    case RunMode::Configuration:
+        return "show the configuration window";
+    case RunMode::Preview:
+        return "draw the preview";
+    default:
+        return "run";
+    }
+}
+
 } // namespace
 
 RunMode ModeFromArgument(const std::string& firstArgument)
@@ -486,7 +506,7 @@ int QLCSaverMain(int argc, char** argv)
     try {
         forms.LoadFromFile(project.UISetting.UIFile);
     } catch (const std::exception& e) {
-        PrintError("qlcsaver: %s\n", e.what());
+        PrintError("qlcsaver: %s\n", ErrorText(e, "read the configuration window's description").c_str());
     }
 
     // A package cut inside its records: --dump and --extract say so and
@@ -526,7 +546,7 @@ int QLCSaverMain(int argc, char** argv)
             break;
         }
     } catch (const std::exception& e) {
-        PrintError("qlcsaver: %s\n", e.what());
+        PrintError("qlcsaver: %s\n", ErrorText(e, WhatTheRunDoes(mode, cl)).c_str());
         rc = 1;
     }
     if (TerminationSignal())

@@ -16,6 +16,7 @@
 #include "config_ui/window/WindowReader.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
+#include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/Picture.h"
@@ -207,12 +208,14 @@ int RunWindowTool(const std::vector<std::string>& args)
         } else {
             // The built tree, as the description gives it.
             const TQLForm& form = forms.Find(Trim(options.dump));
-            const auto window = ReadWindow(PrepareWindowText(form));
+            const auto window = ReadDescribedWindow(form);
             const std::string text = DescribeWindowControls(*window, form.Actions);
             std::fwrite(text.data(), 1, text.size(), stdout);
         }
     } catch (const std::exception& e) {
-        PrintError("qlcsaver: %s\n", QuotedForTerminal(e.what()).c_str());
+        PrintError("qlcsaver: %s\n",
+            QuotedForTerminal(ErrorText(e, options.render.empty() ? "list the window" : "render the window"))
+                .c_str());
         rc = 1;
     }
     RemovePackageFiles(project);

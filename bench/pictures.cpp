@@ -1,6 +1,7 @@
 // Picture loading costs: a 4000 x 3000 JPEG decoded through our loader and
 // through libjpeg-turbo's own djpeg in the same run (with the ratio of the
-// two), and loading a 1920 x 1080 image container with a full region mask.
+// two), a 1920 x 1080 BMP through our reader and through the toolkit's,
+// and loading a 1920 x 1080 image container with a full region mask.
 //
 // Run: build/bench/bench_pictures   (djpeg comes with libjpeg-turbo-progs)
 #include <benchmark/benchmark.h>
@@ -24,6 +25,7 @@
 #include "package/ContainerReader.h"
 #include "package/ContainerWriter.h"
 #include "platform/gfx/Picture.h"
+#include "platform/gfx/PictureCodec.h"
 
 extern char** environ;
 
@@ -233,5 +235,18 @@ void BM_MaskDecode1920x1080(benchmark::State& state)
     state.counters["runs"] = static_cast<double>(entries.size() - 2);
 }
 BENCHMARK(BM_MaskDecode1920x1080)->Unit(benchmark::kMillisecond);
+
+// A 1920 x 1080 BMP at 24 bits (the writer's form) decoded by our reader
+// (0) and by the toolkit's (1), which read BMP pictures before.
+void BM_Bmp1920x1080(benchmark::State& state)
+{
+    static const std::vector<uint8_t> bmp = EncodeBmp(PhotoLike(1920, 1080, 5));
+    for (auto _ : state) {
+        const Bitmap b = state.range(0) == 0 ? DecodeBmp(bmp, "photo.bmp")
+                                             : DecodeWithQt(bmp, "bmp", "BMP", "photo.bmp");
+        benchmark::DoNotOptimize(b.Bits());
+    }
+}
+BENCHMARK(BM_Bmp1920x1080)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

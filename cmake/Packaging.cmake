@@ -30,13 +30,14 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-liberation, binuti
 # The long description; CPack indents it and marks the empty line.
 set(CPACK_PACKAGE_DESCRIPTION "A screensaver file is the qlcsaver engine with a screensaver package
 appended: the project settings, the pictures (image containers with
-animated water, snow, rain and sprites, or plain JPEG, BMP and GIF
+animated water, snow, rain and sprites, or plain JPEG, PNG, BMP and GIF
 pictures), sounds and music, and the description of its configuration
 window. Started as a screensaver file, the engine shows the slideshow with
 transition effects, the configuration window or a small preview.
 
 The package also holds qlcpack, which builds screensaver files from a
-project folder, and qlcdemo, which writes the demo screensaver's project.")
+project folder or from a folder of one's own photos, and qlcdemo, which
+writes the demo screensaver's project.")
 
 set(CPACK_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/QLCPackConfig.cmake)
 set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/QLCPackSourceConfig.cmake)

@@ -2,6 +2,7 @@
 // mask decoded against the picture), then the header-only load the
 // thumbnail grid does.
 #include "fuzz/Harnesses.h"
+#include "fuzz/QuietMessages.h"
 #include "package/Container.h"
 #include "package/ContainerReader.h"
 
@@ -9,6 +10,7 @@ namespace qlc::fuzz {
 
 void RunContainer(Input data)
 {
+    QuietToolkitMessages();
     {
         TProject project;
         if (project.LoadFromMemory(data, "fuzz.qlp") && !project.Mask.Empty()

@@ -11,6 +11,7 @@ constexpr std::array kHarnesses {
     Harness { "package", RunPackage },
     Harness { "settings", RunSettings },
     Harness { "container", RunContainer },
+    Harness { "container_play", RunContainerPlay },
     Harness { "sprites", RunSprites },
     Harness { "picture_jpeg", RunPictureJpeg },
     Harness { "picture_bmp", RunPictureBmp },
@@ -22,6 +23,8 @@ constexpr std::array kHarnesses {
     Harness { "form_parse", RunFormParse },
     Harness { "form_build", RunFormBuild },
     Harness { "user_settings", RunUserSettings },
+    Harness { "settings_dialog", RunSettingsDialog },
+    Harness { "thumbnails", RunThumbnails },
 };
 
 } // namespace

@@ -48,6 +48,7 @@ void PrepareProcess();
 void RunPackage(Input data);
 void RunSettings(Input data);
 void RunContainer(Input data);
+void RunContainerPlay(Input data);
 void RunSprites(Input data);
 void RunPictureJpeg(Input data);
 void RunPictureBmp(Input data);
@@ -59,5 +60,7 @@ void RunUIDescription(Input data);
 void RunFormParse(Input data);
 void RunFormBuild(Input data);
 void RunUserSettings(Input data);
+void RunSettingsDialog(Input data);
+void RunThumbnails(Input data);
 
 } // namespace qlc::fuzz

@@ -26,26 +26,6 @@ std::vector<std::string> Entries(const std::string& folder)
     return names;
 }
 
-class ScopedTmpDir {
-public:
-    explicit ScopedTmpDir(const std::string& dir)
-    {
-        if (const char* old = std::getenv("TMPDIR"))
-            m_old = old;
-        ::setenv("TMPDIR", dir.c_str(), 1);
-    }
-    ~ScopedTmpDir()
-    {
-        if (m_old)
-            ::setenv("TMPDIR", m_old->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
-
 } // namespace
 
 void RunPackage(Input data)

@@ -1,6 +1,7 @@
 // The picture loader from memory, one harness per format. JPEG also goes
 // through the scaled decode the thumbnails use.
 #include "fuzz/Harnesses.h"
+#include "fuzz/QuietMessages.h"
 #include "platform/gfx/Picture.h"
 
 namespace qlc::fuzz {
@@ -8,6 +9,7 @@ namespace {
 
 void Decode(Input data, PictureFormat format)
 {
+    QuietToolkitMessages();
     IgnoringInputErrors([&] {
         const Bitmap picture = DecodePicture(data, format, "fuzz");
         if (picture.Width() < 1 || picture.Height() < 1 || picture.Width() > MaxPictureDimension

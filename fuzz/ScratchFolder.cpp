@@ -42,4 +42,19 @@ std::string WriteScratchFile(const std::string& path, Input data)
     return path;
 }
 
+ScopedTmpDir::ScopedTmpDir(const std::string& dir)
+{
+    if (const char* old = std::getenv("TMPDIR"))
+        m_old = old;
+    ::setenv("TMPDIR", dir.c_str(), 1);
+}
+
+ScopedTmpDir::~ScopedTmpDir()
+{
+    if (m_old)
+        ::setenv("TMPDIR", m_old->c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+}
+
 } // namespace qlc::fuzz

@@ -5,8 +5,10 @@
 #include "package/ContainerRecords.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
+#include "platform/core/Log.h"
 #include "platform/core/Text.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -16,7 +18,43 @@ namespace {
 
 constexpr const char* kSetting = "Setting";
 
+// Lines as the INI reader splits them: at CR LF, CR or LF.
+size_t LineCount(std::string_view text)
+{
+    size_t lines = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++lines;
+    return lines + (!text.empty() && text.back() != '\n' && text.back() != '\r' ? 1 : 0);
+}
+
 } // namespace
+
+std::optional<std::string> ReadUserSettingsText(const std::string& path)
+{
+    try {
+        std::string text = ReadRegularFile(path, kMaxUserSettingsFileBytes, Links::Refuse);
+        if (LineCount(text) > kMaxUserSettingsFileLines)
+            throw FileError("read", path, EFBIG,
+                "it has more than " + std::to_string(kMaxUserSettingsFileLines) + " lines");
+        return text;
+    } catch (const FileError& e) {
+        if (e.ErrorNumber() != ENOENT)
+            ErrorOnce("the settings file " + path + " is not used: " + e.what());
+        return std::nullopt;
+    }
+}
+
+void RewriteUserSettingsFile(const std::string& path, const std::function<void(IniFile&)>& change)
+{
+    IniFile text = IniFile::FromText(ReadUserSettingsText(path).value_or(std::string()));
+    change(text);
+    try {
+        WriteFileAtomically(path, text.Text(), kUserSettingsFileMode);
+    } catch (const FileError& e) {
+        throw IniWriteError(e.what());
+    }
+}
 
 TUserSettings ScreenSaverUserSettingsDefaults(const TQLCSetting& setting)
 {
@@ -47,9 +85,12 @@ std::string UserSettingsFileName()
 
 TUserSettingsFile::TUserSettingsFile(std::string path)
     : m_path(std::move(path))
-    , m_exists(IsRegularFile(m_path))
-    , m_ini(m_path)
+    , m_ini(IniFile::FromText(""))
 {
+    if (std::optional<std::string> text = ReadUserSettingsText(m_path)) {
+        m_exists = true;
+        m_ini = IniFile::FromText(*text);
+    }
 }
 
 TUserSettings TUserSettingsFile::Read(const TUserSettings& defaults) const
@@ -68,7 +109,8 @@ TUserSettings TUserSettingsFile::Read(const TUserSettings& defaults) const
     u.DirectXQuality = m_ini.ReadInteger(kSetting, "DirectXQuality", defaults.DirectXQuality);
     u.CustomMusic = m_ini.ReadBool(kSetting, "CustomMusic", defaults.CustomMusic);
     u.ShuffleMusic = m_ini.ReadBool(kSetting, "ShuffleMusic", defaults.ShuffleMusic);
-    u.MusicList = m_ini.ReadSection("MusicList");
+    // Music paths are file names, which differ by case here.
+    u.MusicList = m_ini.ReadSectionExactKeys("MusicList");
     return u;
 }
 

@@ -10,6 +10,8 @@
 #include "platform/core/IniFile.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,9 +51,36 @@ std::string UserSettingsFileName(const std::string& programPath);
 // The user settings file of this program (the long form of its own path).
 std::string UserSettingsFileName();
 
+// The largest user settings file read (a real one holds a few hundred lines).
+inline constexpr uint64_t kMaxUserSettingsFileBytes = 16ull << 20;
+inline constexpr size_t kMaxUserSettingsFileLines = 65536;
+// The permission bits of a user settings file written anew (under the umask).
+inline constexpr unsigned kUserSettingsFileMode = 0644;
+
+// The text of the user settings file at path, read as a regular file of at
+// most kMaxUserSettingsFileBytes in at most kMaxUserSettingsFileLines lines
+// (each line costs memory and time on every change). A link in its place is not followed (the
+// file is the screensaver's own; what a link beside a downloaded screensaver
+// points to is nobody's settings), and a FIFO, a device, a folder or a
+// larger file is not read either (and never blocks the read). nullopt when
+// there is no file, or when there is something else, which is then told on
+// standard error once per run: "the settings file P is not used: cannot
+// read P: it is a symbolic link, which is not followed".
+std::optional<std::string> ReadUserSettingsText(const std::string& path);
+
+// Changes the user settings file at path in one step: its text as
+// ReadUserSettingsText gives it (empty when there is none or it is not
+// used), changed in memory, then written as a new regular file that replaces
+// whatever had the name. A link there is replaced, its target neither read
+// nor changed; a regular file keeps its permission bits, a new one gets
+// kUserSettingsFileMode under the umask. Throws IniWriteError when the file
+// cannot be written.
+void RewriteUserSettingsFile(const std::string& path, const std::function<void(IniFile&)>& change);
+
 class TUserSettingsFile {
 public:
-    // Reads the file at path when it exists; a missing file reads as empty.
+    // Reads the file at path (ReadUserSettingsText); a missing file, or
+    // anything there that is not used, reads as empty.
     explicit TUserSettingsFile(std::string path);
 
     const std::string& FileName() const { return m_path; }

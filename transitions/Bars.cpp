@@ -11,6 +11,34 @@
 
 namespace qlc {
 
+namespace {
+
+// The shared generator's draws made on a copy of its state while the caller
+// holds its lock, and the state put back at the end: the same numbers as
+// Random(n) one after another, without taking the lock for each.
+class HeldDraws {
+public:
+    HeldDraws()
+        : m_state(GetRandSeed())
+    {
+    }
+    ~HeldDraws() { SetRandSeed(m_state); }
+    HeldDraws(const HeldDraws&) = delete;
+    HeldDraws& operator=(const HeldDraws&) = delete;
+
+    int32_t Random(int32_t n)
+    {
+        const RandomStep step = RandomFrom(m_state, n);
+        m_state = step.state;
+        return step.value;
+    }
+
+private:
+    uint32_t m_state;
+};
+
+} // namespace
+
 // --- Rectangle patterns -----------------------------------------------------
 
 void BarsRects(std::vector<Rect>& Out, int32_t HorzReach, int32_t VertReach, int32_t W, int32_t H,
@@ -103,6 +131,7 @@ void ShredRects(std::vector<Rect>& Out, int32_t HorzReach, int32_t VertReach, in
 {
     // The frame's draws are one step: no other thread draws in between.
     std::lock_guard<std::recursive_mutex> lock(RandomMutex());
+    HeldDraws draws;
     const int32_t s = std::min(W, H) / 200 + 1;
     const int32_t rW = W % s, rH = H % s;
     const int32_t cx = W / 2, cy = H / 2;
@@ -110,7 +139,7 @@ void ShredRects(std::vector<Rect>& Out, int32_t HorzReach, int32_t VertReach, in
         const int32_t A = HorzReach;
         const int32_t j = A < W ? W / 10 : 0;
         for (int32_t y = 0; y < H; y += s) {
-            const int32_t len = A - j + Random(2 * j);
+            const int32_t len = A - j + draws.Random(2 * j);
             const int32_t b = y + s + rH;
             if (HorzKind == 1) {
                 Out.push_back({ W - len, y, W, b });
@@ -131,7 +160,7 @@ void ShredRects(std::vector<Rect>& Out, int32_t HorzReach, int32_t VertReach, in
         const int32_t B = VertReach;
         const int32_t j = B < H ? H / 10 : 0;
         for (int32_t x = 0; x < W; x += s) {
-            const int32_t len = B - j + Random(2 * j);
+            const int32_t len = B - j + draws.Random(2 * j);
             const int32_t r = x + s + rW;
             if (VertKind == 1) {
                 Out.push_back({ x, H - len, r, H });
@@ -155,6 +184,7 @@ void SpeckleRects(std::vector<Rect>& Out, int32_t HorzReach, int32_t VertReach, 
 {
     // The frame's draws are one step: no other thread draws in between.
     std::lock_guard<std::recursive_mutex> lock(RandomMutex());
+    HeldDraws draws;
     if (HorzKind != 0) {
         const int32_t A = HorzReach;
         const int32_t z = A < W ? W / 10 : 0;
@@ -166,7 +196,7 @@ void SpeckleRects(std::vector<Rect>& Out, int32_t HorzReach, int32_t VertReach, 
             if (HorzKind == 1) {
                 Out.push_back({ W - A, y, W, y + c });
                 for (int32_t i = n; i >= 1; --i) {
-                    if (Random(i) <= (i <= t ? 1 : 0)) {
+                    if (draws.Random(i) <= (i <= t ? 1 : 0)) {
                         const int32_t L = W - A - i * c;
                         Out.push_back({ L, y, L + c, y + c });
                     }
@@ -174,7 +204,7 @@ void SpeckleRects(std::vector<Rect>& Out, int32_t HorzReach, int32_t VertReach, 
             } else {
                 Out.push_back({ 0, y, A, y + c });
                 for (int32_t i = n; i >= 1; --i) {
-                    if (Random(i) <= (i <= t ? 1 : 0)) {
+                    if (draws.Random(i) <= (i <= t ? 1 : 0)) {
                         const int32_t R = A + i * c;
                         Out.push_back({ R - c, y, R, y + c });
                     }
@@ -193,7 +223,7 @@ void SpeckleRects(std::vector<Rect>& Out, int32_t HorzReach, int32_t VertReach, 
             if (VertKind == 1) {
                 Out.push_back({ x, H - B, x + c, H });
                 for (int32_t i = n; i >= 1; --i) {
-                    if (Random(i) <= (i <= t ? 1 : 0)) {
+                    if (draws.Random(i) <= (i <= t ? 1 : 0)) {
                         const int32_t T = H - B - i * c;
                         Out.push_back({ x, T, x + c, T + c });
                     }
@@ -201,7 +231,7 @@ void SpeckleRects(std::vector<Rect>& Out, int32_t HorzReach, int32_t VertReach, 
             } else {
                 Out.push_back({ x, 0, x + c, B });
                 for (int32_t i = n; i >= 1; --i) {
-                    if (Random(i) <= (i <= t ? 1 : 0)) {
+                    if (draws.Random(i) <= (i <= t ? 1 : 0)) {
                         const int32_t U = B + i * c;
                         Out.push_back({ x, U - c, x + c, U });
                     }

@@ -1,7 +1,11 @@
 #include "transitions/ComplexRegion.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
+
+#include "platform/core/BandPool.h"
+#include "platform/core/FastPaths.h"
 
 namespace qlc {
 
@@ -63,6 +67,66 @@ void ClipAndCopyExcluding(Bitmap& Target, const Bitmap& Incoming, const Rect& ex
 {
     const Region all(Rect { 0, 0, Target.Width(), Target.Height() });
     CopyThroughRegion(Target, Incoming, Region::Diff(all, Region(excluded)));
+}
+
+void CopyUnitedSpans(Pixel* dst, const Pixel* src, std::vector<Region::Span>& spans, int width)
+{
+    if (spans.empty())
+        return;
+    // A few spans a row: sorted by their left ends, then merged.
+    std::sort(spans.begin(), spans.end(),
+        [](const Region::Span& a, const Region::Span& b) { return a.left < b.left; });
+    auto copy = [&](int l, int r) {
+        l = std::max(l, 0);
+        r = std::min(r, width);
+        if (l < r)
+            std::memcpy(dst + l, src + l, static_cast<size_t>(r - l) * sizeof(Pixel));
+    };
+    int l = spans[0].left, r = spans[0].right;
+    for (size_t k = 1; k < spans.size(); ++k) {
+        if (spans[k].left > r) {
+            copy(l, r);
+            l = spans[k].left;
+        }
+        r = std::max(r, spans[k].right);
+    }
+    copy(l, r);
+}
+
+void CopyThroughUnion(Bitmap& Target, const Bitmap& Incoming, std::span<const Region> shapes)
+{
+    if (!FastPathsEnabled()) {
+        reference::CopyThroughUnion(Target, Incoming, shapes);
+        return;
+    }
+    const int w = std::min(Target.Width(), Incoming.Width());
+    const int h = std::min(Target.Height(), Incoming.Height());
+    if (w <= 0 || h <= 0)
+        return;
+    // Bands of rows on all cores, as a copy through one region; each keeps a
+    // cursor into every shape's bands.
+    BandPool::Shared().Run(h, int64_t { w } * h, [&](int first, int last) {
+        std::vector<const Region::Band*> at(shapes.size()), end(shapes.size());
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            const auto& bands = shapes[i].Bands();
+            at[i] = std::upper_bound(bands.data(), bands.data() + bands.size(), first,
+                [](int v, const Region::Band& b) { return v < b.bottom; });
+            end[i] = bands.data() + bands.size();
+        }
+        std::vector<Region::Span> spans;
+        for (int y = first; y < last; ++y) {
+            spans.clear();
+            for (size_t i = 0; i < shapes.size(); ++i) {
+                while (at[i] != end[i] && at[i]->bottom <= y)
+                    ++at[i];
+                if (at[i] != end[i] && at[i]->top <= y) {
+                    const auto row = shapes[i].SpansOf(*at[i]);
+                    spans.insert(spans.end(), row.begin(), row.end());
+                }
+            }
+            CopyUnitedSpans(Target.Row(y), Incoming.Row(y), spans, w);
+        }
+    });
 }
 
 } // namespace qlc

@@ -3,11 +3,13 @@
 // of rectangles and turns them into one region in a single step;
 // PolygonRegion builds a winding-rule polygon from a flat coordinate list;
 // ClipAndCopy copies the incoming picture onto the work bitmap through a
-// region. Coverage rules are those of Region (platform/gfx/Region.h).
+// region, CopyThroughUnion through the union of several. Coverage rules are those of Region
+// (platform/gfx/Region.h).
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Region.h"
@@ -58,5 +60,24 @@ void ClipAndCopy(Bitmap& Target, const Bitmap& Incoming, const Region& region);
 // Copies all of Incoming onto Target at (0, 0) except inside the rectangle
 // (the rectangle is excluded from the clip; inverted corners are swapped).
 void ClipAndCopyExcluding(Bitmap& Target, const Bitmap& Incoming, const Rect& excluded);
+
+// Copies the pixels of one row covered by any of the spans from src to dst,
+// within columns 0 .. width - 1. Sorts the spans by their left ends and
+// copies each run of overlapping or touching ones once.
+void CopyUnitedSpans(Pixel* dst, const Pixel* src, std::vector<Region::Span>& spans, int width);
+
+// Copies all of Incoming onto Target at (0, 0) through the union of the
+// shapes. The fast form never builds the union: it walks the rows once and
+// copies each row's spans of all the shapes, merged where they overlap or
+// touch.
+void CopyThroughUnion(Bitmap& Target, const Bitmap& Incoming, std::span<const Region> shapes);
+
+namespace reference {
+
+// The union built shape by shape (Region::Union, in order), then one copy
+// through it.
+void CopyThroughUnion(Bitmap& Target, const Bitmap& Incoming, std::span<const Region> shapes);
+
+} // namespace reference
 
 } // namespace qlc

@@ -159,17 +159,18 @@ __attribute__((target("avx512f"))) void TurnSpanAvx512(Pixel* dst, int64_t count
 }
 
 // The same for small turns, 15 |S| <= (Rows - 1) * 65536 and 0 <= C <=
-// 65536 (under about 3.8 and 7.7 degrees for 2 and 3 rows): sixteen
-// neighbouring pixels then read from at most Rows neighbouring source rows,
-// within 16 columns of the first pixel's, so one plain load per row and a
-// permute or two give them without a gather. (Four rows, up to 11.5
-// degrees, measured slower than the gather.) A group whose loads would
+// 65536 (under about 3.8, 7.7, 11.5 and 19.2 degrees for 2, 3, 4 and 6
+// rows): sixteen neighbouring pixels then read from at most Rows
+// neighbouring source rows, within 16 columns of the first pixel's, so one
+// plain load per row and a permute or a few give them without a gather.
+// (Four and six rows measured slower than the gather over whole rows, and
+// faster in the strips such turns are drawn in.) A group whose loads would
 // reach past the picture's last pixel (`total`) takes the gather.
 template <int Rows>
 __attribute__((target("avx512f"))) void TurnSpanAvx512Level(Pixel* dst, int64_t count, const Pixel* src,
     int32_t origin, int32_t stride, int32_t u, int32_t v, int32_t C, int32_t S, int32_t ahead, int32_t total)
 {
-    static_assert(Rows == 2 || Rows == 3);
+    static_assert(Rows == 2 || Rows == 3 || Rows == 4 || Rows == 6);
     const int64_t head = UnalignedHead(dst, count, 64);
     TurnSpan(dst, head, src, origin, stride, u, v, C, S, ahead, total);
     dst += head;
@@ -201,16 +202,36 @@ __attribute__((target("avx512f"))) void TurnSpanAvx512Level(Pixel* dst, int64_t 
             // the last pixel's read that one again); lanes pick by their
             // column offset, plus 16 for the second table of a pair.
             const Pixel* at = src + first;
-            const __m512i row0 = _mm512_loadu_si512(at);
-            const __m512i row1 = _mm512_loadu_si512(at + std::min(1, climb) * rowStep);
-            const __mmask16 in1 = _mm512_cmpeq_epi32_mask(sv, _mm512_set1_epi32(row + dir));
             const __m512i column = _mm512_sub_epi32(su, _mm512_set1_epi32(u0 >> 16));
-            pixels
-                = _mm512_permutex2var_epi32(row0, _mm512_mask_add_epi32(column, in1, column, sixteen), row1);
-            if constexpr (Rows == 3) {
-                const __m512i row2 = _mm512_loadu_si512(at + std::min(2, climb) * rowStep);
-                const __mmask16 in2 = _mm512_cmpeq_epi32_mask(sv, _mm512_set1_epi32(row + 2 * dir));
-                pixels = _mm512_mask_permutexvar_epi32(pixels, in2, column, row2);
+            if constexpr (Rows <= 3) {
+                const __m512i row0 = _mm512_loadu_si512(at);
+                const __m512i row1 = _mm512_loadu_si512(at + std::min(1, climb) * rowStep);
+                const __mmask16 in1 = _mm512_cmpeq_epi32_mask(sv, _mm512_set1_epi32(row + dir));
+                pixels = _mm512_permutex2var_epi32(
+                    row0, _mm512_mask_add_epi32(column, in1, column, sixteen), row1);
+                if constexpr (Rows == 3) {
+                    const __m512i row2 = _mm512_loadu_si512(at + std::min(2, climb) * rowStep);
+                    const __mmask16 in2 = _mm512_cmpeq_epi32_mask(sv, _mm512_set1_epi32(row + 2 * dir));
+                    pixels = _mm512_mask_permutexvar_epi32(pixels, in2, column, row2);
+                }
+            } else {
+                // Rows in pairs: each pair's two loads give its lanes through
+                // one two-table permute, picked by the lane's row within the
+                // group (0 .. Rows - 1): pair = row / 2, table = row % 2.
+                const __m512i within
+                    = _mm512_maskz_abs_epi32(kAll, _mm512_sub_epi32(sv, _mm512_set1_epi32(row)));
+                const __m512i pick = _mm512_add_epi32(
+                    column, _mm512_maskz_slli_epi32(kAll, _mm512_and_si512(within, _mm512_set1_epi32(1)), 4));
+                const __m512i pair = _mm512_maskz_srli_epi32(kAll, within, 1);
+                pixels = _mm512_permutex2var_epi32(
+                    _mm512_loadu_si512(at), pick, _mm512_loadu_si512(at + std::min(1, climb) * rowStep));
+                for (int k = 1; 2 * k < Rows; ++k) {
+                    const __m512i even = _mm512_loadu_si512(at + std::min(2 * k, climb) * rowStep);
+                    const __m512i odd = _mm512_loadu_si512(at + std::min(2 * k + 1, climb) * rowStep);
+                    pixels
+                        = _mm512_mask_mov_epi32(pixels, _mm512_cmpeq_epi32_mask(pair, _mm512_set1_epi32(k)),
+                            _mm512_permutex2var_epi32(even, pick, odd));
+                }
             }
         } else {
             const __m512i idx = _mm512_sub_epi32(_mm512_add_epi32(org, su), _mm512_mullo_epi32(sv, str));
@@ -240,6 +261,9 @@ struct TurnJob {
     int64_t S, C;
     void (*span)(Pixel*, int64_t, const Pixel*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
         int32_t);
+    // The rows are drawn in strips of this many columns, one strip down all
+    // the rows before the next.
+    int64_t strip;
 
     void Rows(int32_t first, int32_t last) const
     {
@@ -255,6 +279,15 @@ struct TurnJob {
         // kReadAheadRows rows down the screen dy falls by that much: u grows
         // by that many S and v falls by that many C.
         const int64_t ahead = kReadAheadRows * S / 65536 + kReadAheadRows * C / 65536 * stride;
+        for (int64_t x0 = 0; x0 < W; x0 += strip)
+            Strip(first, last, x0, std::min<int64_t>(W, x0 + strip) - 1, origin, narrow, straight, ahead);
+    }
+
+    // Rows [first, last), columns [left, right] of them.
+    void Strip(int32_t first, int32_t last, int64_t left, int64_t right, int64_t origin, bool narrow,
+        bool straight, int64_t ahead) const
+    {
+        const int64_t stride = W;
         for (int32_t r = first; r < last; ++r) {
             const int64_t b = H - 1 - r;
             const int64_t dy = b + 1 - Py;
@@ -263,7 +296,7 @@ struct TurnJob {
             // and S per column.
             const int64_t u0 = dx0 * C - dy * S;
             const int64_t v0 = dx0 * S + dy * C;
-            int64_t lo = 0, hi = W - 1;
+            int64_t lo = left, hi = right;
             LimitRange(u0, C, -int64_t { Px } * 65536, (int64_t { W } - Px) * 65536, lo, hi);
             LimitRange(v0, S, -int64_t { Py } * 65536, (int64_t { H } - Py) * 65536, lo, hi);
             if (lo > hi)
@@ -308,7 +341,16 @@ void RotateBitmap(
     if (W <= 0 || H <= 0 || Incoming.Width() != W || Incoming.Height() != H)
         return;
     const FixedTurn t = FixedSinCos(Angle);
-    TurnJob job { &Target, Incoming.Bits(), W, H, Px, Py, t.S, t.C, &TurnSpan };
+    // A turn whose sixteen neighbouring pixels climb more than one source
+    // row (over about 3.8 degrees) reads a short piece from so many source
+    // rows along one screen row that the pieces the next row reads again no
+    // longer stay in the first-level cache; strips of 512 columns keep them
+    // there. (Measured at 1920 x 1080, P 80 to 95: a tenth to a quarter
+    // less time, with the four- and six-row forms below, which gain only in
+    // strips. At 3840 x 2160, from memory, about as fast. Smaller turns
+    // walk whole rows, which is faster for them.)
+    const bool steep = 15 * std::abs(int64_t { t.S }) > 65536;
+    TurnJob job { &Target, Incoming.Bits(), W, H, Px, Py, t.S, t.C, &TurnSpan, steep ? 512 : int64_t { W } };
 #if defined(QLC_ROTATE_AVX2)
     if (width != TurnWidth::Plain && CpuHasAvx2())
         job.span = &TurnSpanAvx2;
@@ -317,14 +359,23 @@ void RotateBitmap(
         // How far sixteen neighbouring pixels climb through the source rows,
         // scaled by 65536.
         const int64_t climb = 15 * std::abs(int64_t { t.S });
-        if (t.C >= 0 && t.C <= 65536 && climb <= 2 * 65536)
-            job.span = climb <= 65536 ? &TurnSpanAvx512Level<2> : &TurnSpanAvx512Level<3>;
+        if (t.C >= 0 && t.C <= 65536) {
+            if (climb <= 65536)
+                job.span = &TurnSpanAvx512Level<2>;
+            else if (climb <= 2 * 65536)
+                job.span = &TurnSpanAvx512Level<3>;
+            else if (climb <= 3 * 65536)
+                job.span = &TurnSpanAvx512Level<4>;
+            else if (climb <= 5 * 65536)
+                job.span = &TurnSpanAvx512Level<6>;
+        }
     }
 #endif
     // Rows in order, not tiles: a row's source pieces are the ones the next
-    // rows read again one pixel over, so they are still in the cache, and
-    // the target is written as it lies in memory. Each row depends on
-    // nothing but its own number, so the rows split into bands.
+    // rows read again one pixel over, so they are still in the cache (for
+    // steep turns, within a strip), and the target is written as it lies in
+    // memory. Each row depends on nothing but its own number, so the rows
+    // split into bands.
     //
     // The bands get the rows folded: numbers [0, q) are the top q rows,
     // [q, 2q) the bottom q rows and [2q, H) the middle, q = H / 4. A pivot's

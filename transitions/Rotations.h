@@ -22,10 +22,11 @@ std::span<const TEffectEntry> RotationEffects();
 // 16.16 fixed point: S = trunc(sin(-Angle) * 65536), C = trunc(cos(-Angle) *
 // 65536); the pixel (x, b) reads (Px + floor((dx*C - dy*S) / 65536),
 // Py + floor((dx*S + dy*C) / 65536)) with dx = x + 1 - Px, dy = b + 1 - Py.
-// The fast form walks the rows in order (split into bands over the cores),
-// each only over the column range whose sources fall inside, asking for the
-// source lines of the rows below ahead of time; an unturned picture is a
-// copy per row. Widest gathers 16 pixels at a time where the processor has
+// The fast form walks the rows in order (split into bands over the cores;
+// turns over a few degrees in strips of columns, each strip down all the
+// rows), each only over the column range whose sources fall inside, asking
+// for the source lines of the rows below ahead of time; an unturned picture
+// is a copy per row. Widest gathers 16 pixels at a time where the processor has
 // AVX-512, else 8 with AVX2; Avx2 at most 8, Plain one at a time (the
 // narrower forms are there for the tests); all give the same pixels.
 enum class TurnWidth { Widest, Avx2, Plain };

@@ -32,21 +32,6 @@ Region FullRect(int32_t W, int32_t H)
     return Region(Rect { 0, 0, W, H });
 }
 
-// A u B u C ..., folded left to right.
-Region UnionOf(std::initializer_list<Region> shapes)
-{
-    Region result;
-    bool first = true;
-    for (const Region& s : shapes) {
-        if (first)
-            result = s;
-        else
-            result.UnionWith(s);
-        first = false;
-    }
-    return result;
-}
-
 // A xor B xor C ..., folded left to right.
 Region XorOf(std::initializer_list<Region> shapes)
 {
@@ -65,6 +50,12 @@ Region XorOf(std::initializer_list<Region> shapes)
 void Reveal(Bitmap& Target, const Bitmap& Incoming, const Region& region)
 {
     CopyThroughRegion(Target, Incoming, region);
+}
+
+// Through A u B u C ...
+void RevealUnion(Bitmap& Target, const Bitmap& Incoming, std::initializer_list<Region> shapes)
+{
+    CopyThroughUnion(Target, Incoming, std::span<const Region>(shapes.begin(), shapes.size()));
 }
 
 // Everything except a rectangle that shrinks towards the centre. When both
@@ -171,24 +162,24 @@ void RevealDiagonalFromBottomRight(
 void DiagonalSweepAnticlockwise(
     Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t)
 {
-    Reveal(Target, Incoming,
-        UnionOf({ Tri({ 0, H }, { 0, 0 }, { X, H }), Tri({ W, H }, { W, 0 }, { W - X, 0 }) }));
+    RevealUnion(
+        Target, Incoming, { Tri({ 0, H }, { 0, 0 }, { X, H }), Tri({ W, H }, { W, 0 }, { W - X, 0 }) });
 }
 
 void DiagonalSweepClockwise(
     Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t)
 {
-    Reveal(Target, Incoming,
-        UnionOf({ Tri({ W, 0 }, { 0, 0 }, { W, Y }), Tri({ W, H }, { 0, H }, { 0, H - Y }) }));
+    RevealUnion(
+        Target, Incoming, { Tri({ W, 0 }, { 0, 0 }, { W, Y }), Tri({ W, H }, { 0, H }, { 0, H - Y }) });
 }
 
 void StarburstClockwiseFromCenter(
     Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t)
 {
     const int32_t cx = W / 2, cy = H / 2;
-    Reveal(Target, Incoming,
-        UnionOf({ Tri({ cx, cy }, { 0, 0 }, { X, 0 }), Tri({ cx, cy }, { 0, H }, { 0, H - Y }),
-            Tri({ cx, cy }, { W, H }, { W - X, H }), Tri({ cx, cy }, { W, 0 }, { W, Y }) }));
+    RevealUnion(Target, Incoming,
+        { Tri({ cx, cy }, { 0, 0 }, { X, 0 }), Tri({ cx, cy }, { 0, H }, { 0, H - Y }),
+            Tri({ cx, cy }, { W, H }, { W - X, H }), Tri({ cx, cy }, { W, 0 }, { W, Y }) });
 }
 
 void RevealVFromLeft(
@@ -223,29 +214,28 @@ void BowTieHorizontal(
     Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t)
 {
     const int32_t cy = H / 2;
-    Reveal(Target, Incoming,
-        UnionOf({ Tri({ 0, cy - Y }, { X, cy }, { 0, cy + Y }),
-            Tri({ W, cy - Y }, { W - X, cy }, { W, cy + Y }) }));
+    RevealUnion(Target, Incoming,
+        { Tri({ 0, cy - Y }, { X, cy }, { 0, cy + Y }), Tri({ W, cy - Y }, { W - X, cy }, { W, cy + Y }) });
 }
 
 void BowTieVertical(
     Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t)
 {
     const int32_t cx = W / 2;
-    Reveal(Target, Incoming,
-        UnionOf({ Tri({ cx - X, 0 }, { cx, 2 * Y }, { cx + X, 0 }),
-            Tri({ cx - X, H }, { cx, H - 2 * Y }, { cx + X, H }) }));
+    RevealUnion(Target, Incoming,
+        { Tri({ cx - X, 0 }, { cx, 2 * Y }, { cx + X, 0 }),
+            Tri({ cx - X, H }, { cx, H - 2 * Y }, { cx + X, H }) });
 }
 
 void DiagonalCrossIn(
     Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t)
 {
     const int32_t cx = W / 2, cy = H / 2;
-    Reveal(Target, Incoming,
-        UnionOf({ Tri({ 0, cy - Y / 2 }, { X / 2, cy }, { 0, cy + Y / 2 }),
+    RevealUnion(Target, Incoming,
+        { Tri({ 0, cy - Y / 2 }, { X / 2, cy }, { 0, cy + Y / 2 }),
             Tri({ W, cy - Y / 2 }, { W - X / 2, cy }, { W, cy + Y / 2 }),
             Tri({ cx - X / 2, 0 }, { cx, Y / 2 }, { cx + X / 2, 0 }),
-            Tri({ cx - X / 2, H }, { cx, H - Y / 2 }, { cx + X / 2, H }) }));
+            Tri({ cx - X / 2, H }, { cx, H - Y / 2 }, { cx + X / 2, H }) });
 }
 
 // The incoming picture shows outside four triangles that shrink towards the edges.
@@ -264,9 +254,9 @@ void StarburstAnticlockwiseFromCenter(
     Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t X, int32_t Y, int32_t)
 {
     const int32_t cx = W / 2, cy = H / 2;
-    Reveal(Target, Incoming,
-        UnionOf({ Tri({ cx, cy }, { 0, 0 }, { 0, Y }), Tri({ cx, cy }, { 0, H }, { X, H }),
-            Tri({ cx, cy }, { W, H }, { W, H - Y }), Tri({ cx, cy }, { W, 0 }, { W - X, 0 }) }));
+    RevealUnion(Target, Incoming,
+        { Tri({ cx, cy }, { 0, 0 }, { 0, Y }), Tri({ cx, cy }, { 0, H }, { X, H }),
+            Tri({ cx, cy }, { W, H }, { W, H - Y }), Tri({ cx, cy }, { W, 0 }, { W - X, 0 }) });
 }
 
 void RevealDiamondOutFromCentre(

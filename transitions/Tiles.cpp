@@ -4,12 +4,12 @@
 #include "transitions/Tiles.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/core/Arith.h"
 #include "platform/core/FastPaths.h"
 #include "platform/core/Random.h"
 #include "transitions/Bars.h"
+#include "transitions/ComplexRegion.h"
 
 namespace qlc {
 
@@ -143,28 +143,7 @@ void CopyStamped(Bitmap& Target, const Bitmap& Incoming, const Region& shape, st
                 for (uint32_t k = f; k < l; ++k)
                     line.push_back({ rowSpans[k].left + gx, rowSpans[k].right + gx });
         }
-        if (line.empty())
-            continue;
-        std::sort(line.begin(), line.end(),
-            [](const Region::Span& a, const Region::Span& b) { return a.left < b.left; });
-        Pixel* dst = Target.Row(y);
-        const Pixel* src = Incoming.Row(y);
-        auto copy = [&](int32_t l, int32_t r) {
-            l = std::max(l, 0);
-            r = std::min(r, W);
-            if (l < r)
-                std::memcpy(dst + l, src + l, static_cast<size_t>(r - l) * sizeof(Pixel));
-        };
-        Region::Span cur = line[0];
-        for (size_t k = 1; k < line.size(); ++k) {
-            if (line[k].left <= cur.right) {
-                cur.right = std::max(cur.right, line[k].right);
-            } else {
-                copy(cur.left, cur.right);
-                cur = line[k];
-            }
-        }
-        copy(cur.left, cur.right);
+        CopyUnitedSpans(Target.Row(y), Incoming.Row(y), line, W);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "config_ui/controls/MyButton.h"
 
 #include "platform/ui/ControlPainting.h"
+#include "platform/ui/SystemColors.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -279,12 +280,11 @@ protected:
             break;
         }
         case TMyButton::Face::SunkenEdge: {
-            const QPalette& pal = palette();
-            p.fillRect(client, pal.color(QPalette::Button));
-            p.setPen(pal.color(QPalette::Dark));
+            // The edge alone: what lies under the button shows inside it.
+            p.setPen(ToQColor(SystemColor(16))); // button shadow
             p.drawLine(0, 0, client.width() - 1, 0);
             p.drawLine(0, 0, 0, client.height() - 1);
-            p.setPen(pal.color(QPalette::Light));
+            p.setPen(ToQColor(SystemColor(20))); // button highlight
             p.drawLine(client.width() - 1, 0, client.width() - 1, client.height() - 1);
             p.drawLine(0, client.height() - 1, client.width() - 1, client.height() - 1);
             break;
@@ -304,6 +304,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override
     {
         m_button.MouseUp(ButtonOf(e), rect().contains(e->position().toPoint()));
+    }
+    // While a mouse button is held the toolkit sends no enter or leave: the
+    // moves the button gets then say whether the pointer is over it.
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (rect().contains(e->position().toPoint()))
+            m_button.MouseEnter();
+        else
+            m_button.MouseLeave();
     }
     void enterEvent(QEnterEvent*) override { m_button.MouseEnter(); }
     void leaveEvent(QEvent*) override { m_button.MouseLeave(); }

@@ -53,6 +53,7 @@ public:
     void SetAllowDown(bool on);
     bool Enabled() const { return m_enabled; }
     void SetEnabled(bool on);
+    // Visible and on a showing parent (the window keeps it up to date).
     bool Visible = true;
 
     bool Pressed() const { return m_pressed; }
@@ -64,8 +65,8 @@ public:
     void MouseEnter();
     void MouseLeave();
     // A dialog character: when it is the caption's accelerator and the
-    // button is enabled and visible, the button is clicked and the
-    // character consumed (true).
+    // button is enabled, visible and on a showing parent, the button is
+    // clicked and the character consumed (true).
     bool DialogChar(char32_t ch);
     void Click();
 

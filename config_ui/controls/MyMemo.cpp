@@ -61,6 +61,18 @@ public:
         setPlainText(lines.join(QLatin1Char('\n')));
         setLineWrapMode(m_memo.WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
         setReadOnly(m_memo.ReadOnly);
+        setTabChangesFocus(!m_memo.WantTabs);
+        using Bars = TMyMemo::Bars;
+        const Bars bars = m_memo.ScrollBars;
+        setVerticalScrollBarPolicy(
+            bars == Bars::Vertical || bars == Bars::Both ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(
+            bars == Bars::Horizontal || bars == Bars::Both ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        QTextOption option = document()->defaultTextOption();
+        option.setAlignment(m_memo.Alignment == TMyMemo::TextAlignment::Right ? Qt::AlignRight
+                : m_memo.Alignment == TMyMemo::TextAlignment::Center          ? Qt::AlignHCenter
+                                                                              : Qt::AlignLeft);
+        document()->setDefaultTextOption(option);
         m_showing = false;
     }
 

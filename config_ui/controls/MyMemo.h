@@ -17,8 +17,15 @@ public:
     const std::vector<std::string>& Lines() const { return m_lines; }
     void SetLines(std::vector<std::string> lines);
 
+    // The standard memo's looks and keys; the widget follows them whenever
+    // the lines are set again (SetLines).
+    enum class TextAlignment { Left, Right, Center };
+    enum class Bars { None, Horizontal, Vertical, Both };
     bool WordWrap = true;
     bool ReadOnly = false;
+    TextAlignment Alignment = TextAlignment::Left;
+    Bars ScrollBars = Bars::None;
+    bool WantTabs = false; // without it the Tab key moves the focus on
 
     std::function<void()> OnChange; // the widget shows the new lines
 

@@ -125,7 +125,7 @@ void TQLThumbnail2::Repaint()
 
 void TQLThumbnail2::SetPictureWidth(int32_t value)
 {
-    m_pictureWidth = value;
+    m_pictureWidth = std::min(value, MaxPictureSide);
     UpdateLayout();
     LoadThumbnails();
     Repaint();
@@ -133,7 +133,7 @@ void TQLThumbnail2::SetPictureWidth(int32_t value)
 
 void TQLThumbnail2::SetPictureHeight(int32_t value)
 {
-    m_pictureHeight = value;
+    m_pictureHeight = std::min(value, MaxPictureSide);
     UpdateLayout();
     LoadThumbnails();
 }
@@ -154,8 +154,15 @@ void TQLThumbnail2::SetShowTitle(bool value)
 
 void TQLThumbnail2::SetMultiRows(bool value)
 {
-    m_multiRows = value; // ScrollBars() follows: vertical only when on, horizontal only when off
+    m_multiRows = value;
+    m_scrollBars = value ? GridScrollBars::Vertical : GridScrollBars::Horizontal;
     UpdateLayout();
+    Repaint();
+}
+
+void TQLThumbnail2::SetScrollBars(GridScrollBars value)
+{
+    m_scrollBars = value;
     Repaint();
 }
 
@@ -289,6 +296,53 @@ bool TQLThumbnail2::MousePress(int x, int y, GridMouseButton button)
         Repaint();
     }
     return handled;
+}
+
+bool TQLThumbnail2::MouseDrag(int x, int y)
+{
+    const auto cell = CellAt(x, y);
+    if (!cell || *cell == m_current)
+        return false;
+    FocusCell(*cell);
+    return true;
+}
+
+bool TQLThumbnail2::KeyDown(GridKey key, bool control, int pageRows)
+{
+    GridCell to = m_current;
+    const int page = std::max(1, pageRows);
+    switch (key) {
+    case GridKey::Up:
+        --to.Row;
+        break;
+    case GridKey::Down:
+        ++to.Row;
+        break;
+    case GridKey::Left:
+        --to.Col;
+        break;
+    case GridKey::Right:
+        ++to.Col;
+        break;
+    case GridKey::PageUp:
+        to.Row -= page;
+        break;
+    case GridKey::PageDown:
+        to.Row += page;
+        break;
+    case GridKey::Home:
+        to = control ? GridCell { 0, 0 } : GridCell { 0, to.Row };
+        break;
+    case GridKey::End:
+        to = control ? GridCell { m_colCount - 1, m_rowCount - 1 } : GridCell { m_colCount - 1, to.Row };
+        break;
+    }
+    to.Col = std::clamp(to.Col, 0, m_colCount - 1);
+    to.Row = std::clamp(to.Row, 0, m_rowCount - 1);
+    if (to == m_current)
+        return false;
+    FocusCell(to);
+    return true;
 }
 
 // ---- thumbnails ----

@@ -51,7 +51,8 @@ Pixel ResolveColor(TColor color);
 
 enum class GridCursor { Arrow, Hand };
 enum class GridMouseButton { Left, Right, Middle };
-enum class GridScrollBars { Vertical, Horizontal };
+enum class GridScrollBars { None, Horizontal, Vertical, Both };
+enum class GridKey { Up, Down, Left, Right, PageUp, PageDown, Home, End };
 
 struct GridCell {
     int Col = 0;
@@ -63,6 +64,9 @@ class TQLThumbnail2 {
 public:
     // Check marks are kept for at least this many pictures.
     static constexpr int CheckMarkMinimum = 1001;
+    // The largest thumbnail side: a cell larger than a screen could not be
+    // seen whole. A larger PictureWidth or PictureHeight is taken as this.
+    static constexpr int32_t MaxPictureSide = MaxThumbnailSide;
 
     TQLThumbnail2();
     ~TQLThumbnail2();
@@ -86,13 +90,16 @@ public:
     bool ShowCheckBox() const { return m_showCheckBox; }
     bool ShowTitle() const { return m_showTitle; }
     bool MultiRows() const { return m_multiRows; }
-    void SetPictureWidth(int32_t value); // lays out, reloads, repaints
-    void SetPictureHeight(int32_t value); // lays out, reloads
+    void SetPictureWidth(int32_t value); // at most MaxPictureSide; lays out, reloads, repaints
+    void SetPictureHeight(int32_t value); // at most MaxPictureSide; lays out, reloads
     void SetShowCheckBox(bool value); // lays out, repaints
     void SetShowTitle(bool value); // lays out, repaints
     void SetMultiRows(bool value); // scroll bars, lays out, repaints
+    // The grid's own ScrollBars; MultiRows sets them too (vertical only
+    // when on, horizontal only when off), whichever comes last counts.
+    void SetScrollBars(GridScrollBars value);
 
-    // Drawing of the control's border (published; the shell draws them).
+    // The control's border (published; the window reader frames the control's widget by them).
     bool Ctl3D = true;
     bool BorderSingle = true;
 
@@ -118,10 +125,7 @@ public:
     int DefaultColWidth() const { return m_colWidth; }
     int DefaultRowHeight() const { return m_rowHeight; }
     GridCell Current() const { return m_current; }
-    GridScrollBars ScrollBars() const
-    {
-        return m_multiRows ? GridScrollBars::Vertical : GridScrollBars::Horizontal;
-    }
+    GridScrollBars ScrollBars() const { return m_scrollBars; }
     int ContentWidth() const { return m_colCount * m_colWidth; }
     int ContentHeight() const { return m_rowCount * m_rowHeight; }
     // Limits a scroll offset for a visible area of viewWidth x viewHeight:
@@ -146,6 +150,15 @@ public:
     // Toggles a check mark under the hand cursor and selects the cell under
     // a left press. True when the press did either.
     bool MousePress(int x, int y, GridMouseButton button);
+    // The mouse moved with the left button held since a press in the grid:
+    // the current cell follows it from cell to cell. True when it moved.
+    bool MouseDrag(int x, int y);
+    // A key moves the current cell as the platform's string grid does: the
+    // arrows by one cell (not past the grid's edges), the page keys by
+    // pageRows rows, Home and End to the first and last column of the row,
+    // and with control to the first and the last cell. Each move goes
+    // through the selection handling (OnSelectItem). True when it moved.
+    bool KeyDown(GridKey key, bool control, int pageRows);
 
     // Repaint requests; see Threads above.
     void SetOnRepaint(std::function<void()> repaint);
@@ -186,6 +199,7 @@ private:
     bool m_showCheckBox = false;
     bool m_showTitle = false;
     bool m_multiRows = true;
+    GridScrollBars m_scrollBars = GridScrollBars::Vertical;
     TColor m_color = grid_colours::clWindow;
     TextFont m_font;
     TColor m_fontColor = grid_colours::clWindowText;

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "package/Container.h"
+#include "platform/core/ErrorText.h"
+#include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/Scale.h"
@@ -43,7 +45,7 @@ ThumbnailSlot LoadThumbnailSlot(
     ThumbnailSlot slot;
     slot.Status = ThumbnailSlot::State::Missing;
     slot.Title = ExtractFileName(path);
-    if (!FileExists(path) || width < 1 || height < 1)
+    if (!FileExists(path) || width < 1 || height < 1 || width > MaxThumbnailSide || height > MaxThumbnailSide)
         return slot;
     const std::string ext = UpperCase(ExtractFileExt(path));
     if (ext == ".QLP") {
@@ -101,18 +103,47 @@ void ThumbnailLoader::Start(
 void ThumbnailLoader::Run(
     std::vector<std::string> paths, int width, int height, std::function<void()> progress)
 {
+    try {
+        LoadAll(paths, width, height, progress);
+    } catch (...) {
+        // Nothing leaves the thread (it would end the process): the slots
+        // not reached stay Pending, painted without a picture.
+    }
+    std::lock_guard lock(m_mutex);
+    m_finished = true;
+    m_finishedChanged.notify_all();
+}
+
+void ThumbnailLoader::LoadAll(
+    const std::vector<std::string>& paths, int width, int height, const std::function<void()>& progress)
+{
+    bool told = false;
     for (size_t i = 0; i < paths.size() && !m_cancel.load(); ++i) {
         std::vector<MessageBoxRequest> errors;
-        ThumbnailSlot slot = LoadThumbnailSlot(paths[i], width, height, errors);
+        ThumbnailSlot slot;
+        try {
+            slot = LoadThumbnailSlot(paths[i], width, height, errors);
+        } catch (const std::exception& e) {
+            // Whatever else fails (memory, above all) leaves this picture
+            // without a thumbnail; the grid tells the first such failure.
+            slot = ThumbnailSlot {};
+            slot.Status = ThumbnailSlot::State::Missing;
+            slot.Title = ExtractFileName(paths[i]);
+            const std::string text = "The thumbnail of " + paths[i] + " could not be made: "
+                + ErrorText(e,
+                    "make a thumbnail of " + std::to_string(width) + " x " + std::to_string(height)
+                        + " pixels");
+            if (!std::exchange(told, true))
+                errors.push_back(
+                    MessageBoxRequest { {}, text, MessageBoxIcon::Error, MessageBoxButtons::Ok });
+            else
+                VerboseOnce(text);
+        }
         {
             std::lock_guard lock(m_mutex);
             m_slots[i] = std::move(slot);
             for (auto& e : errors)
                 m_errors.push_back(std::move(e));
-            if (i + 1 == paths.size()) {
-                m_finished = true;
-                m_finishedChanged.notify_all();
-            }
         }
         if (progress)
             progress();

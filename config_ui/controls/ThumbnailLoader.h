@@ -17,6 +17,10 @@
 
 namespace qlc {
 
+// The largest thumbnail side the loader makes: a larger one gives no
+// thumbnail (a cell that large could not be seen whole on any screen).
+inline constexpr int MaxThumbnailSide = 4096;
+
 struct ThumbnailSlot {
     enum class State { Pending, Loaded, Missing };
     State Status = State::Pending;
@@ -27,9 +31,10 @@ struct ThumbnailSlot {
 // One picture's thumbnail, loaded on the calling thread. A container (".QLP")
 // gives its stored thumbnail and title; a plain picture (IsPlainPictureFile;
 // a JPEG decoded at a reduced scale) gives the picture and its file name. A file that does not
-// exist, an unknown kind or a picture that cannot be read gives a Missing slot
-// titled with its file name; the last two add the error box they would have
-// shown to errors.
+// exist, an unknown kind, a size beyond MaxThumbnailSide or a picture that
+// cannot be read gives a Missing slot titled with its file name; unknown
+// kinds and unreadable pictures add the error box they would have shown to
+// errors. Other failures (memory) are thrown.
 ThumbnailSlot LoadThumbnailSlot(
     const std::string& path, int width, int height, std::vector<MessageBoxRequest>& errors);
 
@@ -43,6 +48,9 @@ public:
     // Cancels any load in progress, makes one Pending slot per path and starts
     // the worker. progress runs on the worker thread after each slot is filled
     // (it must not wait for the thread that calls Start or the destructor).
+    // Nothing thrown on the worker leaves it: a picture whose thumbnail fails
+    // otherwise (memory) gets a Missing slot, and the first such failure of
+    // a load becomes an error box (TakeErrors).
     void Start(std::vector<std::string> paths, int width, int height, std::function<void()> progress);
     // Stops the worker after the picture it is on; the remaining slots stay Pending.
     void Cancel();
@@ -56,6 +64,8 @@ public:
 
 private:
     void Run(std::vector<std::string> paths, int width, int height, std::function<void()> progress);
+    void LoadAll(
+        const std::vector<std::string>& paths, int width, int height, const std::function<void()>& progress);
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_finishedChanged;

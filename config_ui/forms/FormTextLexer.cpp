@@ -318,7 +318,8 @@ void FormTextLexer::ReadString(Token& token)
 
 std::vector<uint8_t> FormTextLexer::ReadBinaryData(int openLine)
 {
-    // Hexadecimal bytes; blanks and line ends between bytes are ignored.
+    // Hexadecimal digits, two to a byte; blanks and line ends between any
+    // two digits are ignored.
     std::vector<uint8_t> bytes;
     const size_t close = text_.find('}', pos_);
     if (close != std::string_view::npos)
@@ -350,17 +351,12 @@ std::vector<uint8_t> FormTextLexer::ReadBinaryData(int openLine)
         if (high < 0)
             throw FormTextError(line_, "invalid character " + Quoted(c) + " in binary data");
         ++pos_;
+        // The byte's second digit may stand after blanks and line ends too.
+        SkipBlanks();
         const unsigned char c2 = Peek();
         const int low = HexDigit(c2);
         if (low < 0) {
-            if (IsBlank(c2)) {
-                size_t next = pos_;
-                while (next < text_.size() && IsBlank(static_cast<unsigned char>(text_[next])))
-                    ++next;
-                if (next < text_.size() && HexDigit(static_cast<unsigned char>(text_[next])) >= 0)
-                    throw FormTextError(line_, "blank inside a byte of binary data");
-            }
-            if (c2 == '}' || AtEnd() || IsBlank(c2))
+            if (c2 == '}' || AtEnd())
                 throw FormTextError(line_, "odd number of hexadecimal digits in binary data");
             throw FormTextError(line_, "invalid character " + Quoted(c2) + " in binary data");
         }

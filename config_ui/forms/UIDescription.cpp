@@ -81,23 +81,67 @@ std::string TQLForm::Text() const
     return JoinLines(Lines, 0, Lines.size());
 }
 
+namespace {
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix)
+{
+    return s.size() >= prefix.size() && SameText(s.substr(0, prefix.size()), prefix);
+}
+
+// Follows a window text line by line far enough to tell the window's own
+// property lines from those of its controls: object headers and their
+// "end" lines, and collection values ("Items = <" ... "end>"), whose items
+// end with "end" too. Values spread over lines (strings, lists, binary
+// data) never begin a line with a keyword.
+class ObjectDepth {
+public:
+    // Whether the line is one of the root object's own lines.
+    bool AtRoot() const { return m_depth == 1 && m_collections == 0; }
+    // Takes a trimmed line (after AtRoot was asked about it).
+    void Take(std::string_view line)
+    {
+        const bool opens = line.ends_with("<") && line.find('=') != std::string_view::npos;
+        const bool closes = line.ends_with(">") && !line.ends_with("<>");
+        if (m_collections > 0) {
+            m_collections += (opens ? 1 : 0) - (closes ? 1 : 0);
+            return;
+        }
+        if (opens) {
+            ++m_collections;
+        } else if (StartsWithNoCase(line, "object ") || StartsWithNoCase(line, "inherited ")
+            || StartsWithNoCase(line, "inline ")) {
+            ++m_depth;
+        } else if (SameText(line, "end")) {
+            --m_depth;
+        }
+    }
+
+private:
+    int m_depth = 1; // the first line, the root's header, is taken already
+    int m_collections = 0;
+};
+
+} // namespace
+
 std::string PrepareWindowText(const TQLForm& form)
 {
-    auto startsWithNoCase = [](const std::string& s, std::string_view prefix) {
-        return s.size() >= prefix.size() && SameText(std::string_view(s).substr(0, prefix.size()), prefix);
-    };
     std::string text = "object " + form.Name + ": TfmQLConfigWindow";
     bool visibleDropped = false;
+    ObjectDepth depth;
     for (size_t i = 1; i < form.Lines.size(); ++i) {
         const std::string line = Trim(form.Lines[i]);
+        const bool windowsOwn = depth.AtRoot();
+        depth.Take(line);
         // Events are wired by the program; "Only = 1" is a property, "OnClick" an event.
         if (line.starts_with("On") && !(line.size() > 2 && line[2] >= 'a' && line[2] <= 'z'))
             continue;
-        if (startsWithNoCase(line, "BORDERICONS") || startsWithNoCase(line, "BORDERSTYLE")
-            || startsWithNoCase(line, "FORMSTYLE"))
+        // The window's frame follows its own Booleans. Edits, memos and
+        // grids keep their BorderStyle.
+        if (StartsWithNoCase(line, "BORDERICONS") || StartsWithNoCase(line, "FORMSTYLE")
+            || (windowsOwn && StartsWithNoCase(line, "BORDERSTYLE")))
             continue;
         // The window's own Visible = True would show it before it is shown modally.
-        if (!visibleDropped && startsWithNoCase(line, "VISIBLE")) {
+        if (!visibleDropped && StartsWithNoCase(line, "VISIBLE")) {
             visibleDropped = true;
             continue;
         }

@@ -52,10 +52,10 @@ public:
 
 // The window text as the window reader is given it: the first line becomes
 // "object <Name>: TfmQLConfigWindow", and event bindings ("On" then anything
-// but a lower-case letter), BorderIcons, BorderStyle and FormStyle lines and
-// the first Visible line are dropped; the tests look past leading and
-// trailing blanks, and the lines that stay are unchanged. Lines are joined
-// with CR LF.
+// but a lower-case letter), BorderIcons and FormStyle lines, the window's
+// own BorderStyle (its controls keep theirs) and the first Visible line are
+// dropped; the tests look past leading and trailing blanks, and the lines
+// that stay are unchanged. Lines are joined with CR LF.
 std::string PrepareWindowText(const TQLForm& form);
 
 class TQLForms {

@@ -7,6 +7,7 @@
 #include "package/ProjectSettings.h"
 #include "package/SpeedTable.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlPainting.h"
 #include "platform/ui/MessageBox.h"
@@ -22,9 +23,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -32,6 +36,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace qlc {
@@ -43,16 +48,46 @@ int32_t StrToInt(const std::string& text)
     throw EConvertError("'" + text + "' is not a valid integer value");
 }
 
+std::string DurationOutOfRangeMessage(const std::string& text)
+{
+    return "'" + text + "' is not a duration from " + std::to_string(TfmSettingWindow::DurationMin) + " to "
+        + std::to_string(TfmSettingWindow::DurationMax) + " seconds";
+}
+
 namespace {
 
 constexpr int kClientWidth = 364;
 constexpr int kClientHeight = 297;
-constexpr int kDurationMin = 10;
-constexpr int kDurationMax = 999;
+// The drop-down lists' column, and the pages' width inside the page
+// control's frame as designed; a control that grows keeps this margin to
+// the page's right edge.
+constexpr int kListLeft = 141;
+constexpr int kListWidth = 154;
+constexpr int kPageWidth = 337;
+constexpr int kPageMargin = 8;
+constexpr int kDurationMin = TfmSettingWindow::DurationMin;
+constexpr int kDurationMax = TfmSettingWindow::DurationMax;
+constexpr int kTrackBarPageSize = 2;
+// The edit holds three characters: a stored duration of 1 to 999 shows as it is.
+constexpr int kDurationLargestShown = 999;
 
 QString Q(const std::string& s)
 {
     return QString::fromStdString(s);
+}
+
+// A row of the music list keeps the path's bytes as they are (a file name
+// need not be UTF-8, and a list written on Windows holds 8-bit text), and
+// shows them as text: UTF-8 as it is, anything else as Windows-1252.
+void AddMusicRow(QTableWidget& list, const std::string& path)
+{
+    const QByteArray bytes = QByteArray::fromStdString(path);
+    const QString utf8 = QString::fromUtf8(bytes);
+    const int row = list.rowCount();
+    list.insertRow(row);
+    auto* item = new QTableWidgetItem(utf8.toUtf8() == bytes ? utf8 : Q(Cp1252ToUtf8(path)));
+    item->setData(Qt::UserRole, bytes);
+    list.setItem(row, 0, item);
 }
 
 // Closing the dialog any other way than with a button counts as "Cancel".
@@ -89,7 +124,7 @@ protected:
 };
 
 // An up-down pair bound to an edit: each step starts from the number the
-// edit shows (kept inside the range), and the new position is shown in it.
+// edit shows, and the new position, kept inside the range, is shown in it.
 class UpDown final : public QWidget {
 public:
     UpDown(QWidget* parent, QLineEdit* buddy, int minimum, int maximum)
@@ -116,6 +151,17 @@ public:
         m_position = std::clamp(position, m_min, m_max);
         m_buddy->setText(QString::number(m_position));
     }
+    // Shows a number the edit can hold as it is, even outside the range
+    // (the position stays inside it); any other is shown as SetPosition would.
+    void ShowValue(int value, int largestShown)
+    {
+        if (value < 1 || value > largestShown) {
+            SetPosition(value);
+            return;
+        }
+        m_position = std::clamp(value, m_min, m_max);
+        m_buddy->setText(QString::number(value));
+    }
 
 protected:
     void resizeEvent(QResizeEvent*) override
@@ -129,7 +175,7 @@ private:
     void Step(int delta)
     {
         if (const auto shown = IniFile::ParseInteger(m_buddy->text().toStdString()))
-            m_position = std::clamp(*shown, m_min, m_max);
+            m_position = *shown;
         SetPosition(m_position + delta);
     }
 
@@ -139,6 +185,68 @@ private:
     int m_min, m_max, m_position;
 };
 
+// A track bar's thumb: ThumbLength pixels across the groove (the thumb of
+// a horizontal track bar stands upright) and about half as wide along it,
+// whatever the style would make of it.
+class TrackBarStyle final : public QProxyStyle {
+public:
+    explicit TrackBarStyle(QObject* owner) { setParent(owner); }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_SliderThickness)
+            return TfmSettingWindow::SpeedThumbLength;
+        if (metric == PM_SliderLength)
+            return (TfmSettingWindow::SpeedThumbLength + 1) / 2;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// The speed track bar: the style's groove, and the thumb drawn as a raised
+// face over the whole of its place, so that it shows at its full length.
+class TrackBar final : public QSlider {
+public:
+    explicit TrackBar(QWidget* parent)
+        : QSlider(Qt::Horizontal, parent)
+    {
+        setStyle(new TrackBarStyle(this));
+    }
+    // Where the thumb is, in the track bar's coordinates.
+    QRect Thumb() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_SliderGroove;
+        style()->drawComplexControl(QStyle::CC_Slider, &option, &p, this);
+        const QRect t = Thumb();
+        const QPalette& pal = palette();
+        p.fillRect(t, pal.button());
+        p.setPen(hasFocus() ? pal.color(QPalette::Highlight) : pal.color(QPalette::Shadow));
+        p.drawRect(t.adjusted(0, 0, -1, -1));
+        p.setPen(pal.color(QPalette::Light));
+        p.drawLine(t.left() + 1, t.top() + 1, t.right() - 1, t.top() + 1);
+        p.drawLine(t.left() + 1, t.top() + 1, t.left() + 1, t.bottom() - 1);
+        p.setPen(pal.color(QPalette::Mid));
+        p.drawLine(t.left() + 1, t.bottom() - 1, t.right() - 1, t.bottom() - 1);
+        p.drawLine(t.right() - 1, t.top() + 1, t.right() - 1, t.bottom() - 1);
+    }
+};
+
+// The width a control needs to show its whole text in the font it has.
+int TextWidthNeeded(QWidget* control)
+{
+    control->ensurePolished();
+    return control->sizeHint().width();
+}
+
 } // namespace
 
 struct TfmSettingWindow::Widgets {
@@ -147,7 +255,10 @@ struct TfmSettingWindow::Widgets {
     QTabWidget* pages = nullptr;
     QTableWidget* music = nullptr;
     UpDown* upDown = nullptr;
-    QSlider* speed = nullptr;
+    TrackBar* speed = nullptr;
+    // The values PutValues showed: what "OK" keeps where a list shows no
+    // choice, and the duration shown even where it lies outside the range.
+    std::optional<TUserSettings> putValues;
 
     template <typename W> W* Add(W* w, const char* name)
     {
@@ -213,7 +324,7 @@ TfmSettingWindow::TfmSettingWindow(const TfmQLFormParent* owner)
         auto* c = w.Add(new QComboBox(parent), name);
         for (const char* item : items)
             c->addItem(item);
-        place(c, left, top, 154, 21);
+        place(c, left, top, kListWidth, 21);
         return c;
     };
 
@@ -255,10 +366,13 @@ TfmSettingWindow::TfmSettingWindow(const TfmQLFormParent* owner)
     place(w.upDown, 167, 157, 16, 21);
     label(page1, "lblSec", "seconds", 196, 160);
     label(page1, "Label8", "Animation Speed", 30, 190);
-    w.speed = w.Add(new QSlider(Qt::Horizontal, page1), "tbSpeed");
+    w.speed = w.Add(new TrackBar(page1), "tbSpeed");
     w.speed->setRange(0, MaxSpeedIndex);
     w.speed->setTickPosition(QSlider::NoTicks);
-    w.speed->setPageStep(3);
+    // A track bar's steps: a line is one position, a page (Page Up, Page
+    // Down, a click beside the thumb) two.
+    w.speed->setSingleStep(1);
+    w.speed->setPageStep(kTrackBarPageSize);
     w.speed->setCursor(Qt::PointingHandCursor);
     place(w.speed, 136, 189, 162, 20);
 
@@ -303,6 +417,8 @@ TfmSettingWindow::TfmSettingWindow(const TfmQLFormParent* owner)
         reset->onClick = [this] { Label3Click(); };
     }
 
+    FitTexts(w);
+
     ChooseMusicFile = [this] {
         const QString file = QFileDialog::getOpenFileName(
             m_w->dialog.get(), QString(), QString(), QString::fromLatin1(MusicFileFilter));
@@ -311,6 +427,36 @@ TfmSettingWindow::TfmSettingWindow(const TfmQLFormParent* owner)
 }
 
 TfmSettingWindow::~TfmSettingWindow() = default;
+
+void TfmSettingWindow::FitTexts(Widgets& w)
+{
+    // The design's widths hold for its faces; the faces that stand in for
+    // them here draw some texts wider ("User's favorite (checked images) -
+    // Random" needs about 240 pixels in a 154-pixel list). A check box or a
+    // drop-down list whose text would be cut grows to the right until it
+    // fits, the lists together so that they stay one column, and the pages
+    // and the dialog grow as much as the lists then need, with the buttons
+    // kept at the right edge.
+    for (const char* name :
+        { "cbMusic", "cbSound", "cbDirectX", "cbTransition", "cbCustomMusic", "cbShuffleMusic" }) {
+        QWidget* box = w.Find(name);
+        box->resize(std::max(box->width(), TextWidthNeeded(box)), box->height());
+    }
+    const char* lists[] = { "cbImageQuality", "cbImageSize", "cbShowImageMode" };
+    int listWidth = kListWidth;
+    for (const char* name : lists)
+        listWidth = std::max(listWidth, TextWidthNeeded(w.Find(name)));
+    for (const char* name : lists)
+        w.Find(name)->resize(listWidth, w.Find(name)->height());
+    const int grow = std::max(0, kListLeft + listWidth + kPageMargin - kPageWidth);
+    if (grow == 0)
+        return;
+    w.dialog->setFixedSize(kClientWidth + grow, kClientHeight);
+    w.pages->resize(w.pages->width() + grow, w.pages->height());
+    w.music->resize(w.music->width() + grow, w.music->height());
+    for (const char* name : { "Button1", "Button2" })
+        w.Find(name)->move(w.Find(name)->x() + grow, w.Find(name)->y());
+}
 
 void TfmSettingWindow::PutValues(const TUserSettings& u)
 {
@@ -322,20 +468,34 @@ void TfmSettingWindow::PutValues(const TUserSettings& u)
     SetChecked("cbTransition", u.Transition);
     SetChecked("cbDirectX", u.DirectX);
     SetItemIndex("cbImageQuality", u.DirectXQuality);
-    SetPosition("UpDown1", u.Duration);
+    m_w->upDown->ShowValue(u.Duration, kDurationLargestShown);
     SetChecked("cbCustomMusic", u.CustomMusic);
     SetChecked("cbShuffleMusic", u.ShuffleMusic);
     MusicList = u.MusicList;
+    m_w->putValues = u;
 }
 
 TUserSettings TfmSettingWindow::CollectValues() const
 {
+    const std::optional<TUserSettings>& put = m_w->putValues;
+    // A list showing no choice (the stored value is none of its items)
+    // keeps the value it was given.
+    auto item = [&](const char* name, int32_t TUserSettings::*field) {
+        const int index = ItemIndex(name);
+        return index < 0 && put ? (*put).*field : index;
+    };
     TUserSettings u;
-    u.ImageSize = ItemIndex("cbImageSize");
-    u.ImageMode = ItemIndex("cbShowImageMode");
+    u.ImageSize = item("cbImageSize", &TUserSettings::ImageSize);
+    u.ImageMode = item("cbShowImageMode", &TUserSettings::ImageMode);
     u.SpeedIndex = Position("tbSpeed");
     u.Duration = StrToInt(Caption("txtDuration"));
-    u.DirectXQuality = ItemIndex("cbImageQuality");
+    // The range holds for what the user enters; a duration the dialog was
+    // opened with and showed as it is stays when it is left alone.
+    const bool asShown
+        = put && put->Duration >= 1 && put->Duration <= kDurationLargestShown && u.Duration == put->Duration;
+    if (!asShown && (u.Duration < kDurationMin || u.Duration > kDurationMax))
+        throw EDurationOutOfRange(DurationOutOfRangeMessage(Caption("txtDuration")));
+    u.DirectXQuality = item("cbImageQuality", &TUserSettings::DirectXQuality);
     u.Sound = Checked("cbSound");
     u.Music = Checked("cbMusic");
     u.Transition = Checked("cbTransition");
@@ -349,11 +509,8 @@ TUserSettings TfmSettingWindow::CollectValues() const
 void TfmSettingWindow::FormShow()
 {
     m_w->music->setRowCount(0);
-    for (const auto& path : MusicList) {
-        const int row = m_w->music->rowCount();
-        m_w->music->insertRow(row);
-        m_w->music->setItem(row, 0, new QTableWidgetItem(Q(path)));
-    }
+    for (const auto& path : MusicList)
+        AddMusicRow(*m_w->music, path);
 }
 
 void TfmSettingWindow::Button1Click()
@@ -378,9 +535,7 @@ void TfmSettingWindow::Button3Click()
     const std::string file = ChooseMusicFile();
     if (file.empty())
         return;
-    const int row = m_w->music->rowCount();
-    m_w->music->insertRow(row);
-    m_w->music->setItem(row, 0, new QTableWidgetItem(Q(file)));
+    AddMusicRow(*m_w->music, file);
 }
 
 void TfmSettingWindow::Button4Click()
@@ -552,6 +707,12 @@ void TfmSettingWindow::SetPosition(const std::string& name, int position)
         m_w->As<QSlider>(name)->setValue(position);
 }
 
+Rect TfmSettingWindow::SpeedThumb() const
+{
+    const QRect r = m_w->speed->Thumb();
+    return Rect { r.left(), r.top(), r.left() + r.width(), r.top() + r.height() };
+}
+
 int TfmSettingWindow::ActivePage() const
 {
     return m_w->pages->currentIndex();
@@ -567,7 +728,7 @@ std::vector<std::string> TfmSettingWindow::MusicRows() const
     std::vector<std::string> rows;
     for (int r = 0; r < m_w->music->rowCount(); ++r) {
         const QTableWidgetItem* item = m_w->music->item(r, 0);
-        rows.push_back(item ? item->text().toStdString() : std::string());
+        rows.push_back(item ? item->data(Qt::UserRole).toByteArray().toStdString() : std::string());
     }
     return rows;
 }
@@ -622,6 +783,9 @@ bool SaveSettingWindow(const TfmSettingWindow& dialog, const TUserSettingsStore&
     try {
         values = dialog.CollectValues();
     } catch (const EConvertError& e) {
+        ShowErrorBox(e.what());
+        return false;
+    } catch (const EDurationOutOfRange& e) {
         ShowErrorBox(e.what());
         return false;
     }

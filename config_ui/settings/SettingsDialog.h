@@ -34,10 +34,26 @@ public:
 // not an integer.
 int32_t StrToInt(const std::string& text);
 
+// A duration entered outside the dialog's range: every idle step would
+// change the picture at 0 seconds or less.
+class EDurationOutOfRange : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+// "'5' is not a duration from 10 to 999 seconds", with the text as entered.
+std::string DurationOutOfRangeMessage(const std::string& text);
+
 enum class TModalResult { None, Ok, Cancel };
 
 class TfmSettingWindow {
 public:
+    // The seconds the up-down offers and a duration entered must lie in.
+    static constexpr int DurationMin = 10;
+    static constexpr int DurationMax = 999;
+
+    // The height of the speed track bar's thumb.
+    static constexpr int SpeedThumbLength = 15;
+
     // The music files "Add" offers.
     static constexpr const char* MusicFileFilter = "Music Files (*.mp3 *.wma *.mid *.wav *.ogg *.flac)";
 
@@ -53,9 +69,15 @@ public:
     std::vector<std::string> MusicList;
 
     // Puts the values into the controls (and the music list into MusicList).
+    // A duration of 1 to 999 shows as it is, also below the up-down's range;
+    // any other shows inside the range.
     void PutValues(const TUserSettings& values);
     // The values of the controls and MusicList. EConvertError when the
-    // duration text is not an integer.
+    // duration text is not an integer; EDurationOutOfRange when it lies
+    // outside DurationMin..DurationMax and is not the duration PutValues
+    // showed. A list showing no choice gives the value PutValues gave it
+    // (-1 without PutValues), so "OK" with nothing changed writes back what
+    // was read.
     TUserSettings CollectValues() const;
 
     // Handlers, as the controls call them.
@@ -95,6 +117,9 @@ public:
     std::vector<std::string> Items(const std::string& name) const;
     int Position(const std::string& name) const; // tbSpeed, UpDown1
     void SetPosition(const std::string& name, int position);
+    // The thumb of tbSpeed where the style draws it, in the track bar's own
+    // coordinates.
+    Rect SpeedThumb() const;
     int ActivePage() const; // 0 or 1
     void SetActivePage(int page);
 
@@ -120,13 +145,16 @@ public:
 
 private:
     struct Widgets;
+    // Widens what would cut its text (see the .cpp).
+    static void FitTexts(Widgets& w);
+
     std::unique_ptr<Widgets> m_w;
     TModalResult m_modalResult = TModalResult::None;
 };
 
 // Collects the dialog's values and writes them to the store. On a duration
-// that is not an integer the conversion message is shown and nothing is
-// written; on a file that cannot be saved its error is shown. True when the
+// that is not an integer, or one outside the range, its message is shown and
+// nothing is written; on a file that cannot be saved its error is shown. True when the
 // settings were written.
 bool SaveSettingWindow(const TfmSettingWindow& dialog, const TUserSettingsStore& store);
 

@@ -8,6 +8,7 @@
 #include "platform/core/Text.h"
 
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace qlc {
@@ -54,13 +55,15 @@ int PictureIndexOfKey(std::string_view key)
 // file with the result in one step.
 template <typename Change> void RewriteFile(const std::string& path, Change&& change)
 {
-    IniFile text = IniFile::FromText(IniFile(path).Text());
-    change(text);
-    try {
-        WriteFileAtomically(path, text.Text());
-    } catch (const FileError& e) {
-        throw IniWriteError(e.what());
-    }
+    RewriteUserSettingsFile(path, change);
+}
+
+// Erases every section of that name: a file that holds one twice (edited by
+// hand) would otherwise show the second's entries where the first was.
+void EraseEverySection(IniFile& ini, const char* section)
+{
+    while (ini.SectionExists(section))
+        ini.EraseSection(section);
 }
 
 } // namespace
@@ -125,12 +128,15 @@ void TUserSettingsStore::WriteUserSettings(const TUserSettings& u) const
         ini.WriteInteger(kSetting, "DirectXQuality", u.DirectXQuality);
         ini.WriteBool(kSetting, "CustomMusic", u.CustomMusic);
         ini.WriteBool(kSetting, "ShuffleMusic", u.ShuffleMusic);
-        ini.EraseSection(kMusicList);
+        EraseEverySection(ini, kMusicList);
+        // File names here tell case apart: two paths differing only in case
+        // are two files and keep two lines; a path listed twice keeps one.
+        std::vector<std::string> keys;
+        std::unordered_set<std::string_view> listed;
         for (const auto& path : u.MusicList)
-            // Keys ignore case: of two paths differing only in case the
-            // first one added stays, as it was spelled.
-            if (StorableAsKey(path) && !ini.ValueExists(kMusicList, path))
-                ini.WriteString(kMusicList, path, "");
+            if (StorableAsKey(path) && listed.insert(path).second)
+                keys.push_back(path);
+        ini.AppendKeys(kMusicList, keys);
     });
 }
 
@@ -153,7 +159,7 @@ void TUserSettingsStore::SaveUncheckedPictures(const TQLThumbnail2& grid) const
     if (!m_inUse)
         return;
     RewriteFile(m_fileName, [&](IniFile& ini) {
-        ini.EraseSection(kFiles);
+        EraseEverySection(ini, kFiles);
         for (int i = 0; i < grid.ItemCount(); ++i)
             if (!grid.Checked(i))
                 ini.WriteString(kFiles, std::to_string(i), "");

@@ -44,8 +44,9 @@ public:
     // Section "Setting" (every key but "Index") and a new section
     // "MusicList" in list order. Paths that cannot be kept as a key of their
     // own (a line break or '=' in them, a leading ';' or '[', blanks at
-    // either end) are left out; of paths differing only in case (one key)
-    // the first stays. Nothing when not in use.
+    // either end) are left out; a path listed twice is written once, while
+    // paths differing only in case are different files and each keeps its
+    // line. Nothing when not in use.
     void WriteUserSettings(const TUserSettings& settings) const;
 
     // Key "Index" (0 when missing); index stays as it was when not in use.

@@ -10,6 +10,7 @@
 #include "package/Container.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
+#include "platform/core/ErrorText.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/Picture.h"
 #include "platform/system/Wallpaper.h"
@@ -34,10 +35,32 @@ const std::string* CurrentPicture(const ActionWindow& window, const TQLCProject&
 void OpenUrl(const std::string& param1)
 {
     const std::string address = Cp1252ToUtf8(param1);
-    if (const std::optional<std::string> accepted = WebAddressToOpen(address))
-        OpenWebAddress(*accepted); // what the desktop does with it is its own business
-    else
+    if (const std::optional<std::string> accepted = WebAddressToOpen(address)) {
+        if (accepted->size() > kMaxOpenedAddressBytes)
+            ShowMessageBox(LongAddressMessage(address, accepted->size()), MessageBoxIcon::Warning);
+        else if (!OpenWebAddress(*accepted))
+            ShowMessageBox(UnopenedAddressMessage(address), MessageBoxIcon::Warning);
+    } else
         ShowMessageBox(RefusedAddressMessage(address), MessageBoxIcon::Warning);
+}
+
+// What a command does, for the message when memory runs out while it runs.
+std::string WhatTheCommandDoes(int kind, const std::string& param1)
+{
+    switch (kind) {
+    case kOpenUrl:
+        return "open the address";
+    case kShowWindow:
+        return "show the window \"" + Cp1252ToUtf8(Trim(param1)) + "\"";
+    case kPreviewSelectedFile:
+        return "show the picture";
+    case kOpenSetting:
+        return "open the settings";
+    case kSetWallpaper:
+        return "set the wallpaper";
+    default:
+        return "carry out the command";
+    }
 }
 
 void SetAsWallpaper(const ActionWindow& window, const TQLCProject& project)
@@ -61,11 +84,26 @@ void SetAsWallpaper(const ActionWindow& window, const TQLCProject& project)
         picture = LoadPicture(*path); // PictureError names the file and the fault
     }
     const std::string target = WallpaperFileName();
-    if (!SetWallpaper(picture, target))
+    const WallpaperResult result = SetWallpaper(picture, target);
+    if (result.outcome == WallpaperResult::Outcome::NotWritten)
         ShowErrorBox("The wallpaper could not be written to " + target + ".");
+    else if (result.outcome == WallpaperResult::Outcome::NotShown)
+        ShowMessageBox(WallpaperNotShownMessage(target, result.asked), MessageBoxIcon::Warning);
 }
 
 } // namespace
+
+std::string WallpaperNotShownMessage(const std::string& file, const std::vector<std::string>& asked)
+{
+    std::string text
+        = "The picture was saved as " + file + ", but the desktop did not take it as its wallpaper";
+    if (asked.empty())
+        return text + " (it named no backdrop to set).";
+    text += " (tried: ";
+    for (size_t i = 0; i < asked.size(); ++i)
+        text += (i ? ", " : "") + asked[i];
+    return text + ").";
+}
 
 std::string WallpaperFileName()
 {
@@ -121,7 +159,7 @@ void RunAction(ActionWindow& window, TComponent& sender)
             break;
         }
     } catch (const std::exception& e) {
-        ShowErrorBox(e.what());
+        ShowErrorBox(ErrorText(e, WhatTheCommandDoes(action->Kind, param1)));
     }
 }
 

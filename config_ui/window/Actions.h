@@ -11,6 +11,7 @@
 // 9 "Set as a Wallpaper"; any other kind does nothing.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qlc {
 
@@ -68,5 +69,9 @@ void RunAction(ActionWindow& window, TComponent& sender);
 // The wallpaper file of this program: the program file's path with ".bmp"
 // appended to the whole name.
 std::string WallpaperFileName();
+
+// What "Set as a Wallpaper" says when the picture was written to file but
+// no desktop program took it; asked: the programs it tried.
+std::string WallpaperNotShownMessage(const std::string& file, const std::vector<std::string>& asked);
 
 } // namespace qlc

@@ -6,9 +6,11 @@
 #include "config_ui/settings/UserSettings.h"
 #include "config_ui/window/Actions.h"
 #include "config_ui/window/DescribedWindow.h"
+#include "config_ui/window/WindowLimits.h"
 #include "config_ui/window/WindowReader.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
+#include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/ui/Application.h"
@@ -174,7 +176,9 @@ std::unique_ptr<TfmQLCOnfigWindow> CreateDescribedWindow(
     TQLForms& forms, TQLCProject& project, const std::string& name)
 {
     const TQLForm& form = forms.Find(Trim(name));
-    std::unique_ptr<TfmQLCOnfigWindow> window = ReadWindow(PrepareWindowText(form));
+    WindowReadOptions options;
+    options.gridPictures = Pictures(project).size();
+    std::unique_ptr<TfmQLCOnfigWindow> window = ReadDescribedWindow(form, options);
     FillPlaceholders(*window, project);
     State().forms = &forms;
     State().project = &project;
@@ -186,9 +190,13 @@ std::unique_ptr<TfmQLCOnfigWindow> CreateDescribedWindow(
     return window;
 }
 
-void ShowDescribedWindow(
+bool ShowDescribedWindow(
     TQLForms& forms, TQLCProject& project, const std::string& name, TfmQLCOnfigWindow* owner)
 {
+    // A window that opens itself would stack one modal loop per click.
+    if (State().open.size() >= kMaxNestedWindows)
+        throw NestedWindowsError("The window \"" + Cp1252ToUtf8(Trim(name)) + "\" is not opened: "
+            + std::to_string(kMaxNestedWindows) + " windows are open on top of each other already.");
     if (UpperCase(ExtractFileExt(ProgramFilePath())) == ".SCR" || State().firstArgument == "/C")
         TApplication::Instance().SetTitle(Cp1252ToUtf8(project.Setting.ProductName));
     std::unique_ptr<TfmQLCOnfigWindow> window = CreateDescribedWindow(forms, project, name);
@@ -196,7 +204,7 @@ void ShowDescribedWindow(
     const OpenWindowEntry entry(*window);
     FormShow(*window);
     window->ShowModal();
-    FormClose(*window);
+    return FormClose(*window);
 }
 
 const std::vector<TfmQLCOnfigWindow*>& OpenDescribedWindows()
@@ -254,7 +262,7 @@ void FormShow(TfmQLCOnfigWindow& window)
                     try {
                         SelectFromGrid(window, sender, item);
                     } catch (const std::exception& e) {
-                        ShowErrorBox(e.what());
+                        ShowErrorBox(ErrorText(e, "show the picture"));
                     }
                 };
                 c.Repaint();
@@ -265,7 +273,7 @@ void FormShow(TfmQLCOnfigWindow& window)
             if (!c.Is("TTabSheet") && !c.Timer())
                 ApplyTagVisibility(c);
         } catch (const std::exception& e) {
-            VerboseOnce("preparing " + c.Name() + ": " + e.what());
+            VerboseOnce("preparing " + c.Name() + ": " + ErrorText(e, "prepare " + c.Name()));
         }
     }
     state.preparing = outer;
@@ -280,32 +288,44 @@ void FormShow(TfmQLCOnfigWindow& window)
             if (c.IsControl() && !c.Is("TTabSheet"))
                 ApplyTagVisibility(c);
         } catch (const std::exception& e) {
-            VerboseOnce("showing " + c.Name() + ": " + e.what());
+            VerboseOnce("showing " + c.Name() + ": " + ErrorText(e, "show " + c.Name()));
         }
     }
     try {
         SelectPictureShown(window, window.CurrentIndex, &shown);
     } catch (const std::exception& e) {
-        VerboseOnce(std::string("showing the current picture: ") + e.what());
+        VerboseOnce("showing the current picture: " + ErrorText(e, "show the current picture"));
     }
 }
 
-void FormClose(TfmQLCOnfigWindow& window)
+bool FormClose(TfmQLCOnfigWindow& window)
 {
     const TUserSettingsStore store = CurrentUserSettings();
+    // The window closes whatever fails; a save that fails is told once.
+    std::string failure;
     try {
         store.WriteSelectedIndex(window.CurrentIndex);
     } catch (const std::exception& e) {
-        VerboseOnce(std::string("the selected picture could not be saved: ") + e.what());
+        failure = ErrorText(e, "save the selected picture");
     }
     for (const auto& c : window.Components())
         if (const TQLThumbnail2* grid = c->Thumbnail()) {
             try {
                 store.SaveUncheckedPictures(*grid);
             } catch (const std::exception& e) {
-                VerboseOnce(std::string("the check marks could not be saved: ") + e.what());
+                if (failure.empty())
+                    failure = ErrorText(e, "save the ticked pictures");
             }
         }
+    if (failure.empty())
+        return true;
+    PrintError("qlcsaver: the settings were not saved: %s\n", failure.c_str());
+    try {
+        ShowErrorBox("The settings could not be saved:\r\n" + failure);
+    } catch (const std::exception&) {
+        // Told on standard error already.
+    }
+    return false;
 }
 
 void SelectPicture(TfmQLCOnfigWindow& window, int32_t index)

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,13 @@ class TQLCProject;
 class TQLForms;
 class TQLThumbnail2;
 class TUserSettingsStore;
+
+// A "Show window" refused because kMaxNestedWindows windows are open on
+// top of each other already.
+class NestedWindowsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The first command-line argument as given ("/C", "/c:1234", "" for none).
 // The application title rule and the user settings file's in-use rule look
@@ -47,11 +55,11 @@ std::unique_ptr<TfmQLCOnfigWindow> CreateDescribedWindow(
     TQLForms& forms, TQLCProject& project, const std::string& name);
 
 // Builds, shows modally and releases the named window; returns when it has
-// closed. owner: the window it is opened from, if any. The application
-// title becomes the project's ProductName first when the program file ends
-// in ".SCR" (any case) or the first argument is exactly "/C". Throws as
-// CreateDescribedWindow; the caller shows the message.
-void ShowDescribedWindow(
+// closed, true when its close saved the user settings (see FormClose). owner: the window it is opened from,
+// if any. The application title becomes the project's ProductName first when the program file ends in ".SCR"
+// (any case) or the first argument is exactly "/C". Throws as CreateDescribedWindow, and NestedWindowsError
+// when kMaxNestedWindows windows are open already; the caller shows the message.
+bool ShowDescribedWindow(
     TQLForms& forms, TQLCProject& project, const std::string& name, TfmQLCOnfigWindow* owner = nullptr);
 
 // The windows ShowDescribedWindow has open, the first window first and the
@@ -64,8 +72,10 @@ const std::vector<TfmQLCOnfigWindow*>& OpenDescribedWindows();
 // previews and the current picture once more.
 void FormShow(TfmQLCOnfigWindow& window);
 // The close handler: the current picture and each grid's check marks
-// written to the user settings file; errors are ignored.
-void FormClose(TfmQLCOnfigWindow& window);
+// written to the user settings file. The window closes whatever fails; a
+// write that fails is told in an error box (and on standard error), once
+// per close, and the result is false.
+bool FormClose(TfmQLCOnfigWindow& window);
 
 // Makes a picture the current one, kept within the picture list; every
 // preview shows it. The grids' current cells do not move.

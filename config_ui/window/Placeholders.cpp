@@ -29,9 +29,9 @@ std::string DoubledQuotes(const std::string& value)
 std::string Filled(
     std::string text, const std::string& name, const std::string& company, const std::string& web)
 {
-    text = ReplacedEvery(text, "<ScreensaverName>", DoubledQuotes(name));
-    text = ReplacedEvery(text, "<CompanyName>", DoubledQuotes(company));
-    return ReplacedEvery(text, "<Website>", DoubledQuotes(web));
+    text = ReplacedEvery(text, "<ScreensaverName>", name);
+    text = ReplacedEvery(text, "<CompanyName>", company);
+    return ReplacedEvery(text, "<Website>", web);
 }
 
 // The project's three values as shown in captions (UTF-8).
@@ -54,15 +54,19 @@ void FillControls(const std::vector<TComponent*>& controls, const ShownValues& v
 
 std::string FillPlaceholderText(const std::string& text, const TQLCProject& project)
 {
+    // A parameter is used as it stands (an address, a window name): the
+    // values go in unchanged.
     const TQLCSetting& s = project.Setting;
     return Filled(text, s.ProductName, s.Publisher, s.Website);
 }
 
 void FillPlaceholders(TfmQLCOnfigWindow& window, const TQLCProject& project)
 {
-    // Captions are UTF-8; the project's texts are Windows-1252.
+    // Captions are UTF-8; the project's texts are Windows-1252. Captions show
+    // each single quote of the values doubled.
     const TQLCSetting& s = project.Setting;
-    const ShownValues v { Cp1252ToUtf8(s.ProductName), Cp1252ToUtf8(s.Publisher), Cp1252ToUtf8(s.Website) };
+    const ShownValues v { DoubledQuotes(Cp1252ToUtf8(s.ProductName)),
+        DoubledQuotes(Cp1252ToUtf8(s.Publisher)), DoubledQuotes(Cp1252ToUtf8(s.Website)) };
     window.SetCaption(Filled(window.Caption(), v.name, v.company, v.web));
     FillControls(window.TopLevelControls(), v);
 }

@@ -8,16 +8,20 @@
 #include "config_ui/controls/MyMemo.h"
 #include "config_ui/forms/FormText.h"
 #include "config_ui/forms/NamedConstants.h"
+#include "config_ui/forms/UIDescription.h"
 #include "config_ui/window/reader/ControlLayout.h"
 #include "config_ui/window/reader/ControlWidgets.h"
 #include "config_ui/window/reader/DesignPictures.h"
 #include "config_ui/window/reader/PropertyTable.h"
 #include "config_ui/window/reader/ReaderState.h"
 #include "config_ui/window/reader/WindowHandle.h"
+#include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
+#include "platform/ui/ToolkitWidget.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -25,9 +29,30 @@
 
 namespace qlc {
 
+namespace {
+
+std::string WindowReadText(const std::string& window, int line, const std::string& fault)
+{
+    std::string text;
+    if (!window.empty())
+        text = "window \"" + window + "\"" + (line > 0 ? ", " : ": ");
+    if (line > 0)
+        text += "line " + std::to_string(line) + ": ";
+    return text + fault;
+}
+
+} // namespace
+
 WindowReadError::WindowReadError(int line, const std::string& fault)
-    : std::runtime_error("line " + std::to_string(line) + ": " + fault)
+    : WindowReadError(std::string(), line, fault)
+{
+}
+
+WindowReadError::WindowReadError(const std::string& window, int line, const std::string& fault)
+    : std::runtime_error(WindowReadText(window, line, fault))
+    , m_window(window)
     , m_line(line)
+    , m_fault(fault)
 {
 }
 
@@ -62,12 +87,25 @@ DesignScale DesignScaleOf(const form::Object& root)
     return DesignScale(96, pixelsPerInch);
 }
 
+// The window's objects, counted before anything is built: the first one
+// beyond kMaxWindowComponents refuses the window.
+void CheckComponentCount(const form::Object& o, size_t& count)
+{
+    for (const form::Object& child : o.Children) {
+        if (++count > kMaxWindowComponents)
+            Fail(child.Line,
+                "more than " + std::to_string(kMaxWindowComponents)
+                    + " controls; a window holds at most that many");
+        CheckComponentCount(child, count);
+    }
+}
+
 // A label's accelerator moves the focus to its FocusControl, when the label
 // is enabled and shows accelerators and the control can take the focus.
 bool FocusByAccelerator(const ControlState& s, char32_t ch)
 {
-    QWidget* label = s.widget;
-    QWidget* target = s.focusTarget ? s.focusTarget->widget.data() : nullptr;
+    QWidget* label = ToQWidget(s.widget);
+    QWidget* target = s.focusControl.target ? ToQWidget(s.focusControl.target->widget) : nullptr;
     if (!label || !target || !label->isEnabled() || !s.showAccelChar || !IsAccelerator(ch, s.caption))
         return false;
     if (!target->isEnabled() || !target->isVisibleTo(target->window()))
@@ -76,27 +114,34 @@ bool FocusByAccelerator(const ControlState& s, char32_t ch)
     return true;
 }
 
-// FocusControl names another component of the window: one that takes the
-// focus. A name the window lacks links nothing.
-void ResolveFocusControls(WidgetWindowHandle& handle)
+// FocusControl and ActiveControl name another component of the window: one
+// that takes the focus. A name the window lacks links nothing.
+void ResolveReference(
+    WidgetWindowHandle& handle, ControlReference& ref, const char* property, const char* nothing)
+{
+    if (ref.name.empty())
+        return;
+    ControlState* target = nullptr;
+    for (auto& t : handle.States())
+        if (t->component && SameText(t->component->Name(), ref.name)) {
+            target = t.get();
+            break;
+        }
+    if (!target) {
+        VerboseOnce("line " + std::to_string(ref.line) + ": " + property + " " + ref.name
+            + " names no component of the window; " + nothing);
+        return;
+    }
+    if (!(target->cls & kWinControls) || (target->cls & kForms) || !target->widget)
+        Fail(ref.line, "invalid value " + ref.name + " for " + property);
+    ref.target = target;
+}
+
+void ResolveReferences(WidgetWindowHandle& handle)
 {
     for (auto& s : handle.States()) {
-        if (s->focusControl.empty())
-            continue;
-        ControlState* target = nullptr;
-        for (auto& t : handle.States())
-            if (t->component && SameText(t->component->Name(), s->focusControl)) {
-                target = t.get();
-                break;
-            }
-        if (!target) {
-            VerboseOnce("line " + std::to_string(s->focusLine) + ": FocusControl " + s->focusControl
-                + " names no component of the window; the label moves the focus nowhere");
-            continue;
-        }
-        if (!(target->cls & kWinControls) || (target->cls & kForms) || !target->widget)
-            Fail(s->focusLine, "invalid value " + s->focusControl + " for FocusControl");
-        s->focusTarget = target;
+        ResolveReference(handle, s->focusControl, "FocusControl", "the label moves the focus nowhere");
+        ResolveReference(handle, s->activeControl, "ActiveControl", "the window focuses as usual");
     }
 }
 
@@ -109,6 +154,16 @@ std::string PathKey(const form::Property& p)
         key += LowerCase(part);
     }
     return key.empty() ? LowerCase(p.Path) : key;
+}
+
+// A property's path against a table entry's, which may end in ".*".
+bool PathMatches(std::string_view key, std::string_view path)
+{
+    if (path.ends_with(".*")) {
+        path.remove_suffix(1);
+        return key.size() > path.size() && key.starts_with(path);
+    }
+    return key == path;
 }
 
 uint32_t ClassBitOf(std::string_view name, int& index)
@@ -134,7 +189,7 @@ void ApplyProperty(Reader& r, ControlState& s, const form::Property& p)
 {
     const std::string key = PathKey(p);
     for (const PropertyDef& d : Properties())
-        if ((d.classes & s.cls) && key == d.path) {
+        if ((d.classes & s.cls) && PathMatches(key, d.path)) {
             d.handler(r, s, p);
             return;
         }
@@ -156,7 +211,7 @@ void CaptionAccess(ControlState& s, TComponent& c)
     if (s.cls & kEdit) {
         c.SetCaptionAccess(
             [&s] {
-                auto* e = qobject_cast<QLineEdit*>(s.widget.data());
+                auto* e = qobject_cast<QLineEdit*>(ToQWidget(s.widget));
                 return e ? e->text().toStdString() : std::string();
             },
             [&s](const std::string& t) { SetCaptionText(s, t); });
@@ -204,21 +259,22 @@ void ReadObject(Reader& r, ControlState& container, const form::Object& o)
     if (container.component)
         container.component->Children.push_back(&c);
 
-    QWidget* parentWidget = container.widget;
-    auto* tabs = qobject_cast<QTabWidget*>(parentWidget);
-    QWidget* w = CreateWidget(s, c, (cls == kTabSheet && tabs) ? nullptr : parentWidget);
-    s.widget = w;
+    auto* tabs = qobject_cast<QTabWidget*>(ToQWidget(container.widget));
+    s.widget = CreateWidget(s, c, r.window, (cls == kTabSheet && tabs) ? WidgetHandle() : container.widget);
+    QWidget* w = ToQWidget(s.widget);
     w->setObjectName(QString::fromStdString(o.Name));
     if (cls == kTabSheet && tabs)
         tabs->addTab(w, QString());
     c.SetHandle(MakeControlHandle(s, r.root));
     CaptionAccess(s, c);
+    // Every control owns the clicks on it; those without a widget that
+    // handles them run the component's click handler.
     if (cls
         & (kLabel | kMyShape | kShape | kPanel | kMyBevel | kImage | kPreview | kForm | kWindow | kTabSheet
-            | kThumbnail)) {
-        r.handle.Clicks().targets[w] = &c;
-        w->installEventFilter(&r.handle.Clicks());
-    }
+            | kThumbnail))
+        r.handle.Events().WatchClicks(s.widget, [&c] { c.Click(); });
+    else
+        r.handle.Events().WatchClicks(s.widget, {});
     if (cls & kLabel)
         s.autoSize = true;
     if (cls & kMyButton)
@@ -228,6 +284,7 @@ void ReadObject(Reader& r, ControlState& container, const form::Object& o)
     for (const form::Property& p : o.Properties)
         ApplyProperty(r, s, p);
     ScalePictures(r, s, c);
+    CountThumbnails(r, s, c, o.Line);
     if (cls & kMyButton) {
         c.MyButton()->Width = s.design.Width();
         c.MyButton()->Height = s.design.Height();
@@ -240,9 +297,10 @@ void ReadObject(Reader& r, ControlState& container, const form::Object& o)
     }
     ApplyColor(s);
     ApplyFont(s);
-    SetPanelMargins(w);
+    ApplyBorder(s);
+    SetPanelMargins(s.widget);
     if (s.tabOrder >= 0)
-        r.pendingTabOrders.emplace_back(w, s.tabOrder);
+        r.pendingTabOrders.emplace_back(s.widget, s.tabOrder);
 
     // Nested objects go into the innermost enclosing container.
     ControlState& inner = (cls & kContainers) ? s : container;
@@ -252,33 +310,32 @@ void ReadObject(Reader& r, ControlState& container, const form::Object& o)
 
 void FinishState(Reader& r, ControlState& s)
 {
-    if (!s.widget)
+    QWidget* w = ToQWidget(s.widget);
+    if (!w)
         return;
     // Hints: ShowHint of its own, or inherited through ParentShowHint.
     const ControlState* h = &s;
     while (h->parentShowHint && h->parent)
         h = h->parent;
     if (h->showHint && !s.hint.empty())
-        s.widget->setToolTip(QString::fromStdString(s.hint));
+        w->setToolTip(QString::fromStdString(s.hint));
     if (s.cls & kLabel)
         AutoSizeLabel(s);
     if (s.cls & kImage)
         AutoSizeImage(s);
-    if (s.parent && s.parent->widget) {
-        s.designParentWidth = s.parent->widget->width();
-        s.designParentHeight = s.parent->widget->height();
+    if (const QWidget* parent = s.parent ? ToQWidget(s.parent->widget) : nullptr) {
+        s.designParentWidth = parent->width();
+        s.designParentHeight = parent->height();
     }
     if (s.cls & kPageControl) {
-        auto* tabs = qobject_cast<QTabWidget*>(s.widget.data());
+        auto* tabs = qobject_cast<QTabWidget*>(w);
         for (ControlState* c : s.children)
             if ((c->cls & kTabSheet) && c->component && !s.activePage.empty()
                 && SameText(c->component->Name(), s.activePage))
-                tabs->setCurrentWidget(c->widget);
+                tabs->setCurrentWidget(ToQWidget(c->widget));
     }
-    if (s.cls & kContainers) {
-        r.handle.Layouts().containers[s.widget] = &s;
-        s.widget->installEventFilter(&r.handle.Layouts());
-    }
+    if (s.cls & kContainers)
+        r.handle.Events().WatchResizes(s.widget, [&s] { LayoutChildren(s); });
 }
 
 } // namespace
@@ -294,7 +351,7 @@ std::span<const std::string_view> AvailableClasses()
     return kClassNames;
 }
 
-std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(std::string_view preparedText)
+std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(std::string_view preparedText, const WindowReadOptions& options)
 {
     form::Object root;
     try {
@@ -302,21 +359,39 @@ std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(std::string_view preparedText)
     } catch (const form::FormTextError& e) {
         throw WindowReadError(e.Line(), e.Fault());
     }
-    return ReadWindow(root);
+    return ReadWindow(root, options);
 }
 
-std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(const form::Object& rootObject)
+std::unique_ptr<TfmQLCOnfigWindow> ReadDescribedWindow(const TQLForm& form, const WindowReadOptions& options)
 {
+    const std::string name = Cp1252ToUtf8(form.Name);
+    try {
+        return ReadWindow(PrepareWindowText(form), options);
+    } catch (const WindowReadError& e) {
+        throw WindowReadError(name, e.Line(), e.Fault());
+    } catch (const std::exception& e) {
+        if (!IsOutOfMemory(e))
+            throw;
+        throw WindowReadError(name, 0, ErrorText(e, "build the window"));
+    }
+}
+
+std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(
+    const form::Object& rootObject, const WindowReadOptions& options)
+{
+    size_t components = 0;
+    CheckComponentCount(rootObject, components);
+
     auto window = std::make_unique<TfmQLCOnfigWindow>();
     auto handlePtr = std::make_unique<WidgetWindowHandle>(*window);
     WidgetWindowHandle& handle = *handlePtr;
     window->SetHandle(std::move(handlePtr));
     window->Name = rootObject.Name;
 
-    RootWidget* root = handle.Root();
+    QWidget* root = ToQWidget(handle.Root().Widget());
     ControlState& rs = handle.AddState();
     rs.cls = kWindow;
-    rs.widget = root;
+    rs.widget = handle.Root().Widget();
     rs.ownFont = true;
     rs.color = clBtnFace;
     root->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -327,7 +402,8 @@ std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(const form::Object& rootObject)
     SetCaptionText(rs, TfmQLCOnfigWindow::DefaultCaption);
     ApplyColor(rs);
 
-    Reader reader { *window, handle, root, {}, DesignScaleOf(rootObject) };
+    Reader reader { *window, handle, rs.widget, {}, DesignScaleOf(rootObject),
+        WindowPictureBudget(options.pictureBudget), options.gridPictures };
     for (const form::Property& p : rootObject.Properties)
         ApplyProperty(reader, rs, p);
     ApplyColor(rs);
@@ -336,23 +412,30 @@ std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(const form::Object& rootObject)
         ReadObject(reader, rs, child);
 
     // Once everything is read: references by name, then fonts settle, then
-    // sizes, hints, pages and layout.
-    ResolveFocusControls(handle);
+    // sizes, hints, pages, stacking and layout.
+    ResolveReferences(handle);
+    if (rs.activeControl.target)
+        handle.Root().SetInitialFocus(rs.activeControl.target->widget);
     for (auto& s : handle.States())
         FinishState(reader, *s);
     std::stable_sort(reader.pendingTabOrders.begin(), reader.pendingTabOrders.end(),
         [](const auto& a, const auto& b) { return a.second < b.second; });
-    for (size_t i = 1; i < reader.pendingTabOrders.size(); ++i)
-        if (reader.pendingTabOrders[i - 1].first->parentWidget()
-            == reader.pendingTabOrders[i].first->parentWidget())
-            QWidget::setTabOrder(reader.pendingTabOrders[i - 1].first, reader.pendingTabOrders[i].first);
+    for (size_t i = 1; i < reader.pendingTabOrders.size(); ++i) {
+        QWidget* before = ToQWidget(reader.pendingTabOrders[i - 1].first);
+        QWidget* after = ToQWidget(reader.pendingTabOrders[i].first);
+        if (before && after && before->parentWidget() == after->parentWidget())
+            QWidget::setTabOrder(before, after);
+    }
     // Dialog characters go to the components in creation order: picture
     // buttons click, labels move the focus to their FocusControl.
-    root->onDialogChar = [&handle](char32_t ch) {
+    handle.Root().SetOnDialogChar([&handle, root](char32_t ch) {
         for (const auto& s : handle.States()) {
             TComponent* c = s->component;
             if (TMyButton* b = c ? c->MyButton() : nullptr) {
-                b->Visible = c->Visible();
+                // Visible, and so is every control it is placed in: not on
+                // a hidden panel, nor on a tab sheet that is not the active one.
+                const QWidget* w = ToQWidget(s->widget);
+                b->Visible = w && w->isVisibleTo(root);
                 if (b->DialogChar(ch))
                     return true;
             } else if (FocusByAccelerator(*s, ch)) {
@@ -360,10 +443,30 @@ std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(const form::Object& rootObject)
             }
         }
         return false;
-    };
+    });
+    // Enter clicks the focused button, else the default one; Escape the
+    // cancel button. Only an enabled button that shows takes them.
+    handle.Root().SetOnDialogKey([&handle, root](ClientWindow::DialogKey key) {
+        const bool enter = key == ClientWindow::DialogKey::Enter;
+        if (auto* focused = qobject_cast<QPushButton*>(root->focusWidget()); enter && focused) {
+            focused->click();
+            return true;
+        }
+        for (const auto& s : handle.States()) {
+            auto* b = qobject_cast<QPushButton*>(ToQWidget(s->widget));
+            if (b && (enter ? s->isDefault : s->isCancel) && b->isEnabled() && b->isVisibleTo(root)) {
+                b->click();
+                return true;
+            }
+        }
+        return false;
+    });
     for (auto& s : handle.States())
-        if (s->cls & kContainers)
+        if (s->cls & kContainers) {
+            StackChildren(*s);
             LayoutChildren(*s);
+        }
+    CountShownPictures(reader);
     return window;
 }
 

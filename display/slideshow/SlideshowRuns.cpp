@@ -153,9 +153,9 @@ void RunScreenSaver(TQLCProject& project, const SlideshowPlacement& placement)
     ShowSlideshowModal(project, placement);
 }
 
-void RunSingleImage(TQLCProject& project, const std::string& path, const SlideshowPlacement& placement)
+void MakeSingleImageProject(const TQLCProject& project, const std::string& path,
+    const std::string& userSettingsFile, TQLCProject& single)
 {
-    TQLCProject single;
     single.FileList.Files = { path };
     single.FileList.Included = { "TRUE" };
     single.Setting.Stretch = project.Setting.Stretch;
@@ -165,8 +165,18 @@ void RunSingleImage(TQLCProject& project, const std::string& path, const Slidesh
     single.Setting.Speed = project.Setting.Speed;
     single.Setting.Sound = true;
     single.Setting.Music = false;
+    ApplyUserSettingsFile(single, userSettingsFile);
+    // "Files" and "Index" count in the whole picture list: applied to a list
+    // of one they would leave the picture out whenever the user unchecked
+    // the first picture (mode 2) and pick it by accident (mode 3). The one
+    // picture is what was asked for.
     single.FileList.Included.assign(single.FileList.Files.size(), "TRUE");
-    ApplyUserSettingsFile(single, UserSettingsFileName());
+}
+
+void RunSingleImage(TQLCProject& project, const std::string& path, const SlideshowPlacement& placement)
+{
+    TQLCProject single;
+    MakeSingleImageProject(project, path, UserSettingsFileName(), single);
     ShowSlideshowModal(single, placement);
 }
 

@@ -34,6 +34,15 @@ public:
 void RunScreenSaver(TQLCProject& project, const SlideshowPlacement& placement = {});
 // Shows one picture full screen as a slideshow of one.
 void RunSingleImage(TQLCProject& project, const std::string& path, const SlideshowPlacement& placement = {});
+// Fills single (a new project) for that slideshow of one: the picture at path alone, the
+// given project's Stretch, Proportional, DirectX, DirectXQuality and Speed,
+// sound on, music off, and then the user settings file at
+// userSettingsFile (how long, how large, how fast, sound, music,
+// transitions). The file's choice of pictures (image mode 2's unchecked
+// pictures, mode 3's "Index") speaks of the whole list and never leaves the
+// one picture out.
+void MakeSingleImageProject(const TQLCProject& project, const std::string& path,
+    const std::string& userSettingsFile, TQLCProject& single);
 // Shows the slideshow window modally for the prepared project (steps 2 to 4
 // of the screensaver run). Also used by tests.
 void ShowSlideshowModal(TQLCProject& project, const SlideshowPlacement& placement = {});

@@ -1,5 +1,7 @@
 #include "platform/audio/EffectPlayer.h"
 
+#include "platform/audio/AudioFile.h"
+
 #include <SDL_mixer.h>
 
 namespace qlc {
@@ -35,7 +37,10 @@ void MixerChannelPlayer::Load(const std::string& file)
     FreeChunk();
     if (!Initialized())
         throw AudioError(m_session.Ok() ? "no such mixer channel" : m_session.Error());
-    m_chunk = Mix_LoadWAV(file.c_str());
+    AudioFile sound = AudioFile::Open(file, AudioFile::Use::SoundEffect);
+    // Decoded whole during the call, which closes the stream.
+    SDL_RWops* stream = sound.TakeStream();
+    m_chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
     if (m_chunk == nullptr) {
         const std::string reason = "cannot load sound " + file + ": " + LastAudioError();
         ReportAudioProblem(reason);

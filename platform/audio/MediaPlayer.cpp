@@ -1,5 +1,7 @@
 #include "platform/audio/MediaPlayer.h"
 
+#include "platform/audio/AudioFile.h"
+
 #include <QMetaObject>
 #include <QObject>
 
@@ -11,6 +13,34 @@
 #include <mutex>
 
 namespace qlc {
+
+namespace {
+
+Mix_MusicType MixerMusicType(AudioFileType type)
+{
+    switch (type) {
+    case AudioFileType::Wave:
+    case AudioFileType::Aiff:
+        return MUS_WAV;
+    case AudioFileType::Ogg:
+        return MUS_OGG;
+    case AudioFileType::Opus:
+        return MUS_OPUS;
+    case AudioFileType::Flac:
+        return MUS_FLAC;
+    case AudioFileType::Mp3:
+        return MUS_MP3;
+    case AudioFileType::Midi:
+        return MUS_MID;
+    case AudioFileType::Module:
+        return MUS_MOD;
+    case AudioFileType::Voc:
+        break;
+    }
+    return MUS_NONE;
+}
+
+} // namespace
 
 // Where the mixer's "music finished" callback reports to. The callback runs
 // on the audio thread (or inside Mix_HaltMusic on the caller's thread) with
@@ -97,7 +127,10 @@ void MediaPlayer::Open()
         throw AudioError(m_session->Error());
     if (m_fileName.empty())
         throw AudioError("no music file given");
-    m_music = Mix_LoadMUS(m_fileName.c_str());
+    AudioFile file = AudioFile::Open(m_fileName, AudioFile::Use::Music);
+    SDL_RWops* stream = file.TakeStream();
+    // The library closes the stream when the music is freed, or at once when it fails.
+    m_music = stream ? Mix_LoadMUSType_RW(stream, MixerMusicType(file.Type()), 1) : nullptr;
     if (m_music == nullptr) {
         const std::string reason = "cannot open music " + m_fileName + ": " + LastAudioError();
         ReportAudioProblem(reason);

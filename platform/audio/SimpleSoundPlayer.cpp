@@ -1,6 +1,7 @@
 #include "platform/audio/SimpleSoundPlayer.h"
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioFile.h"
 
 #include <SDL.h>
 
@@ -76,8 +77,16 @@ bool SimpleSoundPlayer::Play(const std::string& file, bool loop)
     }
     auto stream = std::make_unique<Stream>();
     SDL_AudioSpec spec {};
-    if (SDL_LoadWAV(file.c_str(), &spec, &stream->samples, &stream->length) == nullptr) {
-        ReportAudioProblem("cannot load sound " + file + ": " + LastAudioError());
+    try {
+        AudioFile wave = AudioFile::Open(file, AudioFile::Use::Wave);
+        SDL_RWops* source = wave.TakeStream();
+        if (source == nullptr
+            || SDL_LoadWAV_RW(source, 1, &spec, &stream->samples, &stream->length) == nullptr) {
+            ReportAudioProblem("cannot load sound " + file + ": " + LastAudioError());
+            return false;
+        }
+    } catch (const AudioError& e) {
+        ReportAudioProblem("cannot load sound " + file + ": " + e.what());
         return false;
     }
     // Whole sample frames only, so a loop never splits a frame.

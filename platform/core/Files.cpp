@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,16 +16,13 @@ constexpr size_t kReadPiece = 64 * 1024;
 
 enum class Overflow { Fail, Stop };
 
-// Reads the file into a string or byte vector: at most maxBytes bytes; with
-// more, either fails with EFBIG or stops there.
-template <class Bytes> Bytes ReadFile(const std::string& path, size_t maxBytes, Overflow overflow)
+// Reads an open file into a string or byte vector: at most maxBytes bytes;
+// with more, either fails with EFBIG or stops there.
+template <class Bytes> Bytes ReadOpenFile(int fd, const std::string& path, size_t maxBytes, Overflow overflow)
 {
-    UniqueFd fd = OpenForReading(path);
-    if (!fd.Valid())
-        throw FileError("open", path, errno);
     Bytes out;
     // A regular file tells its size: too large fails at once, else it is read into one buffer.
-    if (const std::optional<int64_t> size = RegularFileSize(fd.Get()); size && *size > 0) {
+    if (const std::optional<int64_t> size = RegularFileSize(fd); size && *size > 0) {
         const auto bytes = static_cast<uint64_t>(*size);
         if (bytes > maxBytes && overflow == Overflow::Fail)
             throw FileError("read", path, EFBIG);
@@ -44,7 +42,7 @@ template <class Bytes> Bytes ReadFile(const std::string& path, size_t maxBytes, 
         out.resize(used + want);
         ssize_t n;
         do
-            n = ::read(fd.Get(), reinterpret_cast<char*>(out.data()) + used, want);
+            n = ::read(fd, reinterpret_cast<char*>(out.data()) + used, want);
         while (n < 0 && errno == EINTR);
         if (n < 0) {
             const int err = errno;
@@ -58,11 +56,59 @@ template <class Bytes> Bytes ReadFile(const std::string& path, size_t maxBytes, 
     }
 }
 
+template <class Bytes> Bytes ReadFile(const std::string& path, size_t maxBytes, Overflow overflow)
+{
+    UniqueFd fd = OpenForReading(path);
+    if (!fd.Valid())
+        throw FileError("open", path, errno);
+    return ReadOpenFile<Bytes>(fd.Get(), path, maxBytes, overflow);
+}
+
+// What a file that is not a regular one is, for messages.
+std::string KindOfEntry(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    return "an entry of an unknown kind";
+}
+
+// A name for the temporary file beside path that nobody has taken yet is
+// found by trying: path + "." + six random letters.
+std::string TemporaryNameBeside(const std::string& path)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 generator { std::random_device {}() };
+    std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+    std::string name = path + ".";
+    for (int i = 0; i < 6; ++i)
+        name += kLetters[pick(generator)];
+    return name;
+}
+
 } // namespace
 
 FileError::FileError(const std::string& action, const std::string& path, int errorNumber)
     : std::runtime_error(
         "cannot " + action + " " + path + ": " + std::strerror(errorNumber ? errorNumber : EIO))
+    , m_action(action)
+    , m_path(path)
+    , m_errno(errorNumber ? errorNumber : EIO)
+{
+}
+
+FileError::FileError(
+    const std::string& action, const std::string& path, int errorNumber, const std::string& reason)
+    : std::runtime_error("cannot " + action + " " + path + ": " + reason)
     , m_action(action)
     , m_path(path)
     , m_errno(errorNumber ? errorNumber : EIO)
@@ -104,6 +150,61 @@ bool UniqueFd::Close() noexcept
 UniqueFd OpenForReading(const std::string& path)
 {
     return UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+RegularFile OpenRegularFile(const std::string& path, uint64_t maxBytes, Links links)
+{
+    // O_NONBLOCK: opening a FIFO without a writer (or a device that waits
+    // for a carrier) returns at once, so the check below can refuse it.
+    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    if (links == Links::Refuse)
+        flags |= O_NOFOLLOW;
+    UniqueFd fd(::open(path.c_str(), flags));
+    if (!fd.Valid()) {
+        const int err = errno;
+        struct stat st { };
+        if (err == ELOOP && links == Links::Refuse && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            throw FileError("read", path, ELOOP, "it is a symbolic link, which is not followed");
+        throw FileError("open", path, err);
+    }
+    struct stat st { };
+    if (::fstat(fd.Get(), &st) != 0)
+        throw FileError("read", path, errno);
+    if (!S_ISREG(st.st_mode))
+        throw FileError("read", path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL,
+            "it is " + KindOfEntry(st.st_mode) + ", not a regular file");
+    if (static_cast<uint64_t>(st.st_size) > maxBytes)
+        throw FileError("read", path, EFBIG, "it is larger than " + SizeText(maxBytes));
+    // Reads from here on wait as they do for any regular file.
+    if (const int now = ::fcntl(fd.Get(), F_GETFL); now >= 0)
+        ::fcntl(fd.Get(), F_SETFL, now & ~O_NONBLOCK);
+    return RegularFile { std::move(fd), static_cast<int64_t>(st.st_size) };
+}
+
+std::string ReadRegularFile(const std::string& path, uint64_t maxBytes, Links links)
+{
+    const RegularFile file = OpenRegularFile(path, maxBytes, links);
+    try {
+        return ReadOpenFile<std::string>(
+            file.fd.Get(), path, static_cast<size_t>(std::min<uint64_t>(maxBytes, SIZE_MAX)), Overflow::Fail);
+    } catch (const FileError& e) {
+        if (e.ErrorNumber() == EFBIG)
+            throw FileError("read", path, EFBIG, "it is larger than " + SizeText(maxBytes));
+        throw;
+    }
+}
+
+std::string SizeText(uint64_t bytes)
+{
+    static constexpr struct {
+        uint64_t unit;
+        const char* name;
+    } kUnits[]
+        = { { 1ull << 40, "TiB" }, { 1ull << 30, "GiB" }, { 1ull << 20, "MiB" }, { 1ull << 10, "KiB" } };
+    for (const auto& u : kUnits)
+        if (bytes >= u.unit && bytes % u.unit == 0)
+            return std::to_string(bytes / u.unit) + " " + u.name;
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
 UniqueFd CreateNewFile(const std::string& path, unsigned mode)
@@ -173,30 +274,36 @@ std::string ReadFileStart(const std::string& path, size_t maxBytes)
     return ReadFile<std::string>(path, maxBytes, Overflow::Stop);
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view data)
+void WriteFileAtomically(const std::string& path, std::string_view data, unsigned newFileMode)
 {
-    std::string tmpl = path + ".XXXXXX";
-    UniqueFd fd(::mkstemp(tmpl.data()));
+    // The entry in place now, not what a link there points to: a link is
+    // replaced, and its target lends neither content nor mode.
+    struct stat old { };
+    const bool replacesRegularFile = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    std::string tmp;
+    UniqueFd fd;
+    for (int attempt = 0; attempt < 100 && !fd.Valid(); ++attempt) {
+        tmp = TemporaryNameBeside(path);
+        // Created with the final mode, so the system applies the umask; a
+        // replaced file's own bits are given back below (the temporary file
+        // is never more open than the file it becomes).
+        fd = CreateNewFile(tmp, (replacesRegularFile ? old.st_mode : newFileMode) & 0777);
+        if (!fd.Valid() && errno != EEXIST)
+            break;
+    }
     if (!fd.Valid())
         throw FileError("write", path, errno);
     int err = 0;
     if (!WriteFully(fd.Get(), data.data(), data.size()) || ::fsync(fd.Get()) != 0)
         err = errno;
-    // Keep the permissions of the file being replaced; a new file gets the usual 0644 under umask.
-    struct stat st { };
-    if (::stat(path.c_str(), &st) == 0)
-        ::fchmod(fd.Get(), st.st_mode & 07777);
-    else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd.Get(), 0666 & ~mask);
-    }
+    if (err == 0 && replacesRegularFile && ::fchmod(fd.Get(), old.st_mode & 0777) != 0)
+        err = errno;
     if (!fd.Close() && err == 0)
         err = errno;
-    if (err == 0 && ::rename(tmpl.c_str(), path.c_str()) != 0)
+    if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0)
         err = errno;
     if (err != 0) {
-        ::unlink(tmpl.c_str());
+        ::unlink(tmp.c_str());
         throw FileError("write", path, err);
     }
 }

@@ -17,6 +17,9 @@ namespace qlc {
 class FileError : public std::runtime_error {
 public:
     FileError(const std::string& action, const std::string& path, int errorNumber);
+    // The same with a reason of its own in place of the system's text for
+    // errorNumber ("it is a FIFO, not a regular file").
+    FileError(const std::string& action, const std::string& path, int errorNumber, const std::string& reason);
     // What failed: "open", "read", "write", ...
     const std::string& Action() const { return m_action; }
     const std::string& Path() const { return m_path; }
@@ -62,6 +65,32 @@ private:
 
 // Opens path read-only; an invalid descriptor (errno set) when it cannot.
 UniqueFd OpenForReading(const std::string& path);
+
+// Whether a link in the last place of a path is followed.
+enum class Links { Follow, Refuse };
+
+// A regular file open for reading, and its size when it was opened.
+struct RegularFile {
+    UniqueFd fd;
+    int64_t size = 0;
+};
+
+// Opens path for reading only when it is a regular file of at most maxBytes.
+// The open never blocks and never makes a terminal the controlling one, and
+// the kind is taken from the open descriptor, so what is checked is what is
+// read: a FIFO, a device, a socket or a folder is refused before a byte is
+// read; with Links::Refuse so is a link (it is not followed). Throws
+// FileError: "cannot open P: No such file or directory" (ENOENT) and the
+// system's other open failures; "cannot read P: it is a FIFO, not a regular
+// file" (EINVAL; EISDIR for a folder), "cannot read P: it is a symbolic link,
+// which is not followed" (ELOOP), "cannot read P: it is larger than 16 MiB"
+// (EFBIG).
+RegularFile OpenRegularFile(const std::string& path, uint64_t maxBytes, Links links);
+// The whole content of such a file (also refused when it grows past maxBytes
+// while it is read).
+std::string ReadRegularFile(const std::string& path, uint64_t maxBytes, Links links);
+// A byte count as a person reads it: "16 MiB", "1 GiB", "1000 bytes".
+std::string SizeText(uint64_t bytes);
 // Creates path for writing with the given permission bits; fails (invalid
 // descriptor, errno set) when anything, even a dangling link, has that name.
 UniqueFd CreateNewFile(const std::string& path, unsigned mode);
@@ -86,10 +115,12 @@ std::vector<uint8_t> ReadWholeFileBytes(const std::string& path, size_t maxBytes
 std::string ReadFileStart(const std::string& path, size_t maxBytes);
 
 // Writes data to path atomically: a sibling temporary file, flushed, then
-// renamed over path. A replaced file keeps its permission bits; a new one
-// gets 0666 under the umask. Throws FileError on failure, leaving the old
-// file as it was and no temporary file behind.
-void WriteFileAtomically(const std::string& path, std::string_view data);
+// renamed over path. A regular file replaced keeps its permission bits (but
+// never set-user-ID, set-group-ID or sticky); anything else in its place (a
+// link, whose target is neither read nor changed, a FIFO, nothing) gives a
+// new file with newFileMode under the umask. Throws FileError on failure,
+// leaving the old file as it was and no temporary file behind.
+void WriteFileAtomically(const std::string& path, std::string_view data, unsigned newFileMode = 0666);
 
 // Whether path names a regular file (a link is followed).
 bool IsRegularFile(const std::string& path);

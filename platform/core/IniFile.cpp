@@ -3,7 +3,10 @@
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <unordered_set>
 
 namespace qlc {
 namespace {
@@ -16,6 +19,14 @@ std::optional<std::string> SectionName(std::string_view line)
         return std::nullopt;
     const size_t close = t.find(']');
     return Trim(std::string_view(t).substr(1, close == std::string::npos ? std::string::npos : close - 1));
+}
+
+bool IsBlank(std::string_view line)
+{
+    for (const char c : line)
+        if (static_cast<unsigned char>(c) > ' ')
+            return false;
+    return true;
 }
 
 struct KeyValue {
@@ -82,7 +93,6 @@ void IniFile::BuildIndex()
 {
     m_sections.clear();
     m_sectionByName.clear();
-    m_sectionAtHeader.clear();
     SectionIndex* current = nullptr; // the section being read, when it is the first of its name
     for (size_t i = 0; i < m_lines.size(); ++i) {
         if (auto name = SectionName(m_lines[i].text)) {
@@ -91,7 +101,6 @@ void IniFile::BuildIndex()
             current = nullptr;
             // Names match without regard to case, as SameText compares them.
             if (m_sectionByName.emplace(UpperCase(*name), m_sections.size()).second) {
-                m_sectionAtHeader.emplace(i, m_sections.size());
                 m_sections.push_back(SectionIndex { std::move(*name), i, m_lines.size(), {}, {} });
                 current = &m_sections.back();
             }
@@ -99,9 +108,11 @@ void IniFile::BuildIndex()
         }
         if (!current)
             continue;
+        if (!IsBlank(m_lines[i].text))
+            current->lastEntry = i - current->header;
         if (auto kv = ParseKeyLine(m_lines[i].text))
-            if (current->keyLine.emplace(UpperCase(kv->key), i).second)
-                current->keyLines.push_back(i);
+            if (current->keyOffset.emplace(UpperCase(kv->key), i - current->header).second)
+                current->keyOffsets.push_back(i - current->header);
     }
     if (current)
         current->end = m_lines.size();
@@ -119,10 +130,17 @@ std::optional<size_t> IniFile::FindSection(std::string_view section) const
     return s ? std::optional<size_t>(s->header) : std::nullopt;
 }
 
+const IniFile::SectionIndex* IniFile::SectionAtHeader(size_t header) const
+{
+    const auto it = std::lower_bound(m_sections.begin(), m_sections.end(), header,
+        [](const SectionIndex& s, size_t line) { return s.header < line; });
+    return it != m_sections.end() && it->header == header ? &*it : nullptr;
+}
+
 size_t IniFile::SectionEnd(size_t header) const
 {
-    if (const auto it = m_sectionAtHeader.find(header); it != m_sectionAtHeader.end())
-        return m_sections[it->second].end;
+    if (const SectionIndex* s = SectionAtHeader(header))
+        return s->end;
     size_t i = header + 1;
     while (i < m_lines.size() && !SectionName(m_lines[i].text))
         ++i;
@@ -131,14 +149,14 @@ size_t IniFile::SectionEnd(size_t header) const
 
 std::optional<IniFile::KeyRef> IniFile::FindKey(size_t header, std::string_view key) const
 {
-    const auto it = m_sectionAtHeader.find(header);
-    if (it == m_sectionAtHeader.end())
+    const SectionIndex* s = SectionAtHeader(header);
+    if (!s)
         return std::nullopt;
-    const SectionIndex& s = m_sections[it->second];
-    const auto k = s.keyLine.find(UpperCase(Trim(key)));
-    if (k == s.keyLine.end())
+    const auto k = s->keyOffset.find(UpperCase(Trim(key)));
+    if (k == s->keyOffset.end())
         return std::nullopt;
-    return KeyRef { k->second, ParseKeyLine(m_lines[k->second].text)->value };
+    const size_t line = s->header + k->second;
+    return KeyRef { line, ParseKeyLine(m_lines[line].text)->value };
 }
 
 std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const
@@ -238,9 +256,23 @@ std::vector<std::string> IniFile::ReadSection(std::string_view section) const
     const SectionIndex* s = FindSectionIndex(section);
     if (!s)
         return keys;
-    keys.reserve(s->keyLines.size());
-    for (const size_t line : s->keyLines)
-        keys.push_back(ParseKeyLine(m_lines[line].text)->key);
+    keys.reserve(s->keyOffsets.size());
+    for (const size_t offset : s->keyOffsets)
+        keys.push_back(ParseKeyLine(m_lines[s->header + offset].text)->key);
+    return keys;
+}
+
+std::vector<std::string> IniFile::ReadSectionExactKeys(std::string_view section) const
+{
+    std::vector<std::string> keys;
+    const SectionIndex* s = FindSectionIndex(section);
+    if (!s)
+        return keys;
+    std::unordered_set<std::string> seen;
+    for (size_t line = s->header + 1; line < s->end; ++line)
+        if (auto kv = ParseKeyLine(m_lines[line].text))
+            if (seen.insert(kv->key).second)
+                keys.push_back(std::move(kv->key));
     return keys;
 }
 
@@ -257,30 +289,71 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 {
     const std::string k = Trim(key);
     std::string text = k + "=" + std::string(value);
+    // Whether the new line reads back as this key: then the index can follow
+    // the change instead of being built anew (a text with a line end or
+    // a key that reads as a section header or comment cannot).
+    const std::optional<KeyValue> reads = ParseKeyLine(text);
+    const bool readsAsKey
+        = reads && UpperCase(reads->key) == UpperCase(k) && text.find_first_of("\r\n") == std::string::npos;
     auto header = FindSection(section);
     if (!header) {
         if (!m_lines.empty() && m_lines.back().eol.empty())
             m_lines.back().eol = "\r\n";
-        m_lines.push_back({ "[" + Trim(section) + "]", "\r\n" });
+        std::string name = Trim(section);
+        const size_t at = m_lines.size();
+        m_lines.push_back({ "[" + name + "]", "\r\n" });
         m_lines.push_back({ std::move(text), "\r\n" });
+        // A new section at the end: the sections before end where it starts, as they did.
+        if (readsAsKey && SectionName(m_lines[at].text) == name
+            && name.find_first_of("\r\n") == std::string::npos)
+            IndexNewSection(std::move(name), at, UpperCase(k));
+        else
+            BuildIndex();
         Save();
         return;
     }
     if (auto ref = FindKey(*header, k)) {
         m_lines[ref->line].text = std::move(text);
+        // The same key on the same line: the index holds.
+        if (!readsAsKey)
+            BuildIndex();
         Save();
         return;
     }
     // After the last entry (any non-blank line) of the section.
-    size_t insertAt = *header + 1;
-    const size_t end = SectionEnd(*header);
-    for (size_t i = *header + 1; i < end; ++i)
-        if (!Trim(m_lines[i].text).empty())
-            insertAt = i + 1;
+    const size_t insertAt = *header + SectionAtHeader(*header)->lastEntry + 1;
     if (insertAt > 0 && m_lines[insertAt - 1].eol.empty())
         m_lines[insertAt - 1].eol = "\r\n";
     m_lines.insert(m_lines.begin() + static_cast<ptrdiff_t>(insertAt), Line { std::move(text), "\r\n" });
+    if (readsAsKey)
+        IndexInsertedKey(*header, insertAt, UpperCase(k));
+    else
+        BuildIndex();
     Save();
+}
+
+void IniFile::IndexNewSection(std::string name, size_t header, std::string upperKey)
+{
+    m_sectionByName.emplace(UpperCase(name), m_sections.size());
+    SectionIndex s { std::move(name), header, header + 2, { 1 }, {}, 1 };
+    s.keyOffset.emplace(std::move(upperKey), 1);
+    m_sections.push_back(std::move(s));
+}
+
+void IniFile::IndexInsertedKey(size_t header, size_t line, std::string upperKey)
+{
+    const auto written = std::lower_bound(m_sections.begin(), m_sections.end(), header,
+        [](const SectionIndex& s, size_t at) { return s.header < at; });
+    // The new line lies inside the section or at its end, after every key
+    // of it (it goes after the last entry); the sections after it move down.
+    written->end += 1;
+    written->lastEntry = line - header;
+    written->keyOffsets.push_back(line - header);
+    written->keyOffset.emplace(std::move(upperKey), line - header);
+    for (auto s = written + 1; s != m_sections.end(); ++s) {
+        s->header += 1;
+        s->end += 1;
+    }
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value)
@@ -293,6 +366,33 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
     WriteString(section, key, value ? "1" : "0");
 }
 
+void IniFile::AppendKeys(std::string_view section, const std::vector<std::string>& keys)
+{
+    if (keys.empty())
+        return;
+    std::vector<Line> lines;
+    lines.reserve(keys.size() + 1);
+    size_t insertAt = m_lines.size();
+    if (const auto header = FindSection(section)) {
+        // After the last entry (any non-blank line) of the section.
+        insertAt = *header + 1;
+        const size_t end = SectionEnd(*header);
+        for (size_t i = *header + 1; i < end; ++i)
+            if (!Trim(m_lines[i].text).empty())
+                insertAt = i + 1;
+    } else {
+        lines.push_back({ "[" + Trim(section) + "]", "\r\n" });
+    }
+    if (insertAt > 0 && m_lines[insertAt - 1].eol.empty())
+        m_lines[insertAt - 1].eol = "\r\n";
+    for (const auto& key : keys)
+        lines.push_back({ Trim(key) + "=", "\r\n" });
+    m_lines.insert(m_lines.begin() + static_cast<ptrdiff_t>(insertAt), std::make_move_iterator(lines.begin()),
+        std::make_move_iterator(lines.end()));
+    BuildIndex();
+    Save();
+}
+
 void IniFile::DeleteKey(std::string_view section, std::string_view key)
 {
     auto header = FindSection(section);
@@ -302,6 +402,7 @@ void IniFile::DeleteKey(std::string_view section, std::string_view key)
     if (!ref)
         return;
     m_lines.erase(m_lines.begin() + static_cast<ptrdiff_t>(ref->line));
+    BuildIndex();
     Save();
 }
 
@@ -313,6 +414,7 @@ void IniFile::EraseSection(std::string_view section)
     const size_t end = SectionEnd(*header);
     m_lines.erase(
         m_lines.begin() + static_cast<ptrdiff_t>(*header), m_lines.begin() + static_cast<ptrdiff_t>(end));
+    BuildIndex();
     Save();
 }
 
@@ -341,7 +443,6 @@ std::string IniFile::SectionText(std::string_view section) const
 
 void IniFile::Save()
 {
-    BuildIndex();
     if (m_inMemory)
         return;
     try {

@@ -44,12 +44,20 @@ public:
     bool ValueExists(std::string_view section, std::string_view key) const;
     // Keys of the section in file order (first of duplicates only).
     std::vector<std::string> ReadSection(std::string_view section) const;
+    // The same, but keys that differ only in case count as different keys
+    // (the first line of each exact spelling): for sections whose keys are
+    // file paths, which this platform's file names tell apart by case.
+    std::vector<std::string> ReadSectionExactKeys(std::string_view section) const;
     std::vector<std::string> ReadSections() const;
 
     // Writers save the file at once; they throw IniWriteError when it cannot be saved.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int32_t value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
+    // Adds one "key=" line per key, in order, after the last entry of the
+    // section (a new section at the end when there is none; nothing for no
+    // keys), without looking for keys already there in any case.
+    void AppendKeys(std::string_view section, const std::vector<std::string>& keys);
     void DeleteKey(std::string_view section, std::string_view key);
     void EraseSection(std::string_view section);
 
@@ -75,19 +83,29 @@ private:
     };
     // The first section of each name, in file order, with the first line of
     // each of its key names: lookups and section listings take one pass.
+    // Key lines count from the section's header, so a line inserted above a
+    // section moves only its header and end.
     struct SectionIndex {
         std::string name;
         size_t header; // line of the header
         size_t end; // end (exclusive) of the section's lines
-        std::vector<size_t> keyLines; // first line of each key name, in file order
-        std::unordered_map<std::string, size_t> keyLine; // upper-cased key -> line
+        std::vector<size_t> keyOffsets; // first line of each key name after the header, in file order
+        std::unordered_map<std::string, size_t> keyOffset; // upper-cased key -> line after the header
+        size_t lastEntry = 0; // the last line that is not blank, after the header (0: none)
     };
     void Parse(std::string_view text);
-    // Rebuilt after every change of the lines.
+    // Built when the text is read and after a change it cannot follow.
     void BuildIndex();
+    // The index after a change it can follow: a section of one key added at
+    // the end, or a key line inserted into the section whose header is at
+    // header (every line from line on moves down by one).
+    void IndexNewSection(std::string name, size_t header, std::string upperKey);
+    void IndexInsertedKey(size_t header, size_t line, std::string upperKey);
     // Index of the header line of the first matching section.
     std::optional<size_t> FindSection(std::string_view section) const;
     const SectionIndex* FindSectionIndex(std::string_view section) const;
+    // The indexed section whose header is at that line (m_sections is in file order).
+    const SectionIndex* SectionAtHeader(size_t header) const;
     // End (exclusive) of the section whose header is at index header.
     size_t SectionEnd(size_t header) const;
     std::optional<KeyRef> FindKey(size_t header, std::string_view key) const;
@@ -98,7 +116,6 @@ private:
     std::vector<Line> m_lines;
     std::vector<SectionIndex> m_sections;
     std::unordered_map<std::string, size_t> m_sectionByName; // upper-cased name -> m_sections index
-    std::unordered_map<size_t, size_t> m_sectionAtHeader; // header line -> m_sections index
 };
 
 } // namespace qlc

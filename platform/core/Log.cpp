@@ -41,6 +41,11 @@ bool VerboseOnce(const std::string& message)
 {
     if (!Verbose())
         return false;
+    return ErrorOnce(message);
+}
+
+bool ErrorOnce(const std::string& message)
+{
     Written& w = WrittenMessages();
     std::lock_guard<std::mutex> guard(w.lock);
     if (!w.messages.insert(message).second)

@@ -16,6 +16,10 @@ void SetVerbose(bool on);
 // was written. Safe to call from any thread.
 bool VerboseOnce(const std::string& message);
 
+// The same whether verbose is on or not: for what a user should hear about
+// even in a normal run (a settings file that is not used, say).
+bool ErrorOnce(const std::string& message);
+
 // Forgets which messages were written (for tests).
 void ResetVerboseOnce();
 

@@ -36,12 +36,15 @@ Span1 ClipSpan(Span1 a, Span1 b)
 // blocks of eight. A block whose sources lie within eight, sixteen or
 // thirty-two neighbouring source columns reads them with one, two or four
 // unaligned loads and lane permutations; any other block (shrinking by more
-// than four, or too near the end of the source row for whole loads) reads its
-// eight pixels one by one. (A hardware gather is slower than either here.)
+// than four, or a source row too short for whole loads) reads its eight
+// pixels one by one. (A hardware gather is slower than either here.)
 struct RowPlan {
     enum Kind : uint8_t { OneLoad, TwoLoads, FourLoads, Single };
     std::vector<int32_t> first; // per block: first source column loaded (0 for single reads)
-    std::vector<int32_t> lanes; // eight per block: source column minus first
+    // Eight per block: source column minus first, under 32, in a byte (read
+    // through a quarter of the memory of whole words: measured a tenth
+    // faster at 3840 x 2160); single reads take their columns from the map.
+    std::vector<uint8_t> lanes;
     std::vector<uint8_t> kind;
     int blocks = 0;
     bool allOneLoad = false; // every block is OneLoad (enlarging rows)
@@ -59,18 +62,21 @@ RowPlan PlanRow(const int* xm, int n, int readable)
     for (int b = 0; b < plan.blocks; ++b) {
         const int* m = xm + 8 * b;
         const int lo = *std::min_element(m, m + 8), hi = *std::max_element(m, m + 8);
+        // Loads near the end of the source row start early enough to end
+        // with it (the lanes then pick further in).
         RowPlan::Kind kind = RowPlan::Single;
-        if (hi - lo < 8 && lo + 8 <= readable)
-            kind = RowPlan::OneLoad;
-        else if (hi - lo < 16 && lo + 16 <= readable)
-            kind = RowPlan::TwoLoads;
-        else if (hi - lo < 32 && lo + 32 <= readable)
-            kind = RowPlan::FourLoads;
-        const int base = kind == RowPlan::Single ? 0 : lo;
+        int base = 0;
+        if (hi - lo < 8 && readable >= 8)
+            kind = RowPlan::OneLoad, base = std::min(lo, readable - 8);
+        else if (hi - lo < 16 && readable >= 16)
+            kind = RowPlan::TwoLoads, base = std::min(lo, readable - 16);
+        else if (hi - lo < 32 && readable >= 32)
+            kind = RowPlan::FourLoads, base = std::min(lo, readable - 32);
         plan.first[static_cast<size_t>(b)] = base;
         plan.kind[static_cast<size_t>(b)] = kind;
         for (int k = 0; k < 8; ++k)
-            plan.lanes[static_cast<size_t>(8 * b + k)] = m[k] - base;
+            plan.lanes[static_cast<size_t>(8 * b + k)]
+                = kind == RowPlan::Single ? 0 : static_cast<uint8_t>(m[k] - base);
     }
     plan.allOneLoad
         = std::all_of(plan.kind.begin(), plan.kind.end(), [](uint8_t k) { return k == RowPlan::OneLoad; });
@@ -86,9 +92,9 @@ __attribute__((target("avx2"))) inline __m256i LoadEight(const Pixel* p)
 // One planned block: all of its source pixels are read before any of its
 // eight destination pixels is written.
 __attribute__((target("avx2"))) inline void StretchBlockAvx2(
-    Pixel* d, const Pixel* s, uint8_t kind, int32_t first, const int32_t* lanes)
+    Pixel* d, const Pixel* s, uint8_t kind, int32_t first, const uint8_t* lanes, const int* xm)
 {
-    const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
+    const __m256i idx = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lanes)));
     const Pixel* p = s + first;
     __m256i v;
     if (kind == RowPlan::OneLoad)
@@ -108,7 +114,7 @@ __attribute__((target("avx2"))) inline void StretchBlockAvx2(
     } else {
         alignas(32) Pixel t[8];
         for (int k = 0; k < 8; ++k)
-            t[k] = s[lanes[k]];
+            t[k] = s[xm[k]];
         v = _mm256_load_si256(reinterpret_cast<const __m256i*>(t));
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v);
@@ -122,7 +128,7 @@ __attribute__((target("avx2"))) void StretchRowAvx2(
     Pixel* d, const Pixel* s, const RowPlan& plan, const int* xm, int n)
 {
     // Local copies: the stores through d could otherwise alias the plan.
-    const int32_t* lanes = plan.lanes.data();
+    const uint8_t* lanes = plan.lanes.data();
     const int32_t* first = plan.first.data();
     const uint8_t* kind = plan.kind.data();
     const int blocks = plan.blocks;
@@ -130,10 +136,11 @@ __attribute__((target("avx2"))) void StretchRowAvx2(
         for (int j = n - 1; j >= 8 * blocks; --j)
             d[j] = s[xm[j]];
         for (int b = blocks - 1; b >= 0; --b)
-            StretchBlockAvx2(d + 8 * b, s, kind[b], first[b], lanes + 8 * b);
+            StretchBlockAvx2(d + 8 * b, s, kind[b], first[b], lanes + 8 * b, xm + 8 * b);
     } else if (plan.allOneLoad) {
         for (int b = 0; b < blocks; ++b) {
-            const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 8 * b));
+            const __m256i idx
+                = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lanes + 8 * b)));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8 * b),
                 _mm256_permutevar8x32_epi32(LoadEight(s + first[b]), idx));
         }
@@ -141,7 +148,7 @@ __attribute__((target("avx2"))) void StretchRowAvx2(
             d[j] = s[xm[j]];
     } else {
         for (int b = 0; b < blocks; ++b)
-            StretchBlockAvx2(d + 8 * b, s, kind[b], first[b], lanes + 8 * b);
+            StretchBlockAvx2(d + 8 * b, s, kind[b], first[b], lanes + 8 * b, xm + 8 * b);
         for (int j = 8 * blocks; j < n; ++j)
             d[j] = s[xm[j]];
     }
@@ -251,6 +258,15 @@ public:
     // Every row, in the order the plan needs.
     void DrawAll()
     {
+        if (m_outward) {
+            for (int k = 0; k < m_outwardTop; ++k)
+                DrawRow(k, true);
+            for (int k = m_ny - 1; k >= m_outwardBottom; --k)
+                DrawRow(k, true);
+            for (int k = m_outwardTop; k < m_outwardBottom; ++k)
+                DrawRow(k, true);
+            return;
+        }
         for (int i = 0; i < m_ny; ++i)
             DrawRow(m_bottomUp ? m_ny - 1 - i : i, true);
     }
@@ -260,6 +276,7 @@ public:
 
 private:
     const int* Xm() const { return m_xmap.data() + m_xa; }
+    bool OutwardSplit(int y0);
     void StretchRow(Pixel* d, const Pixel* s, bool backward) const;
 
     Bitmap& m_dst;
@@ -270,6 +287,13 @@ private:
     int m_xa = 0; // first drawn column's index in m_xmap
     int m_y0 = 0, m_ny = 0, m_left = 0, m_n = 0, m_firstSrcX = 0;
     bool m_unscaledX = false, m_same = false, m_bottomUp = false, m_rowLocal = true;
+    // A stretch of a bitmap onto itself that enlarges about a row reading
+    // itself: rows [0, m_outwardTop) read rows below themselves, rows
+    // [m_outwardBottom, m_ny) rows above, and the rows between themselves.
+    // Drawn top-down, bottom-up and then the middle, no row is overwritten
+    // before every row that reads it has been drawn.
+    bool m_outward = false;
+    int m_outwardTop = 0, m_outwardBottom = 0;
     // A row read onto itself is stretched in place when every pixel takes a
     // source column on one side of its own (walking away from that side, no
     // column is overwritten before it is read); otherwise it is stretched
@@ -335,6 +359,8 @@ PlannedStretch::PlannedStretch(
         m_rowLocal = allAbove && allBelow;
         if (allAbove && !allBelow)
             m_bottomUp = true;
+        else if (!allBelow && OutwardSplit(y0))
+            m_outward = true;
         else if (!allBelow) {
             int rmin = src.Height(), rmax = -1;
             for (int r : m_ymap)
@@ -376,6 +402,41 @@ PlannedStretch::PlannedStretch(
         m_plan = PlanRow(xm, n, src.Width());
 #endif
     m_n = n;
+}
+
+// True when the rows that take a source row read below themselves, then
+// the ones reading themselves, then the ones reading above themselves,
+// follow each other from the top (the order of an enlargement about a
+// point of the bitmap); sets the split.
+bool PlannedStretch::OutwardSplit(int y0)
+{
+    // 0: reading below, 1: reading itself, 2: reading above.
+    int phase = 0;
+    m_outwardTop = 0;
+    m_outwardBottom = static_cast<int>(m_ymap.size());
+    for (int k = 0; k < static_cast<int>(m_ymap.size()); ++k) {
+        const int r = m_ymap[static_cast<size_t>(k)];
+        if (r < 0)
+            continue;
+        const int kind = r > y0 + k ? 0 : r == y0 + k ? 1 : 2;
+        if (kind < phase)
+            return false;
+        if (kind >= 1 && phase == 0)
+            m_outwardTop = k;
+        if (kind == 2 && phase <= 1)
+            m_outwardBottom = k;
+        phase = kind;
+    }
+    if (phase == 0)
+        m_outwardTop = m_outwardBottom;
+    // The rows reading above themselves are drawn after the top part: none
+    // may read a row of it.
+    for (int k = m_outwardBottom; k < static_cast<int>(m_ymap.size()); ++k) {
+        const int r = m_ymap[static_cast<size_t>(k)];
+        if (r >= 0 && r < y0 + m_outwardTop)
+            return false;
+    }
+    return true;
 }
 
 void PlannedStretch::StretchRow(Pixel* d, const Pixel* s, bool backward) const

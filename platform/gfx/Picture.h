@@ -1,7 +1,7 @@
 #pragma once
 // Picture files: decoding JPEG (libjpeg-turbo, with scaled decoding for
 // thumbnails), PNG (libpng, its chunks walked before the library sees
-// them), BMP (Qt's reader) and GIF (giflib; a still picture is the first
+// them), BMP (our own reader) and GIF (giflib; a still picture is the first
 // frame composed over its logical screen) into 32-bit bitmaps whose pixels
 // are 0x00RRGGBB, and writing PNG, BMP, JPEG and GIF.
 //

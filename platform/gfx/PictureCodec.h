@@ -17,13 +17,10 @@ inline void ClearFourthByte(Pixel* row, int width)
         row[x] &= 0x00FFFFFFu;
 }
 
-// Decodes data with Qt's reader of format ("bmp", "png"); kind names the
-// format in errors ("BMP"). checkData, when given, looks at the data once
-// the size is known and the size is within bounds, and throws PictureError
-// where the data cannot hold the picture.
-using PictureDataCheck = void (*)(ByteSpan data, std::string_view name);
-Bitmap DecodeWithQt(
-    ByteSpan data, const char* format, const char* kind, std::string_view name, PictureDataCheck checkData);
+// Decodes data with Qt's reader of format ("bmp", "png") within the decode
+// budget; kind names the format in errors ("BMP"). Our own readers decode
+// every format now: the tests hold them to the pixels this reader gave.
+Bitmap DecodeWithQt(ByteSpan data, const char* format, const char* kind, std::string_view name);
 std::vector<uint8_t> EncodeWithQt(const Bitmap& bitmap, const char* format);
 
 // Writes the file atomically; PictureError on failure.

@@ -51,8 +51,7 @@ Bitmap BitmapFromImage(const QImage& source)
 
 } // namespace
 
-Bitmap DecodeWithQt(
-    ByteSpan data, const char* format, const char* kind, std::string_view name, PictureDataCheck checkData)
+Bitmap DecodeWithQt(ByteSpan data, const char* format, const char* kind, std::string_view name)
 {
     if (data.empty())
         throw PictureError(std::string(name), std::string("the ") + kind + " data is empty");
@@ -73,11 +72,6 @@ Bitmap DecodeWithQt(
         throw PictureError(std::string(name),
             std::string("cannot read the ") + kind + " header: " + reader.errorString().toStdString());
     CheckPictureSize(size.width(), size.height(), name);
-    // The format's own look at the data (a BMP's stored rows must all be
-    // there); and any picture, also one whose header that check cannot make
-    // out, answers to the data's size.
-    if (checkData)
-        checkData(data, name);
     CheckPlausiblePixels(size.width(), size.height(), data.size(), name);
     // Qt's image, any conversion of it, and the bitmap, within the budget.
     const uint64_t pixels = static_cast<uint64_t>(size.width()) * static_cast<uint64_t>(size.height());

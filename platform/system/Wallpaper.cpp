@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace qlc {
@@ -184,15 +185,17 @@ bool RunProgram(const WallpaperCommand& command, std::string* output = nullptr)
 
 } // namespace
 
-bool SetWallpaper(const Bitmap& bitmap, const std::string& path)
+WallpaperResult SetWallpaper(const Bitmap& bitmap, const std::string& path)
 {
+    WallpaperResult result;
     if (bitmap.Empty())
-        return false;
+        return result;
     try {
         SaveBmp32(bitmap, path);
     } catch (const std::exception&) {
-        return false;
+        return result;
     }
+    result.outcome = WallpaperResult::Outcome::NotShown;
 
     CurrentSystemSettings().SetTileWallpaper("0");
 
@@ -205,10 +208,16 @@ bool SetWallpaper(const Bitmap& bitmap, const std::string& path)
         std::string listing;
         if (RunProgram({ "xfconf-query", { "-c", "xfce4-desktop", "-l", "-v" } }, &listing))
             placement.xfceProperties = ParseXfceListing(listing);
+        else
+            result.asked.push_back("xfconf-query");
     }
-    for (const auto& command : WallpaperCommands(desktop, path, placement))
-        RunProgram(command);
-    return true;
+    for (const auto& command : WallpaperCommands(desktop, path, placement)) {
+        if (std::find(result.asked.begin(), result.asked.end(), command.program) == result.asked.end())
+            result.asked.push_back(command.program);
+        if (RunProgram(command))
+            result.outcome = WallpaperResult::Outcome::Shown;
+    }
+    return result;
 }
 
 } // namespace qlc

@@ -45,10 +45,23 @@ std::vector<std::pair<std::string, std::string>> ParseXfceListing(const std::str
 // characters escaped), for the KDE shell's script.
 std::string ScriptStringLiteral(const std::string& text);
 
+// What became of a wallpaper request.
+struct WallpaperResult {
+    enum class Outcome {
+        Shown, // the file is written and a desktop program took it
+        NotShown, // the file is written, but no desktop program could be run or took it
+        NotWritten, // the file could not be written; nothing else was tried
+    };
+    Outcome outcome = Outcome::NotWritten;
+    // The desktop programs asked to show it, once each, in order ("gsettings").
+    std::vector<std::string> asked;
+};
+
 // Saves a copy of the bitmap as a BMP file of 32 bits per pixel at path,
 // sets "TileWallpaper" to "0" through the system settings, reads how the
-// desktop places its wallpaper and asks it to show the file, not tiled. Returns false when the file could not
-// be written; a desktop that refuses leaves the file written.
-bool SetWallpaper(const Bitmap& bitmap, const std::string& path);
+// desktop places its wallpaper and asks it to show the file, not tiled.
+// Shown when at least one of the desktop's commands ran and succeeded (a
+// desktop without the newer dark-style key still shows the picture).
+WallpaperResult SetWallpaper(const Bitmap& bitmap, const std::string& path);
 
 } // namespace qlc

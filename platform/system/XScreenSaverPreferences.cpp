@@ -27,6 +27,24 @@ bool OnlySpacesAndTabs(const std::string& text, size_t begin, size_t end)
     return true;
 }
 
+// Blanks as the file spells them: spaces, tabs, and the escaped line breaks,
+// returns and tabs that the host trims around an entry (it ends its last
+// entry with an escaped line break).
+bool OnlyWrittenBlanks(const std::string& text, size_t begin, size_t end)
+{
+    for (size_t i = begin; i < end; ++i) {
+        if (text[i] == ' ' || text[i] == '\t')
+            continue;
+        if (text[i] == '\\' && i + 1 < end
+            && (text[i + 1] == 'n' || text[i + 1] == 'r' || text[i + 1] == 't')) {
+            ++i;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
 // The host's form of a command: every run of blanks one space, up to the
 // first quote or backslash (from there on the blanks may matter to the
 // shell); no trailing blanks.
@@ -375,13 +393,13 @@ void XScreenSaverPreferences::RemoveProgram(size_t index)
     const size_t last = PhysicalOf(endRaw > 0 ? endRaw - 1 : 0);
     const bool endsList = last == list.lastPhysical;
     // Only an entry on lines of its own is taken out: nothing but blanks
-    // before it, and after it nothing but blanks and the backslash that
-    // joins the next line.
+    // before it, and after it nothing but blanks (an escaped line break
+    // among them) and the backslash that joins the next line.
     size_t tailEnd = m_physical[last].end;
     if (!endsList && tailEnd > endRaw && m_text[tailEnd - 1] == '\\')
         --tailEnd;
     if (first <= list.firstPhysical || !OnlySpacesAndTabs(m_text, m_physical[first].begin, where.rawBegin)
-        || endRaw > tailEnd || !OnlySpacesAndTabs(m_text, endRaw, tailEnd))
+        || endRaw > tailEnd || !OnlyWrittenBlanks(m_text, endRaw, tailEnd))
         throw XsEditError("the programs entry does not stand on lines of its own");
     std::vector<XsProgramEntry> expected = m_programs;
     expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(index));

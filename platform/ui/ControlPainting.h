@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/ui/FontStyle.h"
 
 namespace qlc {
 
@@ -34,12 +35,6 @@ QColor ToQColor(Pixel rgb);
 // behind them.
 QStringList FontFamiliesFor(const std::string& name);
 
-struct FontStyle {
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strikeOut = false;
-};
 // A font by a classic height: negative is the height of the characters in
 // pixels, positive the height of the whole character cell (characters and
 // the space above them); 0 is the default height.

@@ -105,8 +105,9 @@ TEST_F(Hosts, TheirCommandLinesDrawIntoTheirWindow)
         p.Signal(SIGTERM);
         const ProcessResult r = p.Wait(10000);
         EXPECT_EQ(r.signal, SIGTERM) << c.name << ": exit " << r.exitCode << ": " << r.err;
-        if (c.verbose)
+        if (c.verbose) {
             EXPECT_NE(r.err.find(c.verbose), std::string::npos) << c.name << ": " << r.err;
+        }
         EXPECT_TRUE(m_folder.TmpEmpty()) << c.name;
     }
 }

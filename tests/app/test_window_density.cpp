@@ -1,6 +1,7 @@
 // The window tools on windows designed at different densities, on screens
 // of different pixel ratios, and with a picture that does not decode.
 #include "app/TestProcess.h"
+#include "app/WindowDescriptionText.h"
 #include "package/PackageReader.h"
 #include "package/PackageWriter.h"
 #include "platform/gfx/Picture.h"
@@ -14,36 +15,6 @@ using namespace qlc;
 using namespace qlc::test;
 
 namespace {
-
-std::string Lines(const std::vector<std::string>& lines)
-{
-    std::string out = std::to_string(lines.size()) + "\r\n";
-    for (const std::string& l : lines)
-        out += l + "\r\n";
-    return out;
-}
-
-std::string Hex(const std::vector<uint8_t>& bytes)
-{
-    static const char* digits = "0123456789ABCDEF";
-    std::string hex;
-    for (uint8_t b : bytes) {
-        hex += digits[b >> 4];
-        hex += digits[b & 15];
-    }
-    return hex;
-}
-
-// A picture value: class name, 32-bit count, file.
-std::string CountedPicture(const std::string& cls, const std::vector<uint8_t>& file)
-{
-    std::vector<uint8_t> bytes { static_cast<uint8_t>(cls.size()) };
-    bytes.insert(bytes.end(), cls.begin(), cls.end());
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<uint8_t>(file.size() >> (8 * i)));
-    bytes.insert(bytes.end(), file.begin(), file.end());
-    return "{" + Hex(bytes) + "}";
-}
 
 // Eight by four pixels, every one of another colour.
 Bitmap Distinct()

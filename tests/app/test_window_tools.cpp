@@ -1,6 +1,7 @@
 // --render-window, --dump-window and the window part of --dump, run on a
 // screensaver whose UI description holds a good and a broken window.
 #include "app/TestProcess.h"
+#include "app/WindowDescriptionText.h"
 #include "package/PackageReader.h"
 #include "package/PackageWriter.h"
 #include "platform/gfx/Picture.h"
@@ -14,14 +15,6 @@ using namespace qlc;
 using namespace qlc::test;
 
 namespace {
-
-std::string Lines(const std::vector<std::string>& lines)
-{
-    std::string out = std::to_string(lines.size()) + "\r\n";
-    for (const std::string& l : lines)
-        out += l + "\r\n";
-    return out;
-}
 
 class WindowTools : public ::testing::Test {
 protected:
@@ -116,7 +109,7 @@ TEST_F(WindowTools, FaultsExitWithTheLine)
 {
     const ProcessResult broken = m_folder.Run({ m_exe, "--package", m_saver, "--dump-window", "Broken" });
     EXPECT_EQ(broken.exitCode, 1);
-    EXPECT_NE(broken.err.find("line 3: class TFoo is not available"), std::string::npos) << broken.err;
+    EXPECT_EQ(broken.err, "qlcsaver: \"window \\\"Broken\\\", line 3: class TFoo is not available\"\n");
     EXPECT_EQ(broken.out, "");
 
     const ProcessResult missing = m_folder.Run({ m_exe, "--package", m_saver, "--dump-window", "Nowhere" });

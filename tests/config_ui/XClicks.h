@@ -7,7 +7,9 @@
 #include <X11/Xlib.h>
 
 #include <dlfcn.h>
+#include <initializer_list>
 #include <type_traits>
+#include <utility>
 
 namespace qlc::test {
 
@@ -41,18 +43,28 @@ inline const XTest& Xt()
     return x;
 }
 
-// A left click at a screen position, as the X server delivers a real one.
-inline void ClickAt(QPoint at)
+// Pointer steps as the X server delivers real ones: the pointer moved to a
+// screen position, the left button pressed or released there.
+enum class PointerStep { Move, Press, Release };
+
+inline void Pointer(std::initializer_list<std::pair<PointerStep, QPoint>> steps)
 {
     Display* d = Xt().OpenDisplay(nullptr);
     if (!d)
         return;
-    Xt().FakeMotion(d, 0, at.x(), at.y(), 0);
-    Xt().Sync(d, False);
-    Xt().FakeButton(d, 1, True, 0);
-    Xt().FakeButton(d, 1, False, 0);
-    Xt().Sync(d, False);
+    for (const auto& [step, at] : steps) {
+        Xt().FakeMotion(d, 0, at.x(), at.y(), 0);
+        if (step != PointerStep::Move)
+            Xt().FakeButton(d, 1, step == PointerStep::Press ? True : False, 0);
+        Xt().Sync(d, False);
+    }
     Xt().CloseDisplay(d);
+}
+
+// A left click at a screen position.
+inline void ClickAt(QPoint at)
+{
+    Pointer({ { PointerStep::Press, at }, { PointerStep::Release, at } });
 }
 
 } // namespace qlc::test

@@ -280,3 +280,143 @@ TEST_F(ClassProperties, NestedWindowFlagsLeaveTheWindowsOwn)
     EXPECT_FALSE(w->NoFrame);
     EXPECT_FALSE(w->ShowButtons);
 }
+
+// The rest of what the nineteen classes publish, as a designer writes it:
+// each is taken, given its meaning where these windows have one (tests
+// elsewhere), else accepted and kept nowhere.
+TEST_F(ClassProperties, EveryPublishedPropertyOfTheNineteenClassesIsTaken)
+{
+    const std::vector<std::string> control = { "HelpContext = 5", "HelpKeyword = 'topic'",
+        "HelpType = htKeyword", "Constraints.MinWidth = 1", "Constraints.MinHeight = 1",
+        "Constraints.MaxWidth = 900", "Constraints.MaxHeight = 900", "AlignWithMargins = True",
+        "Margins.Left = 2", "Margins.Top = 2", "Margins.Right = 2", "Margins.Bottom = 2", "ExplicitLeft = 1",
+        "ExplicitTop = 1", "ExplicitWidth = 9", "ExplicitHeight = 9", "CustomHint = BalloonHint1",
+        "ParentCustomHint = False", "Touch.InteractiveGestures = [igPan, igPressAndTap]",
+        "Touch.InteractiveGestureOptions = []", "Touch.TabletOptions = [toPressAndHold]",
+        "Touch.ParentTabletOptions = False", "Touch.GestureManager = GestureManager1",
+        "StyleElements = [seFont, seClient, seBorder]", "StyleName = 'Windows'", "DragKind = dkDock",
+        "DragMode = dmAutomatic", "PopupMenu = PopupMenu1", "BiDiMode = bdRightToLeft",
+        "ParentBiDiMode = False", "Anchors = [akLeft, akTop, akRight]", "Visible = True", "Enabled = True" };
+    const std::vector<std::string> windowed
+        = { "TabOrder = 1", "TabStop = True", "DoubleBuffered = True", "ParentDoubleBuffered = False" };
+    const std::vector<std::string> nested = { "DragCursor = crDrag" };
+    const std::vector<std::string> form = { "Action = Action1", "ActiveControl = Nowhere",
+        "AlphaBlend = True", "AlphaBlendValue = 200", "AutoScroll = True", "AutoSize = False",
+        "BorderIcons = [biSystemMenu, biHelp]", "BorderStyle = bsDialog", "BorderWidth = 2",
+        "DefaultMonitor = dmActiveForm", "DockSite = False", "FormStyle = fsStayOnTop",
+        "GlassFrame.Enabled = True", "GlassFrame.Left = 4", "GlassFrame.SheetOfGlass = False",
+        "HelpFile = 'help.chm'", "HorzScrollBar.Increment = 8", "HorzScrollBar.Range = 100",
+        "HorzScrollBar.Smooth = True", "HorzScrollBar.Style = ssFlat", "HorzScrollBar.Tracking = True",
+        "HorzScrollBar.Visible = False", "VertScrollBar.Position = 0", "VertScrollBar.Size = 10",
+        "VertScrollBar.ThumbSize = 3", "VertScrollBar.ButtonSize = 3", "VertScrollBar.Color = clBtnFace",
+        "VertScrollBar.ParentColor = False", "VertScrollBar.Margin = 1", "Icon.Data = {}",
+        "KeyPreview = True", "Menu = MainMenu1", "ObjectMenuItem = Item1", "OldCreateOrder = True",
+        "Padding.Left = 3", "Padding.Bottom = 3", "PixelsPerInch = 96", "PopupMode = pmAuto",
+        "PopupParent = Form2", "Position = poScreenCenter", "PrintScale = poProportional", "Scaled = True",
+        "ScreenSnap = True", "SnapBuffer = 12", "TextHeight = 13", "TransparentColor = True",
+        "TransparentColorValue = clFuchsia", "UseDockManager = False", "WindowMenu = Window1",
+        "WindowState = wsMaximized", "DesignSize = (\r\n      300\r\n      200)" };
+    const std::vector<std::string> edit = { "Alignment = taRightJustify", "AutoSelect = False",
+        "AutoSize = False", "BevelEdges = [beLeft, beBottom]", "BevelInner = bvSpace", "BevelKind = bkFlat",
+        "BevelOuter = bvRaised", "BorderStyle = bsSingle", "CharCase = ecLowerCase", "Color = clWindow",
+        "Ctl3D = False", "HideSelection = False", "ImeMode = imDisable", "ImeName = 'Input'",
+        "MaxLength = 10", "NumbersOnly = True", "OEMConvert = True", "ParentColor = False",
+        "ParentCtl3D = False", "PasswordChar = '*'", "ReadOnly = True", "Text = '12'",
+        "TextHint = 'a number'" };
+    const std::vector<std::string> button = { "Action = Action1", "Cancel = True", "Default = True",
+        "ModalResult = 2", "WordWrap = True", "CommandLinkHint = 'more'", "DropDownMenu = PopupMenu1",
+        "ElevationRequired = True", "Images = ImageList1", "ImageIndex = 2", "DisabledImageIndex = 1",
+        "HotImageIndex = 1", "PressedImageIndex = 1", "SelectedImageIndex = 1", "StylusHotImageIndex = 1",
+        "ImageAlignment = iaTop", "ImageMargins.Left = 2", "ImageMargins.Top = 2", "ImageMargins.Right = 2",
+        "ImageMargins.Bottom = 2" };
+    const std::map<std::string, std::vector<std::vector<std::string>>> classes = {
+        { "TForm", { control, form, { "DoubleBuffered = True" } } },
+        { "TfmQLCOnfigWindow", { control, form } },
+        { "TEdit", { control, windowed, nested, edit, { "Align = alTop" } } },
+        { "TLabel",
+            { control, nested,
+                { "EllipsisPosition = epEndEllipsis", "EllipsisPosition = epPathEllipsis",
+                    "FocusControl = Nowhere", "GlowSize = 2", "ShowAccelChar = False", "ParentColor = True",
+                    "Layout = tlBottom" } } },
+        { "TButton", { control, windowed, nested, button, { "Style = bsCommandLink" } } },
+        { "TBitBtn",
+            { control, windowed, nested, button,
+                { "Kind = bkRetry", "Layout = blGlyphTop", "Margin = 2", "Spacing = 4", "Style = bsNew" } } },
+        { "TPanel",
+            { control, windowed, nested,
+                { "Alignment = taLeftJustify", "AutoSize = False", "BevelEdges = [beTop]",
+                    "BevelKind = bkTile", "BevelWidth = 2", "BorderStyle = bsSingle", "BorderWidth = 3",
+                    "Ctl3D = False", "DockSite = True", "FullRepaint = False", "Locked = True",
+                    "ParentBackground = False", "ParentColor = True", "ParentCtl3D = False",
+                    "ShowCaption = False", "UseDockManager = True", "VerticalAlignment = taAlignTop",
+                    "Padding.Top = 4" } } },
+        { "TShape",
+            { control, nested, { "Pen.Style = psDot", "Pen.Mode = pmCopy", "Brush.Style = bsCross" } } },
+        { "TMyShape", { control, nested, { "Pen.Style = psInsideFrame", "Pen.Mode = pmXor" } } },
+        { "TMyBevel", { control, nested } },
+        { "TMyButton",
+            { control, nested,
+                { "ButtonDisable.Data = {}", "AllowDown = True", "Down = True", "AutoSize = False",
+                    "MouseInControl = False", "Font.Quality = fqClearType", "Font.Orientation = 0" } } },
+        { "TPageControl",
+            { control, windowed, nested,
+                { "ActivePage = Nowhere", "DockSite = False", "Images = ImageList1", "MultiLine = True",
+                    "OwnerDraw = False", "RaggedRight = True", "ScrollOpposite = True", "TabHeight = 20",
+                    "TabIndex = 0", "TabWidth = 60", "ParentBackground = False" } } },
+        { "TImage", { control, nested, { "IncrementalDisplay = True", "Proportional = True" } } },
+        { "TQLPreview",
+            { control, nested, { "Proportional = True", "Stretch = True", "Transparent = True" } } },
+        { "TQLThumbnail2",
+            { control, windowed, nested,
+                { "BorderStyle = bsNone", "ColCount = 5", "DefaultColWidth = 64", "DefaultDrawing = False",
+                    "DefaultRowHeight = 24", "DrawingStyle = gdsGradient", "FixedColor = clBtnFace",
+                    "FixedCols = 0", "FixedRows = 0", "GradientEndColor = clWhite",
+                    "GradientStartColor = clSilver", "GridLineWidth = 0",
+                    "Options = [goFixedVertLine, goDrawFocusSelected]", "ParentColor = False",
+                    "ParentCtl3D = False", "ParentFont = False", "RowCount = 5", "ScrollBars = ssBoth",
+                    "ScrollBars = ssNone", "ColWidths = (\r\n      64\r\n      80)",
+                    "RowHeights = (\r\n      24)" } } },
+        { "TMyMemo",
+            { control, windowed, nested,
+                { "Alignment = taCenter", "BevelEdges = []", "BevelInner = bvNone", "BevelKind = bkSoft",
+                    "BevelOuter = bvLowered", "HideSelection = False", "ImeMode = imOpen", "ImeName = 'x'",
+                    "Lines.Strings = (\r\n      'one'\r\n      'two')", "MaxLength = 5", "OEMConvert = False",
+                    "ParentColor = False", "ParentCtl3D = False", "ReadOnly = True",
+                    "ScrollBars = ssVertical", "WantReturns = False", "WantTabs = True" } } },
+        { "TCheckBox",
+            { control, windowed, nested,
+                { "Action = Action1", "Alignment = taLeftJustify", "AllowGrayed = True", "Checked = True",
+                    "Color = clWhite", "Ctl3D = False", "ParentColor = False", "ParentCtl3D = False",
+                    "State = cbGrayed", "WordWrap = True", "ParentBackground = False" } } },
+        { "TTabSheet",
+            { { "BorderWidth = 2", "Highlighted = True", "ImageIndex = 1", "PageIndex = 0",
+                "TabVisible = False", "PageControl = Pages", "Padding.Left = 2", "Enabled = False",
+                "Visible = True", "Hint = 'h'", "ShowHint = True", "ParentShowHint = False",
+                "PopupMenu = PopupMenu1", "HelpContext = 1", "DragMode = dmManual", "ParentFont = False",
+                "Constraints.MinWidth = 1", "StyleElements = [seFont]",
+                "Touch.GestureManager = GestureManager1", "DoubleBuffered = False" } } },
+        { "TTimer", { { "Enabled = False", "Interval = 0", "Tag = 3" } } },
+    };
+    EXPECT_EQ(classes.size(), AvailableClasses().size());
+    for (const auto& [cls, groups] : classes)
+        for (const auto& group : groups)
+            for (const std::string& assignment : group) {
+                try {
+                    auto w = ReadBody(ObjectText(cls, { assignment }));
+                    EXPECT_NE(w->FindComponent("X"), nullptr);
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << cls << " " << assignment << ": " << e.what();
+                }
+            }
+}
+
+TEST_F(ClassProperties, TheWindowsActiveControlNamesAControlThatTakesTheFocus)
+{
+    EXPECT_NO_THROW(ReadBody("  ActiveControl = E\r\n  object E: TEdit\r\n  end\r\n"));
+    try {
+        ReadBody("  ActiveControl = L\r\n  object L: TLabel\r\n  end\r\n");
+        ADD_FAILURE() << "a label taken as ActiveControl";
+    } catch (const WindowReadError& e) {
+        EXPECT_EQ(std::string(e.what()), "line 2: invalid value L for ActiveControl");
+    }
+}

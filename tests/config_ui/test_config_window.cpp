@@ -9,6 +9,7 @@
 #include "config_ui/window/ConfigWindow.h"
 #include "config_ui/window/DescribedWindow.h"
 #include "config_ui/window/WebAddress.h"
+#include "config_ui/window/WindowLimits.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/MessageBox.h"
 
@@ -17,11 +18,15 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -90,12 +95,28 @@ TEST_F(ConfigWindowTest, PlaceholdersReachCaptionsOnTheWindowAndInPanelsOnly)
     EXPECT_EQ(C(*w, "lblTab").Caption(), "<Website>");
 }
 
+TEST_F(ConfigWindowTest, ARightJustifiedAutoSizedLabelKeepsItsRightEdgeWhenItsPlaceholderIsFilled)
+{
+    f.forms.Add(WindowHead("RightWindow", "x", 300, 100)
+            + "  object lblName: TLabel\r\n    Left = 100\r\n    Top = 10\r\n    Width = 150\r\n"
+              "    Height = 13\r\n    Alignment = taRightJustify\r\n    Caption = '<ScreensaverName>'\r\n"
+              "    Tag = 7\r\n  end\r\nend\r\n",
+        ActionTable({}));
+    f.project.Setting.ProductName = "Ocean Dreams of the Seven Seas and Far Beyond";
+    const auto w = CreateDescribedWindow(f.forms, f.project, "RightWindow");
+    const Rect r = C(*w, "lblName").Bounds();
+    EXPECT_EQ(C(*w, "lblName").Caption(), "Ocean Dreams of the Seven Seas and Far Beyond");
+    EXPECT_EQ(r.right, 250);
+    EXPECT_LT(r.left, 100); // grown to the left, past where the design had it
+}
+
 TEST_F(ConfigWindowTest, PlaceholderTextCountsCaseAndEveryOccurrence)
 {
     EXPECT_EQ(FillPlaceholderText("<Website><Website> <website>", f.project),
         "https://www.example.com/ocean/https://www.example.com/ocean/ <website>");
+    // Action parameters are used as they stand: quotes stay single.
     f.project.Setting.Publisher = "O'Neil";
-    EXPECT_EQ(FillPlaceholderText("<CompanyName>", f.project), "O''Neil");
+    EXPECT_EQ(FillPlaceholderText("<CompanyName>", f.project), "O'Neil");
 }
 
 TEST_F(ConfigWindowTest, ShowFeedsGridAndPreviewAndAppliesTagBitZero)
@@ -234,11 +255,59 @@ TEST_F(ConfigWindowTest, CloseSavesIndexAndUncheckedPicturesAndShowRestoresThem)
         EXPECT_EQ(grid->Checked(i), i != 1 && i != 4) << i;
 }
 
-TEST_F(ConfigWindowTest, CloseIgnoresAFileThatCannotBeWritten)
+TEST_F(ConfigWindowTest, ACloseThatCannotSaveSaysSoOnceAndStillCloses)
 {
     const auto w = Shown();
     std::filesystem::create_directory(f.IniFile()); // a folder where the file should be
-    EXPECT_NO_THROW(FormClose(*w));
+    bool saved = true;
+    EXPECT_NO_THROW(saved = FormClose(*w));
+    EXPECT_FALSE(saved);
+    // The index and the check marks both failed: one box.
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::Error);
+    const std::string text = boxes.Shown()[0].text;
+    EXPECT_EQ(text.rfind("The settings could not be saved:\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("Ocean Dreams.ini"), std::string::npos) << text;
+    std::filesystem::remove(f.IniFile());
+    boxes.Clear();
+    EXPECT_TRUE(FormClose(*w));
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(ConfigWindowTest, AWindowThatOpensItselfStopsAtTheNestingLimit)
+{
+    // Each click on its label opens the same window on top of it.
+    f.forms.Add(
+        WindowHead("Again", "Again", 200, 60) + LabelText("lblAgain", 10, 10, 100, "again") + "end\r\n",
+        ActionTable({ { "lblAgain", { 1, "Again" } } }));
+    size_t deepest = 0;
+    int clicks = 0;
+    // One step at a time from the event loop of whichever window is on top:
+    // 20 clicks on the top window's label, then every window closed.
+    std::function<void()> step = [&] {
+        const auto& open = OpenDescribedWindows();
+        if (open.empty())
+            return;
+        deepest = std::max(deepest, open.size());
+        QTimer::singleShot(0, step);
+        if (clicks < 20) {
+            ++clicks;
+            open.back()->FindComponent("lblAgain")->Click();
+        } else {
+            open.back()->Close();
+        }
+    };
+    QTimer::singleShot(0, step);
+    ShowDescribedWindow(f.forms, f.project, "Again");
+    EXPECT_EQ(clicks, 20);
+    EXPECT_EQ(deepest, kMaxNestedWindows);
+    EXPECT_TRUE(OpenDescribedWindows().empty());
+    // The clicks beyond the limit: 20 clicks from the first window, 15 opened.
+    const auto shown = boxes.Shown();
+    ASSERT_EQ(shown.size(), 20u - (kMaxNestedWindows - 1));
+    for (const MessageBoxRequest& box : shown)
+        EXPECT_EQ(box.text,
+            "The window \"Again\" is not opened: 16 windows are open on top of each other already.");
 }
 
 TEST_F(ConfigWindowTest, ShowingAWindowAppliesTheUserSettingsToTheProject)
@@ -280,17 +349,39 @@ TEST_F(ConfigWindowTest, WallpaperAsksFirstAndWritesBesideTheProgramFile)
     EXPECT_EQ(written.Width(), 64);
     EXPECT_EQ(written.Height(), 48);
     EXPECT_EQ(written.At(10, 10), kColours[2]);
-    EXPECT_EQ(boxes.Shown().size(), 2u);
+    // No desktop program to take it: said so, not passed over in silence.
+    ASSERT_EQ(boxes.Shown().size(), 3u);
+    EXPECT_EQ(boxes.Shown()[2].text,
+        "The picture was saved as " + bmp
+            + ", but the desktop did not take it as its wallpaper (tried: feh).");
+    EXPECT_EQ(boxes.Shown()[2].icon, MessageBoxIcon::Warning);
 
     // A picture that cannot be loaded: its message, the wallpaper file unchanged.
     std::filesystem::remove(bmp);
     std::ofstream(f.project.FileList.Files[2]) << "broken";
     Click(*w, "lblWallpaper");
-    ASSERT_EQ(boxes.Shown().size(), 4u);
-    EXPECT_EQ(boxes.Shown()[3].icon, MessageBoxIcon::Error);
-    EXPECT_NE(boxes.Shown()[3].text.find("picture2.bmp"), std::string::npos);
+    ASSERT_EQ(boxes.Shown().size(), 5u);
+    EXPECT_EQ(boxes.Shown()[4].icon, MessageBoxIcon::Error);
+    EXPECT_NE(boxes.Shown()[4].text.find("picture2.bmp"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(bmp));
     ::setenv("PATH", path.c_str(), 1);
+}
+
+TEST_F(ConfigWindowTest, AContainerThatCannotBeReadIsNamedAndNoWallpaperIsWritten)
+{
+    const std::string broken = f.folder.File("broken.qlp");
+    std::ofstream(broken) << "QL060697 but nothing after the magic";
+    f.project.FileList.Files[3] = broken;
+    const auto w = Shown();
+    SelectPicture(*w, 3);
+    boxes.Clear();
+    boxes.SetAnswer(MessageBoxResult::Yes);
+    Click(*w, "lblWallpaper");
+    // The question, then the one message.
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown().back().text, "File: " + broken + "\r\nThe picture container could not be read.");
+    EXPECT_EQ(boxes.Shown().back().icon, MessageBoxIcon::Error);
+    EXPECT_FALSE(std::filesystem::exists(f.ProgramFile() + ".bmp"));
 }
 
 TEST_F(ConfigWindowTest, WallpaperWithoutPicturesOnlyAsks)
@@ -318,6 +409,11 @@ TEST(WebAddress, OnlyWebAndMailAddressesAreOpened)
         { "www.example.com/x", "http://www.example.com/x" },
         { "WWW.Example.com", "http://www.example.com" }, // hosts are compared without case
         { "mailto:someone@example.com", "mailto:someone@example.com" },
+        // Of a mail address's headers only those that fill in the message stay.
+        { "mailto:a@b.c?attach=/etc/passwd", "mailto:a@b.c" },
+        { "mailto:a@b.c?%61ttach=/etc/passwd&Subject=Hi%20there&CC=c@d.e&BCC=e@f.g&to=x@y.z&from=me",
+            "mailto:a@b.c?Subject=Hi%20there&CC=c@d.e&BCC=e@f.g" },
+        { "mailto:a@b.c,d@e.f?body=one%26two&attachment=x#part", "mailto:a@b.c,d@e.f?body=one%26two" },
         { " https://example.com ", "https://example.com" },
         { "mailto:", nullptr },
         { "https://", nullptr },
@@ -391,6 +487,47 @@ TEST_F(ConfigWindowTest, OpenUrlHandsWebAddressesOnAndRefusesTheRest)
     EXPECT_EQ(boxes.Shown().size(), 1u);
 }
 
+TEST_F(ConfigWindowTest, WebSiteAddressesReachTheOpenerAsWritten)
+{
+    RecordingOpener opener(f.folder);
+    const auto w = Shown();
+    struct Case {
+        const char* website;
+        const char* opened;
+    };
+    const Case cases[] = {
+        // A quote in the web site stays one quote.
+        { "http://example.com/it's", "1|http://example.com/it's|" },
+        // A mail address keeps only the headers that fill in the message.
+        { "mailto:a@b.c?attach=/etc/passwd", "1|mailto:a@b.c|" },
+        { "mailto:a@b.c?subject=Hi&attach=/etc/passwd&body=x", "1|mailto:a@b.c?subject=Hi&body=x|" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.website);
+        std::filesystem::remove(f.folder.File("opened.txt"));
+        f.project.Setting.Website = c.website;
+        Click(*w, "lblWebUrl");
+        EXPECT_EQ(opener.Wait(), c.opened);
+    }
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(ConfigWindowTest, AnAddressTooLongToHandOnIsToldNotTried)
+{
+    RecordingOpener opener(f.folder);
+    const auto w = Shown();
+    f.project.Setting.Website = "https://example.com/" + std::string(200000, 'a');
+    Click(*w, "lblWebUrl");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const std::string text = boxes.Shown()[0].text;
+    EXPECT_EQ(text,
+        "This address is not opened:\r\nhttps://example.com/" + std::string(180, 'a')
+            + "... (200020 characters)\r\nIt is 200020 characters long; at most 131071 can be handed to a "
+              "web browser or an e-mail program.");
+    EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::Warning);
+    EXPECT_EQ(opener.Wait(300), "");
+}
+
 TEST_F(ConfigWindowTest, AnOpenerThatOthersCouldChangeIsNotUsed)
 {
     RecordingOpener opener(f.folder);
@@ -404,4 +541,106 @@ TEST_F(ConfigWindowTest, AnOpenerThatOthersCouldChangeIsNotUsed)
     EXPECT_EQ(opener.Wait(300), "");
     EXPECT_TRUE(OpenWebAddress("https://www.example.com/"));
     EXPECT_EQ(opener.Wait(), "1|https://www.example.com/|");
+}
+
+namespace {
+
+// Environment variables set for a scope and put back after it.
+class ScopedEnvironment {
+public:
+    ~ScopedEnvironment()
+    {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it)
+            if (it->second)
+                ::setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                ::unsetenv(it->first.c_str());
+    }
+    void Set(const std::string& name, const std::optional<std::string>& value)
+    {
+        const char* old = ::getenv(name.c_str());
+        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// A desktop of nothing but xdg-open: no desktop environment, no session
+// bus, empty settings and data folders, so only BROWSER can open a web page.
+void BareDesktop(ScopedEnvironment& env, const TempFolder& folder)
+{
+    std::filesystem::create_directories(folder.File("home"));
+    for (const char* name : { "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+             "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "DISPLAY", "WAYLAND_DISPLAY", "BROWSER" })
+        env.Set(name, std::nullopt);
+    env.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder.File("no-bus"));
+    env.Set("HOME", folder.File("home"));
+    for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_DIRS" })
+        env.Set(name, folder.File("home"));
+}
+
+std::string Script(const TempFolder& folder, const std::string& name, const std::string& body)
+{
+    const std::string path = folder.File(name);
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    ::chmod(path.c_str(), 0700);
+    return path;
+}
+
+} // namespace
+
+// "Visit web site" where nothing opens web pages: said so, with the address.
+TEST_F(ConfigWindowTest, AnAddressNobodyOpensIsReported)
+{
+    const std::string opened = f.folder.File("opened.txt");
+    const std::string browser = Script(f.folder, "browser.sh", "printf '%s' \"$1\" > '" + opened + "'\n");
+    const std::string noBrowser = Script(f.folder, "no-browser.sh", "exit 1\n");
+    const std::string failingOpener = Script(f.folder, "failing-opener.sh", "exit 3\n");
+    std::filesystem::create_directories(f.folder.File("empty"));
+    const std::string message = "This address could not be opened:\r\nhttps://www.example.com/ocean/\r\n"
+                                "No web browser is set up on this computer to open it.";
+    const bool haveXdgOpen = std::filesystem::exists("/usr/bin/xdg-open");
+    struct Case {
+        const char* what;
+        std::function<void(ScopedEnvironment&)> set;
+        bool reported;
+    };
+    const Case cases[] = {
+        { "xdg-open, and the browser it is given fails",
+            [&](ScopedEnvironment& env) { env.Set("BROWSER", noBrowser); }, true },
+        { "xdg-open, and a browser that opens it",
+            [&](ScopedEnvironment& env) { env.Set("BROWSER", browser); }, false },
+        { "no xdg-open at all", [&](ScopedEnvironment& env) { env.Set("PATH", f.folder.File("empty")); },
+            true },
+        { "a replacement opener that fails",
+            [&](ScopedEnvironment& env) { env.Set("QLC_URL_OPENER", failingOpener); }, true },
+    };
+    const auto w = Shown();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!haveXdgOpen && std::string(c.what).starts_with("xdg-open"))
+            continue;
+        std::filesystem::remove(opened);
+        boxes.Clear();
+        ScopedEnvironment env;
+        BareDesktop(env, f.folder);
+        c.set(env);
+        Click(*w, "lblWebUrl");
+        if (c.reported) {
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].text, message);
+            EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::Warning);
+        } else {
+            EXPECT_TRUE(boxes.Shown().empty());
+            EXPECT_EQ(ReadAll(opened), "https://www.example.com/ocean/");
+        }
+    }
+    EXPECT_EQ(UnopenedAddressMessage(" mailto:someone@example.com"),
+        "This address could not be opened:\r\n mailto:someone@example.com\r\nNo e-mail program is set up on "
+        "this computer to open it.");
 }

@@ -3,7 +3,12 @@
 // click and "Next picture", a control without a command, "About" on top and
 // back, the settings dialog, "Open URL" refused and handed on, "Close"
 // saving the current picture and the check marks, reopening restoring them,
-// and the single-picture show coming back to the window.
+// the single-picture show coming back to the window, the favourites' picture
+// shown full screen; a click reaching the
+// one control under it (controls with a window of their own above those
+// without, a label's click not running its panel's, a disabled label's
+// going to its panel), and a picture button pressed, left and entered
+// again with the mouse button held.
 //
 // Each scenario runs in a child process (this program started again for the
 // ConfigWindowXvfbChild test) with its own X connection on the xcb platform.
@@ -17,12 +22,17 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 
+#include "WindowTestSupport.h"
 #include "app/VirtualScreen.h"
+#include "config_ui/controls/MyButton.h"
 #include "config_window_fixture.h"
+#include "platform/gfx/Picture.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QPushButton>
 #include <QScreen>
@@ -43,6 +53,8 @@
 using namespace qlc;
 using namespace qlc::configtest;
 using qlc::test::ClickAt;
+using qlc::test::Pointer;
+using qlc::test::PointerStep;
 using qlc::test::Xt;
 
 namespace {
@@ -317,6 +329,36 @@ int RunMain(const std::string& shots)
     return s.faults.empty() ? 0 : 1;
 }
 
+// The slideshow's window: it covers the whole screen.
+QWindow* Slideshow()
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->isVisible() && w->isExposed() && w->size() == screen)
+            return w;
+    return nullptr;
+}
+
+// A click in the middle of the screen, which ends a slideshow.
+void ClickMiddle()
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    ClickAt(QPoint(screen.width() / 2, screen.height() / 2));
+}
+
+// Runs the script over the main window until the window closes; the faults
+// (tag in front) go to standard error. True when the script ended cleanly.
+bool ShowMainWindow(ConfigFixture& f, Script& s, const std::string& tag = "")
+{
+    s.Start();
+    ShowDescribedWindow(f.forms, f.project, "MainWindow");
+    if (!s.Finished())
+        s.faults.push_back("the window closed before the script ended");
+    for (const auto& fault : s.faults)
+        std::fprintf(stderr, "FAULT %s%s\n", tag.c_str(), fault.c_str());
+    return s.faults.empty();
+}
+
 // "Preview selected file": the picture full screen, a click ends it, the
 // window is back.
 int RunSinglePicture()
@@ -327,14 +369,6 @@ int RunSinglePicture()
     ScopedMessageBoxService useBoxes(boxes);
     Script s;
     QWidget* main = nullptr;
-    // The slideshow's window covers the whole screen.
-    auto slideshow = [&]() -> QWindow* {
-        const QSize screen = QGuiApplication::primaryScreen()->size();
-        for (QWindow* w : QGuiApplication::topLevelWindows())
-            if (w->isVisible() && w->isExposed() && w->size() == screen)
-                return w;
-        return nullptr;
-    };
     auto since = std::make_shared<std::chrono::steady_clock::time_point>();
     s.steps = {
         { "main window shown",
@@ -346,21 +380,231 @@ int RunSinglePicture()
                 SelectPicture(*Window(0), 2);
                 ClickControl(main, "lblShow");
             } },
-        { "picture full screen", [&] { return slideshow() != nullptr; },
+        { "picture full screen", [&] { return Slideshow() != nullptr; },
             [&] {
                 *since = std::chrono::steady_clock::now();
-                const QSize screen = QGuiApplication::primaryScreen()->size();
-                ClickAt(QPoint(screen.width() / 2, screen.height() / 2));
+                ClickMiddle();
             } },
-        { "back to the window", [&] { return !slideshow() && Exposed(main); },
+        { "back to the window", [&] { return !Slideshow() && Exposed(main); },
             [&] {
                 s.Check(Window(0)->CurrentIndex == 2, "index");
                 s.Check(boxes.Shown().empty(), "a message");
                 main->close();
             } },
     };
+    return ShowMainWindow(f, s) ? 0 : 1;
+}
+
+// The favourites and "Show picture", as a new user went: the first picture
+// unticked and the window closed; opened again, "User's favorite (checked
+// images) - Random" chosen in the settings, a ticked picture selected and
+// shown full screen. Every step is a real click.
+int RunFavourites()
+{
+    ConfigFixture f;
+    std::ofstream(f.ProgramFile()) << "a screensaver"; // the slideshow reads the settings beside it
+    SetConfigurationArgument("/C");
+    RecordingMessageBox boxes;
+    ScopedMessageBoxService useBoxes(boxes);
+    QWidget* main = nullptr;
+    auto shown = [&] {
+        main = TopLevel("MainWindow");
+        return Exposed(main) && Window(0);
+    };
+
+    Script first;
+    first.steps = {
+        { "main window shown", shown, [&] { ClickAt(GridPoint(main, Window(0), 0, 18, 60 + 11)); } },
+        { "picture 0 unticked", [&] { return !Window(0)->FindComponent("Grid")->Thumbnail()->Checked(0); },
+            [&] { ClickControl(main, "lblClose"); } },
+    };
+    const bool firstClean = ShowMainWindow(f, first, "first: ");
+
+    // The middle of the screen, where the slideshow shows the picture
+    // stretched over it.
+    auto middle = [] {
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        const QImage shot = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, screen.width() / 2, screen.height() / 2, 1, 1)
+                                .toImage();
+        return static_cast<Pixel>(shot.pixel(0, 0)) & 0xFFFFFF;
+    };
+    QComboBox* mode = nullptr;
+    Script s;
+    s.steps = {
+        { "shown again", shown,
+            [&] {
+                s.Check(!Window(0)->FindComponent("Grid")->Thumbnail()->Checked(0), "picture 0 ticked again");
+                ClickControl(main, "lblSettings");
+            } },
+        { "settings dialog", [&] { return Exposed(TopLevel("fmSettingWindow")); },
+            [&] {
+                mode = TopLevel("fmSettingWindow")->findChild<QComboBox*>("cbShowImageMode");
+                ClickAt(mode->mapToGlobal(mode->rect().center()));
+            } },
+        { "the list of modes open", [&] { return mode->view()->isVisible(); },
+            [&] {
+                QAbstractItemView* view = mode->view();
+                ClickAt(view->viewport()->mapToGlobal(view->visualRect(mode->model()->index(2, 0)).center()));
+            } },
+        { "favourites chosen", [&] { return mode->currentIndex() == 2 && !mode->view()->isVisible(); },
+            [&] {
+                s.Check(
+                    mode->currentText() == "User's favorite (checked images) - Random", "the mode's text");
+                ClickControl(TopLevel("fmSettingWindow"), "Button1");
+            } },
+        { "settings saved", [&] { return !TopLevel("fmSettingWindow"); },
+            [&] {
+                s.Check(
+                    qlc::IniFile(f.IniFile()).ReadInteger("Setting", "ImageMode", -1) == 2, "mode written");
+                ClickAt(GridPoint(main, Window(0), 3, 50, 35));
+            } },
+        { "picture 3 selected", [&] { return Window(0)->CurrentIndex == 3; },
+            [&] { ClickControl(main, "lblShow"); } },
+        { "picture 3 full screen", [&] { return Slideshow() && middle() == kColours[3]; },
+            [&] {
+                s.Check(boxes.Shown().empty(),
+                    "a message: " + (boxes.Shown().empty() ? "" : boxes.Shown()[0].text));
+                ClickMiddle();
+            } },
+        { "back to the window", [&] { return !Slideshow() && Exposed(main); },
+            [&] {
+                s.Check(Window(0)->CurrentIndex == 3, "index");
+                main->close();
+            } },
+    };
+    const bool clean = ShowMainWindow(f, s);
+    for (const auto& box : boxes.Shown())
+        std::fprintf(stderr, "BOX %s\n", box.text.c_str());
+    return firstClean && clean ? 0 : 1;
+}
+
+// A window whose controls overlap: a cover picture written after the grid
+// lies under it all the same; a panel with an action holds a label with
+// another and a disabled label; a picture button without pictures; an edit
+// that has the focus first.
+std::string RoutingWindowText()
+{
+    const std::string cover = windowtest::PictureValue("TBitmap", EncodeBmp(Bitmap(4, 4, RGB(200, 0, 0))));
+    return WindowHead("RoutingWindow", "Routing", 420, 300) + "  ActiveControl = Edit1\r\n"
+        + "  object Grid: TQLThumbnail2\r\n    Left = 8\r\n    Top = 8\r\n    Width = 240\r\n"
+          "    Height = 200\r\n    Tag = 7\r\n  end\r\n"
+          "  object imgCover: TImage\r\n    Left = 0\r\n    Top = 0\r\n    Width = 420\r\n    Height = "
+          "300\r\n"
+          "    Stretch = True\r\n    Picture.Data = "
+        + cover
+        + "\r\n    Tag = 7\r\n  end\r\n"
+          "  object Panel1: TPanel\r\n    Left = 260\r\n    Top = 8\r\n    Width = 150\r\n    Height = "
+          "100\r\n"
+          "    Tag = 7\r\n"
+        + LabelText("lblIn", 10, 10, 60, "in") + LabelText("lblOff", 80, 10, 60, "off")
+        + "  end\r\n"
+          "  object btnPicture: TMyButton\r\n    Left = 260\r\n    Top = 120\r\n    Width = 80\r\n"
+          "    Height = 30\r\n    Tag = 7\r\n  end\r\n"
+          "  object Edit1: TEdit\r\n    Left = 260\r\n    Top = 170\r\n    Width = 100\r\n    Height = 21\r\n"
+          "    Tag = 7\r\n  end\r\n"
+          "end\r\n";
+}
+
+QPoint At(QWidget* root, const char* name, int dx, int dy)
+{
+    QWidget* w = root->findChild<QWidget*>(name);
+    return w ? w->mapToGlobal(QPoint(dx, dy)) : QPoint();
+}
+
+int RunRouting()
+{
+    ConfigFixture f;
+    SetConfigurationArgument("/C");
+    std::string text = RoutingWindowText();
+    // The disabled label: its click goes to the panel.
+    text.insert(text.find("Caption = 'off'"), "Enabled = False\r\n    ");
+    f.forms.Add(text,
+        ActionTable({ { "lblIn", { 3, "" } }, { "Panel1", { 2, "" } }, { "imgCover", { 1, "AboutWindow" } },
+            { "lblOff", { 6, "" } }, { "btnPicture", { 2, "" } } }));
+    CurrentUserSettings().WriteSelectedIndex(2);
+    RecordingMessageBox boxes;
+    ScopedMessageBoxService useBoxes(boxes);
+    Script s;
+    QWidget* root = nullptr;
+    auto index = [] { return Window(0)->CurrentIndex; };
+    auto button = [] { return Window(0)->FindComponent("btnPicture")->MyButton(); };
+    auto since = std::make_shared<std::chrono::steady_clock::time_point>();
+    auto settled
+        = [since] { return std::chrono::steady_clock::now() - *since > std::chrono::milliseconds(400); };
+    auto mark = [since] { *since = std::chrono::steady_clock::now(); };
+    s.steps = {
+        { "routing window shown",
+            [&] {
+                root = TopLevel("RoutingWindow");
+                return Exposed(root) && Window(0) && root->isActiveWindow();
+            },
+            [&] {
+                s.Check(index() == 2, "stored index");
+                s.Check(QApplication::focusWidget() == root->findChild<QWidget*>("Edit1"), "ActiveControl");
+                // Cell 3 of the grid, under the cover picture in text order.
+                ClickAt(GridPoint(root, Window(0), 3, 50, 35));
+            } },
+        { "the grid took the click", [&] { return index() == 3; },
+            [&] {
+                mark();
+                ClickAt(At(root, "lblIn", 20, 9));
+            } },
+        { "the label's action alone", [&] { return settled(); },
+            [&] {
+                s.Check(OpenDescribedWindows().size() == 1, "the cover picture's action ran");
+                s.Check(index() == 2, "index after the label " + std::to_string(index()));
+                mark();
+                ClickAt(At(root, "Panel1", 100, 70));
+            } },
+        { "the panel's own click", [&] { return settled(); },
+            [&] {
+                s.Check(index() == 3, "index after the panel " + std::to_string(index()));
+                mark();
+                ClickAt(At(root, "lblOff", 20, 9));
+            } },
+        { "a disabled label's click goes to its panel", [&] { return settled(); },
+            [&] {
+                s.Check(index() == 4, "index after the disabled label " + std::to_string(index()));
+                s.Check(Exposed(root), "the disabled label's action closed the window");
+                mark();
+                // Pressed on the label, released on the panel: no click.
+                Pointer({ { PointerStep::Press, At(root, "lblIn", 20, 9) },
+                    { PointerStep::Move, At(root, "Panel1", 100, 60) },
+                    { PointerStep::Release, At(root, "Panel1", 100, 70) } });
+            } },
+        { "press and release on two controls", [&] { return settled(); },
+            [&] {
+                s.Check(index() == 4, "index after a press and release apart " + std::to_string(index()));
+                Pointer({ { PointerStep::Press, At(root, "btnPicture", 40, 15) } });
+            } },
+        { "picture button pressed",
+            [&] { return button()->Pressed() && button()->CurrentLook() == TMyButton::Look::Down; },
+            [&] {
+                Pointer({ { PointerStep::Move, At(root, "btnPicture", 40, 60) } });
+            } },
+        { "pressed and left: drawn up", [&] { return button()->CurrentLook() == TMyButton::Look::Up; },
+            [&] {
+                s.Check(button()->Pressed(), "no longer pressed");
+                Pointer({ { PointerStep::Move, At(root, "btnPicture", 30, 12) } });
+            } },
+        { "entered again with the button held: drawn down",
+            [&] { return button()->CurrentLook() == TMyButton::Look::Down; },
+            [&] {
+                Pointer({ { PointerStep::Release, At(root, "btnPicture", 30, 12) } });
+            } },
+        { "released over it: clicked", [&] { return index() == 5; },
+            [&] {
+                s.Check(!button()->Pressed(), "still pressed");
+                root->close();
+            } },
+    };
     s.Start();
-    ShowDescribedWindow(f.forms, f.project, "MainWindow");
+    try {
+        ShowDescribedWindow(f.forms, f.project, "RoutingWindow");
+    } catch (const std::exception& e) {
+        s.faults.push_back(std::string("show: ") + e.what());
+    }
     if (!s.Finished())
         s.faults.push_back("the window closed before the script ended");
     for (const auto& fault : s.faults)
@@ -414,7 +658,10 @@ TEST(ConfigWindowXvfbChild, Run)
     static char name[] = "test_config_ui";
     static char* argv[] = { name, nullptr };
     QApplication app(argc, argv);
-    const int code = mode == "single" ? RunSinglePicture() : RunMain(shots);
+    const int code = mode == "single" ? RunSinglePicture()
+        : mode == "routing"           ? RunRouting()
+        : mode == "favourites"        ? RunFavourites()
+                                      : RunMain(shots);
     std::fflush(nullptr);
     ::_exit(code);
 }
@@ -427,4 +674,14 @@ TEST_F(ConfigWindowXvfb, CommandsByRealClicksAndSettingsKeptAcrossShows)
 TEST_F(ConfigWindowXvfb, SinglePictureShowReturnsToTheWindow)
 {
     RunChild("single");
+}
+
+TEST_F(ConfigWindowXvfb, ClicksReachTheOneControlUnderThemAndPictureButtonsFollowThePointer)
+{
+    RunChild("routing");
+}
+
+TEST_F(ConfigWindowXvfb, FavouritesThenShowPictureShowsTheSelectedPicture)
+{
+    RunChild("favourites");
 }

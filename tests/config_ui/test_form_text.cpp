@@ -85,6 +85,10 @@ const ListingCase kListingCases[] = {
         "O object B : T -\nE\nE\n" },
     { "blanks in paths and headers", "object   A :  T\n  Font . Name = 'a'\n  object B:T end\nend\n",
         "O object A : T -\nP Font.Name = S a\nO object B : T -\nE\nE\n" },
+    // Wider than the other reader on purpose: blanks and line ends between
+    // the two digits of a byte are ignored as well.
+    { "blanks inside a byte", "object A: T\n  B = { 0 A 0\n   b\tf\r\nf }\nend\n",
+        "O object A : T -\nP B = B 3 0A0BFF\nE\n" },
     { "line ends CR LF and lone CR", "object A: T\r\n  X = (\r\n 1\r 2)\r  Y = {00\r\n 01}\rend\r",
         "O object A : T -\nP X = L 2\n- I 1\n- I 2\nP Y = B 2 0001\nE\n" },
     { "text after the root's end is not read", "object A: T\nend\nobject B: T\n  X = \n",
@@ -146,9 +150,10 @@ const ErrorCase kErrorCases[] = {
     { "object A: T\n  X = 1\n", 3, "expected 'end'" },
     { "object A: T\n  X = 1\n  object B: T\n    Y = 2\n", 5, "expected 'end'" },
     { "object A: T\n  object B: T\n  end\n  X = 1\nend\n", 4, "expected 'end'" },
-    { "object A: T\n  X = { 0 A }\nend\n", 2, "blank inside a byte" },
     { "object A: T\n  X = {0AB}\nend\n", 2, "odd number" },
     { "object A: T\n  X = {0A B }\nend\n", 2, "odd number" },
+    { "object A: T\n  X = {0A B\n  }\nend\n", 3, "odd number" },
+    { "object A: T\n  X = {0A B\n  x}\nend\n", 3, "invalid character 'x'" },
     { "object A: T\n  X = { 0G }\nend\n", 2, "invalid character 'G'" },
     { "object A: T\n  X = { 00\n  11\n", 4, "binary data opened on line 2" },
     // Binary data is read only as a value: elsewhere '{' is the fault itself.

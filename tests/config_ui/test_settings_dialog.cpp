@@ -10,8 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
+#include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <filesystem>
 #include <fstream>
@@ -63,51 +70,86 @@ bool EditAndClick(const TUserSettingsStore& store, const TQLCProject& project, c
     return EditUserSettings(store, project, nullptr);
 }
 
+// A control of the one settings dialog there is, as a widget.
+QWidget* Control(const char* name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "fmSettingWindow")
+            return w->findChild<QWidget*>(name);
+    return nullptr;
+}
+
+// Clicks the up or the down arrow of the one settings dialog there is.
+void ClickDurationArrow(bool up)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "fmSettingWindow") {
+            const auto arrows = w->findChild<QWidget*>("UpDown1")->findChildren<QToolButton*>();
+            ASSERT_EQ(arrows.size(), 2);
+            arrows[up ? 0 : 1]->click();
+            return;
+        }
+    ADD_FAILURE() << "no settings dialog";
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 } // namespace
 
 TEST_F(SettingsDialog, ControlsAsDesigned)
 {
     TfmSettingWindow d;
     EXPECT_EQ(d.Caption("fmSettingWindow"), "Settings");
-    EXPECT_EQ(d.ClientWidth(), 364);
     EXPECT_EQ(d.ClientHeight(), 297);
+    // Wider than designed by what the lists need to show their texts whole
+    // in the faces used here (see EveryTextFitsItsControl).
+    const int grow = d.ClientWidth() - 364;
+    EXPECT_GE(grow, 0);
 
+    // How a control may differ from its design: not at all, wider to the
+    // right for its text, wider or moved by the dialog's growth.
+    enum Fit { Exact, Text, Grows, Moves };
     struct Case {
         const char* name;
         const char* parent;
         Rect bounds; // right and bottom 0: a label sized by its text
         const char* caption;
+        Fit fit = Exact;
     };
     const Case cases[] = {
-        { "Button1", "fmSettingWindow", { 198, 264, 273, 289 }, "OK" },
-        { "Button2", "fmSettingWindow", { 278, 264, 353, 289 }, "Cancel" },
-        { "PageControl1", "fmSettingWindow", { 8, 8, 353, 257 }, "" },
+        { "Button1", "fmSettingWindow", { 198, 264, 273, 289 }, "OK", Moves },
+        { "Button2", "fmSettingWindow", { 278, 264, 353, 289 }, "Cancel", Moves },
+        { "PageControl1", "fmSettingWindow", { 8, 8, 353, 257 }, "", Grows },
         { "TabSheet1", "PageControl1", {}, "Display Mode" },
         { "TabSheet2", "PageControl1", {}, "Background Music" },
-        { "cbMusic", "TabSheet1", { 29, 14, 122, 31 }, "Enable Music" },
-        { "cbSound", "TabSheet1", { 142, 14, 337, 31 }, "Enable Sound Effects" },
-        { "cbDirectX", "TabSheet1", { 29, 40, 200, 57 }, "Use DirectX (Faster Animation)" },
+        { "cbMusic", "TabSheet1", { 29, 14, 122, 31 }, "Enable Music", Text },
+        { "cbSound", "TabSheet1", { 142, 14, 337, 31 }, "Enable Sound Effects", Text },
+        { "cbDirectX", "TabSheet1", { 29, 40, 200, 57 }, "Use DirectX (Faster Animation)", Text },
         { "lblImgQuality", "TabSheet1", { 29, 69, 0, 0 }, "Direct X Quality" },
-        { "cbImageQuality", "TabSheet1", { 141, 67, 295, 88 }, "" },
+        { "cbImageQuality", "TabSheet1", { 141, 67, 295, 88 }, "", Text },
         { "Label5", "TabSheet1", { 29, 101, 0, 0 }, "Image Size" },
-        { "cbImageSize", "TabSheet1", { 141, 97, 295, 118 }, "" },
+        { "cbImageSize", "TabSheet1", { 141, 97, 295, 118 }, "", Text },
         { "Label6", "TabSheet1", { 30, 132, 0, 0 }, "Show Image" },
-        { "cbShowImageMode", "TabSheet1", { 141, 127, 295, 148 }, "" },
+        { "cbShowImageMode", "TabSheet1", { 141, 127, 295, 148 }, "", Text },
         { "lblDuration", "TabSheet1", { 30, 160, 0, 0 }, "Image Duration" },
         { "txtDuration", "TabSheet1", { 140, 157, 167, 178 }, nullptr },
         { "UpDown1", "TabSheet1", { 167, 157, 183, 178 }, "" },
         { "lblSec", "TabSheet1", { 196, 160, 0, 0 }, "seconds" },
         { "Label8", "TabSheet1", { 30, 190, 0, 0 }, "Animation Speed" },
         { "tbSpeed", "TabSheet1", { 136, 189, 298, 209 }, "" },
-        { "cbCustomMusic", "TabSheet2", { 7, 7, 121, 24 }, "Use Custom Music" },
-        { "cbShuffleMusic", "TabSheet2", { 137, 7, 234, 24 }, "Shuffle Playlist" },
-        { "lstMusic", "TabSheet2", { 7, 32, 331, 189 }, "" },
+        { "cbCustomMusic", "TabSheet2", { 7, 7, 121, 24 }, "Use Custom Music", Text },
+        { "cbShuffleMusic", "TabSheet2", { 137, 7, 234, 24 }, "Shuffle Playlist", Text },
+        { "lstMusic", "TabSheet2", { 7, 32, 331, 189 }, "", Grows },
         { "Button3", "TabSheet2", { 8, 195, 46, 216 }, "Add" },
         { "Button4", "TabSheet2", { 50, 195, 99, 216 }, "Remove" },
         { "GroupBox1", "fmSettingWindow", { 13, 334, 310, 448 }, "Play Mode" },
         { "Label3", "GroupBox1", { 237, 81, 0, 0 }, "Reset" },
         // Brought into view beside the DirectX box (designed below the client area).
-        { "cbTransition", "TabSheet1", { 210, 40, 330, 57 }, "Enable Transition" },
+        { "cbTransition", "TabSheet1", { 210, 40, 330, 57 }, "Enable Transition", Text },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,9 +163,22 @@ TEST_F(SettingsDialog, ControlsAsDesigned)
             EXPECT_EQ(b.left, c.bounds.left);
             EXPECT_EQ(b.top, c.bounds.top);
         } else if (c.bounds.right != 0) {
-            EXPECT_EQ(b, c.bounds);
+            Rect expected = c.bounds;
+            if (c.fit == Grows)
+                expected.right += grow;
+            if (c.fit == Moves)
+                expected = { expected.left + grow, expected.top, expected.right + grow, expected.bottom };
+            if (c.fit == Text) {
+                EXPECT_GE(b.right, expected.right);
+                expected.right = b.right;
+            }
+            EXPECT_EQ(b, expected);
         }
     }
+    // The lists stay one column, inside the page.
+    for (const char* name : { "cbImageQuality", "cbImageSize" })
+        EXPECT_EQ(d.Bounds(name).right, d.Bounds("cbShowImageMode").right) << name;
+    EXPECT_LE(d.Bounds("cbShowImageMode").right, d.Bounds("PageControl1").right - 8 - 8);
 
     EXPECT_EQ(d.Items("cbImageQuality"),
         (std::vector<std::string> { "Highest (Slower)", "Normal ", "Low (Faster)" }));
@@ -231,6 +286,33 @@ TEST_F(SettingsDialog, SetValuesOkAndReadTheFileBack)
     EXPECT_EQ(back.MusicList, (std::vector<std::string> { "/music/two.ogg", "/music/three.flac" }));
 }
 
+// A music path is kept byte for byte through the dialog, whatever its
+// encoding: a list written on Windows (8-bit text) or a file name that is
+// not UTF-8 comes back from "OK" as it went in, and is shown readably.
+TEST_F(SettingsDialog, MusicPathsKeepTheirBytesThroughTheDialog)
+{
+    const TUserSettingsStore store(Ini(), true);
+    TUserSettings u;
+    store.ReadUserSettings(project, u);
+    u.MusicList = { "/music/Lieder f\xFCr dich.mp3", "/music/\xE2\x99\xAB utf-8.ogg", "/music/\xFF\xFE.wav" };
+    TfmSettingWindow d;
+    d.PutValues(u);
+    d.FormShow();
+    EXPECT_EQ(d.MusicRows(), u.MusicList);
+    QTableWidget* rows = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "fmSettingWindow" && !rows)
+            rows = w->findChild<QTableWidget*>("lstMusic");
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->item(0, 0)->text(), QString::fromUtf8("/music/Lieder f\xC3\xBCr dich.mp3"));
+    EXPECT_EQ(rows->item(1, 0)->text(), QString::fromUtf8("/music/\xE2\x99\xAB utf-8.ogg"));
+    d.Button1Click();
+    ASSERT_TRUE(SaveSettingWindow(d, store));
+    TUserSettings back;
+    store.ReadUserSettings(project, back);
+    EXPECT_EQ(back.MusicList, u.MusicList);
+}
+
 TEST_F(SettingsDialog, TheSameFileAddedTwiceIsTwoRowsAndOneEntry)
 {
     const TUserSettingsStore store(Ini(), true);
@@ -293,19 +375,148 @@ TEST_F(SettingsDialog, DurationUpDown)
     }
 }
 
-TEST_F(SettingsDialog, AStoredValueOutsideAListShowsNoSelectionAndWritesMinusOne)
+TEST_F(SettingsDialog, AStoredValueOutsideAListShowsNoSelectionAndIsKept)
 {
     const TUserSettingsStore store(Ini(), true);
-    std::ofstream(Ini()) << "[Setting]\r\nImageMode=7\r\nImageSize=-1\r\n";
+    std::ofstream(Ini()) << "[Setting]\r\nImageMode=7\r\nImageSize=-1\r\nDirectXQuality=3\r\n";
     TUserSettings u;
     store.ReadUserSettings(project, u);
     TfmSettingWindow d;
     d.PutValues(u);
     EXPECT_EQ(d.ItemIndex("cbShowImageMode"), -1);
     EXPECT_EQ(d.ItemIndex("cbImageSize"), -1);
+    EXPECT_EQ(d.ItemIndex("cbImageQuality"), -1);
     d.Button1Click();
     ASSERT_TRUE(SaveSettingWindow(d, store));
-    EXPECT_EQ(IniFile(Ini()).ReadInteger("Setting", "ImageMode", 0), -1);
+    const IniFile file(Ini());
+    EXPECT_EQ(file.ReadInteger("Setting", "ImageMode", 0), 7);
+    EXPECT_EQ(file.ReadInteger("Setting", "ImageSize", 0), -1);
+    EXPECT_EQ(file.ReadInteger("Setting", "DirectXQuality", 0), 3);
+    // A choice made is written.
+    d.SetItemIndex("cbShowImageMode", 2);
+    ASSERT_TRUE(SaveSettingWindow(d, store));
+    EXPECT_EQ(IniFile(Ini()).ReadInteger("Setting", "ImageMode", 0), 2);
+}
+
+TEST_F(SettingsDialog, AStoredDurationShowsAsItIsWhereTheEditCanHoldIt)
+{
+    struct Case {
+        int stored;
+        const char* shown;
+        int written; // by "OK" with nothing changed
+    };
+    const Case cases[] = {
+        { 8, "8", 8 }, // the demo's: below the up-down's range, and left so
+        { 1, "1", 1 }, { 30, "30", 30 }, { 999, "999", 999 },
+        { 0, "10", 10 }, // no picture would stay on the screen
+        { -5, "10", 10 }, { 5000, "999", 999 }, // more than the three characters the edit holds
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TUserSettings u;
+        TUserSettingsStore(Ini(), true).ReadUserSettings(project, u);
+        u.Duration = c.stored;
+        TfmSettingWindow d;
+        d.PutValues(u);
+        EXPECT_EQ(d.Caption("txtDuration"), c.shown);
+        EXPECT_EQ(d.CollectValues().Duration, c.written);
+    }
+}
+
+TEST_F(SettingsDialog, TheUpDownStepsFromTheShownNumberIntoTheRange)
+{
+    TUserSettings u;
+    TUserSettingsStore(Ini(), true).ReadUserSettings(project, u);
+    struct Case {
+        int stored;
+        const char* button; // the up or the down arrow, clicked once
+        const char* shown;
+    };
+    const Case cases[] = {
+        { 8, "up", "10" },
+        { 8, "down", "10" },
+        { 30, "up", "31" },
+        { 10, "down", "10" },
+        { 999, "up", "999" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " " + c.button);
+        u.Duration = c.stored;
+        TfmSettingWindow d;
+        d.PutValues(u);
+        ClickDurationArrow(std::string(c.button) == "up");
+        EXPECT_EQ(d.Caption("txtDuration"), c.shown);
+    }
+}
+
+TEST_F(SettingsDialog, ADurationEnteredOutsideTheRangeWritesNothing)
+{
+    project.Setting.Duration = 8;
+    struct Case {
+        const char* text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "0", false }, { "-5", false }, { "-0", false }, { "9", false }, { "5", false }, { "$0", false },
+        { "10", true }, { "999", true }, { "8", true }, // what the dialog showed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::filesystem::remove(Ini());
+        RecordingMessageBox boxes;
+        ScopedMessageBoxService scoped(boxes);
+        const TUserSettingsStore store(Ini(), true);
+        TUserSettings u;
+        store.ReadUserSettings(project, u);
+        TfmSettingWindow d;
+        d.PutValues(u);
+        d.SetText("txtDuration", c.text);
+        d.Button1Click();
+        EXPECT_EQ(SaveSettingWindow(d, store), c.accepted);
+        if (c.accepted) {
+            EXPECT_TRUE(boxes.Shown().empty());
+            EXPECT_EQ(IniFile(Ini()).ReadInteger("Setting", "Duration", 0), StrToInt(c.text));
+        } else {
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].text,
+                "'" + std::string(c.text) + "' is not a duration from 10 to 999 seconds");
+            EXPECT_EQ(boxes.Shown()[0].icon, MessageBoxIcon::Error);
+            EXPECT_FALSE(std::filesystem::exists(Ini()));
+        }
+    }
+}
+
+TEST_F(SettingsDialog, OkWithNothingChangedWritesNothingNew)
+{
+    // The demo project's duration, below the up-down's range.
+    project.Setting.Duration = 8;
+    const TUserSettingsStore store(Ini(), true);
+    TUserSettings before;
+    store.ReadUserSettings(project, before);
+
+    // A fresh installation: "OK" writes the values shown, the project's.
+    ASSERT_TRUE(EditAndClick(store, project, "Button1"));
+    TUserSettings after;
+    store.ReadUserSettings(project, after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(IniFile(Ini()).ReadInteger("Setting", "Duration", 0), 8);
+
+    // A file of the user's, with values no list offers: the same bytes again.
+    before.ImageMode = 7;
+    before.ImageSize = 5;
+    before.DirectXQuality = -1;
+    before.SpeedIndex = 17;
+    before.Duration = 3;
+    before.CustomMusic = true;
+    before.ShuffleMusic = false;
+    before.MusicList = { "/music/one.mp3", "/music/two.ogg" };
+    store.WriteUserSettings(before);
+    store.WriteSelectedIndex(4);
+    const std::string text = ReadAll(Ini());
+    ASSERT_TRUE(EditAndClick(store, project, "Button1"));
+    EXPECT_EQ(ReadAll(Ini()), text);
+    store.ReadUserSettings(project, after);
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(SettingsDialog, ADurationThatIsNotANumberWritesNothing)
@@ -373,4 +584,88 @@ TEST_F(SettingsDialog, ABadDurationThroughTheWholeDialogWritesNothing)
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, "'abc' is not a valid integer value");
     EXPECT_FALSE(std::filesystem::exists(Ini()));
+}
+
+TEST_F(SettingsDialog, TheSpeedThumbIsFifteenHighAndAPageIsTwoPositions)
+{
+    TfmSettingWindow d;
+    d.Show();
+    QWidget* bar = Control("tbSpeed");
+    ASSERT_NE(bar, nullptr);
+    d.SetPosition("tbSpeed", 10);
+    const Rect t = d.SpeedThumb();
+    EXPECT_EQ(t.bottom - t.top, 15);
+    EXPECT_EQ(t.right - t.left, 8);
+    EXPECT_EQ(t.top, (bar->height() - 15) / 2);
+
+    // Drawn at its full length: down the thumb's left edge, its rows and no others.
+    const QImage shot = bar->grab().toImage();
+    const int x = t.left;
+    const QRgb background = shot.pixel(x, 0);
+    for (int y = 0; y < shot.height(); ++y)
+        EXPECT_EQ(shot.pixel(x, y) != background, y >= t.top && y < t.bottom) << y;
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int position;
+    };
+    auto key = [&](int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(bar, &press);
+    };
+    auto click = [&](int atX) {
+        const QPointF at(atX, bar->height() / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+            Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton,
+            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &press);
+        QApplication::sendEvent(bar, &release);
+    };
+    const Case cases[] = {
+        { "Page Up", [&] { key(Qt::Key_PageUp); }, 12 },
+        { "Page Down", [&] { key(Qt::Key_PageDown); }, 8 },
+        { "Right", [&] { key(Qt::Key_Right); }, 11 },
+        { "Left", [&] { key(Qt::Key_Left); }, 9 },
+        { "a click right of the thumb", [&] { click(t.right + 20); }, 12 },
+        { "a click left of the thumb", [&] { click(t.left - 20); }, 8 },
+    };
+    for (const Case& c : cases) {
+        d.SetPosition("tbSpeed", 10);
+        c.act();
+        EXPECT_EQ(d.Position("tbSpeed"), c.position) << c.what;
+    }
+    d.Close();
+}
+// Every text is shown whole in the faces used here: the drop-down lists'
+// items (the one shown when it is chosen) and the check boxes' captions.
+TEST_F(SettingsDialog, EveryTextFitsItsControl)
+{
+    TfmSettingWindow d;
+    d.Show();
+    for (const char* name : { "cbImageQuality", "cbImageSize", "cbShowImageMode" }) {
+        auto* list = qobject_cast<QComboBox*>(Control(name));
+        ASSERT_NE(list, nullptr) << name;
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = false;
+        const QRect field
+            = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(list->itemText(i)), field.width())
+                << name << ": " << list->itemText(i).toStdString();
+    }
+    EXPECT_EQ(d.Items("cbShowImageMode")[2], "User's favorite (checked images) - Random");
+    for (const char* name :
+        { "cbMusic", "cbSound", "cbDirectX", "cbTransition", "cbCustomMusic", "cbShuffleMusic" }) {
+        QWidget* box = Control(name);
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_LE(box->sizeHint().width(), box->width()) << name;
+    }
+    // Grown check boxes still overlap nothing beside them.
+    EXPECT_LE(d.Bounds("cbDirectX").right, d.Bounds("cbTransition").left);
+    EXPECT_LE(d.Bounds("cbMusic").right, d.Bounds("cbSound").left);
+    EXPECT_LE(d.Bounds("cbCustomMusic").right, d.Bounds("cbShuffleMusic").left);
+    d.Close();
 }

@@ -299,8 +299,10 @@ TEST_F(SettingsXvfb, OkWritesWhatWasSetAndTheSlideshowObeys)
     // the same picture the dialog draws of itself.
     const QImage shot(QString::fromStdString(shots + "/settings_dialog.png"));
     const QImage render(QString::fromStdString(shots + "/settings_dialog_render.png"));
-    ASSERT_EQ(shot.size(), QSize(364, 297));
-    ASSERT_EQ(render.size(), QSize(364, 297));
+    // 297 high; wider than 364 where the lists' texts need it.
+    ASSERT_EQ(shot.height(), 297);
+    ASSERT_GE(shot.width(), 364);
+    ASSERT_EQ(render.size(), shot.size());
     EXPECT_GT(SameFraction(shot, render), 0.97);
     // Below the pages, left of the buttons: the dialog's plain face.
     const Pixel face = PixelOf(shot, 4, 292);

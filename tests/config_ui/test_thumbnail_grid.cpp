@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -512,4 +514,126 @@ TEST(Thumbnail, TitlesUnderThePictures)
     for (int y = 84; y < 110; ++y)
         for (int x = 0; x < 200; ++x)
             ASSERT_EQ(image.At(x, y) >> 24, 0u);
+}
+
+TEST(Thumbnail, KeysMoveTheCurrentCellAsTheStringGridDoes)
+{
+    struct Case {
+        const char* what;
+        GridCell from;
+        GridKey key;
+        bool control;
+        GridCell to;
+        int reported; // -1: nothing raised
+    };
+    // 7 pictures in 3 columns and 3 rows; cells 7 and 8 are empty.
+    const Case cases[] = {
+        { "up", { 1, 1 }, GridKey::Up, false, { 1, 0 }, 1 },
+        { "down onto an empty cell", { 1, 1 }, GridKey::Down, false, { 1, 2 }, 6 },
+        { "left", { 1, 1 }, GridKey::Left, false, { 0, 1 }, 3 },
+        { "right", { 1, 1 }, GridKey::Right, false, { 2, 1 }, 5 },
+        { "not past the left edge", { 0, 1 }, GridKey::Left, false, { 0, 1 }, -1 },
+        { "not past the top", { 1, 0 }, GridKey::Up, false, { 1, 0 }, -1 },
+        { "not onto the next row", { 2, 0 }, GridKey::Right, false, { 2, 0 }, -1 },
+        { "home: first column", { 2, 1 }, GridKey::Home, false, { 0, 1 }, 3 },
+        { "end: last column", { 0, 1 }, GridKey::End, false, { 2, 1 }, 5 },
+        { "control home: first cell", { 2, 2 }, GridKey::Home, true, { 0, 0 }, 0 },
+        { "control end: last cell", { 0, 0 }, GridKey::End, true, { 2, 2 }, 6 },
+        { "page down, two rows a page", { 1, 0 }, GridKey::PageDown, false, { 1, 2 }, 6 },
+        { "page up stops at the top", { 1, 1 }, GridKey::PageUp, false, { 1, 0 }, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TQLThumbnail2 grid;
+        grid.SetItems(Paths(7));
+        grid.SelectIndex(c.from.Row * 3 + c.from.Col);
+        ASSERT_EQ(grid.Current(), c.from);
+        std::vector<int> raised;
+        grid.OnSelectItem = [&](TQLThumbnail2* sender, int index) {
+            EXPECT_EQ(sender, nullptr);
+            raised.push_back(index);
+        };
+        EXPECT_EQ(grid.KeyDown(c.key, c.control, 2), c.reported >= 0);
+        EXPECT_EQ(grid.Current(), c.to);
+        EXPECT_EQ(raised, c.reported >= 0 ? std::vector<int> { c.reported } : std::vector<int> {});
+    }
+}
+
+TEST(Thumbnail, DraggingWithTheButtonHeldMovesTheCurrentCellFromCellToCell)
+{
+    TQLThumbnail2 grid;
+    grid.SetItems(Paths(7));
+    std::vector<int> raised;
+    grid.OnSelectItem = [&](TQLThumbnail2*, int index) { raised.push_back(index); };
+    ASSERT_TRUE(grid.MousePress(50, 40, GridMouseButton::Left)); // cell 0
+    EXPECT_FALSE(grid.MouseDrag(60, 50)); // still cell 0
+    EXPECT_TRUE(grid.MouseDrag(150, 50)); // cell 1
+    EXPECT_TRUE(grid.MouseDrag(250, 120)); // cell 5
+    EXPECT_FALSE(grid.MouseDrag(250, 900)); // below the last row: no cell
+    EXPECT_EQ(grid.Current(), (GridCell { 2, 1 }));
+    EXPECT_EQ(raised, (std::vector<int> { 0, 1, 5 }));
+}
+
+TEST(Thumbnail, ScrollBarsFollowWhicheverOfMultiRowsAndScrollBarsCameLast)
+{
+    TQLThumbnail2 grid;
+    EXPECT_EQ(grid.ScrollBars(), GridScrollBars::Vertical);
+    grid.SetScrollBars(GridScrollBars::Both);
+    EXPECT_EQ(grid.ScrollBars(), GridScrollBars::Both);
+    grid.SetMultiRows(false);
+    EXPECT_EQ(grid.ScrollBars(), GridScrollBars::Horizontal);
+    grid.SetScrollBars(GridScrollBars::None);
+    EXPECT_EQ(grid.ScrollBars(), GridScrollBars::None);
+    EXPECT_FALSE(grid.MultiRows());
+}
+
+TEST(Thumbnail, CellsLargerThanAScreenAreTakenAsTheLargest)
+{
+    // A window text's PictureWidth of 2^31 - 1 once made the loader scale
+    // without bounds.
+    TempFolder folder("huge");
+    const std::string red = WriteBmp(folder, "red.bmp", Bitmap(64, 48, kRed));
+    TQLThumbnail2 grid;
+    grid.SetColor(kWhite);
+    grid.SetPictureWidth(INT32_MAX);
+    grid.SetPictureHeight(100000);
+    grid.SetItems({ red, red });
+    grid.WaitForThumbnails();
+    const int side = TQLThumbnail2::MaxPictureSide;
+    EXPECT_EQ(grid.PictureWidth(), side);
+    EXPECT_EQ(grid.PictureHeight(), side);
+    EXPECT_EQ(grid.DefaultColWidth(), side + 20);
+    EXPECT_EQ(grid.ColCount(), 1); // the grid is 350 wide
+    EXPECT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.LoadedThumbnailCount(), 2);
+    // The view of the second cell's thumbnail.
+    Bitmap view(200, 200);
+    grid.Paint(view, 0, side + 20);
+    EXPECT_EQ(view.At(100, 100), kRed);
+    EXPECT_TRUE(grid.TakeLoadErrors().empty());
+}
+
+TEST(Thumbnail, NothingThrownOnTheLoadersThreadEndsTheProgram)
+{
+    TempFolder folder("throwing");
+    const std::string red = WriteBmp(folder, "red.bmp", Bitmap(64, 48, kRed));
+    // Sizes no grid asks for: no thumbnail, and nothing allocated for one.
+    std::vector<MessageBoxRequest> errors;
+    EXPECT_EQ(LoadThumbnailSlot(red, INT32_MAX, INT32_MAX, errors).Status, ThumbnailSlot::State::Missing);
+    EXPECT_EQ(LoadThumbnailSlot(red, 100000, 60, errors).Status, ThumbnailSlot::State::Missing);
+    EXPECT_TRUE(errors.empty());
+    // A repaint request that throws stops the load, not the process.
+    ThumbnailLoader loader;
+    std::atomic<int> calls { 0 };
+    loader.Start({ red, red, red }, 8, 8, [&] {
+        ++calls;
+        throw std::runtime_error("the window went away");
+    });
+    loader.WaitUntilFinished();
+    EXPECT_EQ(calls.load(), 1);
+    loader.Visit([](const std::vector<ThumbnailSlot>& made) {
+        ASSERT_EQ(made.size(), 3u);
+        EXPECT_EQ(made[0].Status, ThumbnailSlot::State::Loaded);
+        EXPECT_EQ(made[2].Status, ThumbnailSlot::State::Pending);
+    });
 }

@@ -254,18 +254,31 @@ TEST(UserSettings, WriteThenReadBackEveryValue)
     EXPECT_EQ(index, 4);
 }
 
-TEST(UserSettings, MusicPathsDifferingInCaseAreOneEntry)
+TEST(UserSettings, MusicPathsDifferingInCaseAreTwoFilesAPathListedTwiceIsOne)
 {
     TempFolder dir("usersettings");
     TQLCProject project;
     const TUserSettingsStore store(dir.File("m.ini"), true);
     TUserSettings u;
     store.ReadUserSettings(project, u);
-    u.MusicList = { "/music/Song.mp3", "/music/a.ogg", "/music/Song.mp3", "/MUSIC/SONG.MP3" };
+    u.CustomMusic = true;
+    u.ShuffleMusic = false;
+    u.MusicList
+        = { "/music/Song.mp3", "/music/a.ogg", "/music/Song.mp3", "/MUSIC/SONG.MP3", "/music/song.mp3" };
     store.WriteUserSettings(u);
+    const std::vector<std::string> expected { "/music/Song.mp3", "/music/a.ogg", "/MUSIC/SONG.MP3",
+        "/music/song.mp3" };
     TUserSettings back;
     store.ReadUserSettings(project, back);
-    EXPECT_EQ(back.MusicList, (std::vector<std::string> { "/music/Song.mp3", "/music/a.ogg" }));
+    EXPECT_EQ(back.MusicList, expected);
+    // Written again unchanged, the list stays as it is.
+    store.WriteUserSettings(back);
+    store.ReadUserSettings(project, back);
+    EXPECT_EQ(back.MusicList, expected);
+    // The slideshow plays all four files.
+    TQLCProject saver;
+    ApplyUserSettingsFile(saver, store.FileName());
+    EXPECT_EQ(saver.Setting.MusicFile, "/music/Song.mp3;/music/a.ogg;/MUSIC/SONG.MP3;/music/song.mp3");
 }
 
 TEST(UserSettings, MusicPathsThatCannotBeKeysAreLeftOut)
@@ -350,6 +363,35 @@ TEST(UserSettings, UncheckedPicturesOfEight)
     again.SetChecked(7, false);
     store.SaveUncheckedPictures(again);
     EXPECT_EQ(IniFile(store.FileName()).ReadSection("Files"), (std::vector<std::string> { "2", "7" }));
+}
+
+// A file edited by hand may hold a list section twice; only the first is
+// read, and a save replaces both, so nothing of the second comes back.
+TEST(UserSettings, ASaveReplacesEveryCopyOfAListSection)
+{
+    TempFolder dir("usersettings");
+    const std::string ini = dir.File("twice.ini");
+    WriteText(
+        ini, "[MusicList]\r\n/m/a.mp3=\r\n[Files]\r\n1=\r\n[MusicList]\r\n/m/old.mp3=\r\n[Files]\r\n4=\r\n");
+    const TUserSettingsStore store(ini, true);
+    TQLCProject project;
+    MakeDistinctProject(project);
+    TUserSettings u;
+    store.ReadUserSettings(project, u);
+    EXPECT_EQ(u.MusicList, (std::vector<std::string> { "/m/a.mp3" }));
+    u.MusicList = { "/m/new.mp3" };
+    store.WriteUserSettings(u);
+    TQLThumbnail2 grid;
+    grid.SetItems(PicturePaths(6));
+    store.RestoreCheckedPictures(grid);
+    grid.SetChecked(1, true);
+    grid.SetChecked(3, false);
+    store.SaveUncheckedPictures(grid);
+    const IniFile back(ini);
+    EXPECT_EQ(back.ReadSection("MusicList"), (std::vector<std::string> { "/m/new.mp3" }));
+    EXPECT_EQ(back.ReadSection("Files"), (std::vector<std::string> { "3" }));
+    EXPECT_EQ(ReadText(ini).find("old.mp3"), std::string::npos);
+    EXPECT_EQ(ReadText(ini).find("4="), std::string::npos);
 }
 
 TEST(UserSettings, RestoreIgnoresKeysMatchingNoPicture)
@@ -479,4 +521,26 @@ TEST(UserSettings, AWriteThatCannotBeSavedThrowsAndLeavesTheFileAsItWas)
     ::chmod(dir.Path().c_str(), 0755);
     EXPECT_EQ(ReadText(ini), "[Setting]\r\nIndex=1\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+// Closing the window with the settings file a link to a file the user can
+// read: the link is replaced by a settings file of its own; the target's
+// content is neither read back into the dialog nor copied beside the saver.
+TEST(UserSettings, ALinkInPlaceOfTheFileIsReplacedAndItsTargetNeverCopied)
+{
+    TempFolder dir("usersettings");
+    const std::string secret = dir.File("id_rsa");
+    WriteText(secret, "[Setting]\r\nDuration=99\r\n-----BEGIN KEY-----\r\n");
+    const std::string ini = dir.File("saver.ini");
+    std::filesystem::create_symlink(secret, ini);
+    TQLCProject project;
+    MakeDistinctProject(project);
+    const TUserSettingsStore store(ini, true);
+    TUserSettings read;
+    ASSERT_TRUE(store.ReadUserSettings(project, read));
+    EXPECT_EQ(read.Duration, 77) << "the target's values are not read";
+    store.WriteSelectedIndex(3);
+    EXPECT_FALSE(std::filesystem::is_symlink(ini));
+    EXPECT_EQ(ReadText(ini), "[Setting]\r\nIndex=3\r\n");
+    EXPECT_EQ(ReadText(secret), "[Setting]\r\nDuration=99\r\n-----BEGIN KEY-----\r\n");
 }

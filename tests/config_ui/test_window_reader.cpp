@@ -1,5 +1,5 @@
 // Building live windows from window texts: classes, properties, errors,
-// layout and what the window draws.
+// layout, stacking and what the window draws.
 #include "config_ui/controls/MyBevel.h"
 #include "config_ui/controls/MyButton.h"
 #include "config_ui/controls/MyMemo.h"
@@ -11,12 +11,20 @@
 #include "config_ui/window/DescribedWindow.h"
 #include "config_ui/window/WindowReader.h"
 #include "platform/gfx/Picture.h"
+#include "platform/ui/SystemColors.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTextDocument>
+#include <QValidator>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -370,6 +378,51 @@ TEST_F(WindowReaderTest, PropertyValuesReachTheWidgets)
             [](QWidget* w, TComponent&) {
                 return w->palette().color(QPalette::Window) == QColor(0, 0, 255);
             } },
+        { "TMyMemo", "WordWrap = True",
+            [](QWidget* w, TComponent&) {
+                auto* m = qobject_cast<QPlainTextEdit*>(w);
+                return m->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                    && m->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && m->tabChangesFocus();
+            } },
+        { "TMyMemo", "ScrollBars = ssVertical",
+            [](QWidget* w, TComponent&) {
+                auto* m = qobject_cast<QPlainTextEdit*>(w);
+                return m->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
+                    && m->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff;
+            } },
+        { "TMyMemo", "Alignment = taRightJustify",
+            [](QWidget* w, TComponent&) {
+                return (qobject_cast<QPlainTextEdit*>(w)->document()->defaultTextOption().alignment()
+                           & Qt::AlignRight)
+                    != 0;
+            } },
+        { "TMyMemo", "WantTabs = True",
+            [](QWidget* w, TComponent&) { return !qobject_cast<QPlainTextEdit*>(w)->tabChangesFocus(); } },
+        { "TEdit", "Text = 'Mixed'\r\n    CharCase = ecUpperCase",
+            [](QWidget* w, TComponent& c) {
+                return c.Caption() == "MIXED" && qobject_cast<QLineEdit*>(w)->text() == "MIXED";
+            } },
+        { "TEdit", "NumbersOnly = True",
+            [](QWidget* w, TComponent&) {
+                QString typed = "4a";
+                int at = 0;
+                const QValidator* v = qobject_cast<QLineEdit*>(w)->validator();
+                QString digits = "42";
+                return v && v->validate(typed, at) == QValidator::Invalid
+                    && v->validate(digits, at) == QValidator::Acceptable;
+            } },
+        { "TEdit", "TextHint = 'a number'",
+            [](QWidget* w, TComponent&) {
+                return qobject_cast<QLineEdit*>(w)->placeholderText() == "a number";
+            } },
+        { "TEdit", "Alignment = taCenter",
+            [](QWidget* w, TComponent&) {
+                return (qobject_cast<QLineEdit*>(w)->alignment() & Qt::AlignHCenter) != 0;
+            } },
+        { "TCheckBox", "Alignment = taLeftJustify",
+            [](QWidget* w, TComponent&) { return w->layoutDirection() == Qt::RightToLeft; } },
+        { "TQLThumbnail2", "ScrollBars = ssNone",
+            [](QWidget*, TComponent& c) { return c.Thumbnail()->ScrollBars() == GridScrollBars::None; } },
     };
     for (const Case& c : cases) {
         auto w = Read(std::string("  object X: ") + c.cls + "\r\n    Width = 20\r\n    Height = 10\r\n    "
@@ -415,6 +468,9 @@ TEST_F(WindowReaderTest, ErrorsNameTheLine)
         { "  object B: TButton\r\n    Picture.Data = {00}\r\n  end\r\n",
             "line 3: property Picture.Data does not exist on TButton" },
         { "  Caption = 7\r\n", "line 2: String expected for Caption" },
+        { "  HorzScrollBar.Colour = clRed\r\n",
+            "line 2: property HorzScrollBar.Colour does not exist on the window's scroll bar" },
+        { "  VertScrollBar.Tracking = 1\r\n", "line 2: Boolean expected for VertScrollBar.Tracking" },
         // Further Booleans are accepted on the window only.
         { "  object L: TLabel\r\n    ShowInTaskBarAlways = True\r\n  end\r\n",
             "line 3: property ShowInTaskBarAlways does not exist on TLabel" },
@@ -568,4 +624,163 @@ TEST(PrepareWindowText, DropsEventsFrameSettingsAndTheWindowsVisible)
         "    Visible = False\r\n"
         "  end\r\n"
         "end");
+}
+
+TEST_F(WindowReaderTest, ControlsWithAWindowLieAboveThoseWithoutWhateverTheTextOrder)
+{
+    // A cover picture written after the grid, a label on a panel written
+    // before it, a label under a panel written after it.
+    const std::string red = PictureData("TBitmap", EncodeBmp(Bitmap(2, 2, RGB(255, 0, 0))));
+    auto w = Read(
+        "  ClientWidth = 60\r\n  ClientHeight = 40\r\n  Color = clWhite\r\n"
+        "  object G: TQLThumbnail2\r\n    Left = 0\r\n    Top = 0\r\n    Width = 30\r\n    Height = 40\r\n"
+        "    BorderStyle = bsNone\r\n    Color = clBlue\r\n  end\r\n"
+        "  object P: TPanel\r\n    Left = 30\r\n    Top = 20\r\n    Width = 30\r\n    Height = 20\r\n"
+        "    BevelOuter = bvNone\r\n    Color = clYellow\r\n  end\r\n"
+        "  object I: TImage\r\n    Left = 0\r\n    Top = 0\r\n    Width = 60\r\n    Height = 40\r\n"
+        "    Stretch = True\r\n    Picture.Data = "
+        + red
+        + "\r\n  end\r\n"
+          "  object L: TLabel\r\n    Left = 30\r\n    Top = 0\r\n    Width = 30\r\n    Height = 30\r\n"
+          "    AutoSize = False\r\n    Transparent = False\r\n    Color = clLime\r\n    Caption = ''\r\n  "
+          "end\r\n");
+    const Bitmap shot = w->RenderToImage();
+    EXPECT_EQ(shot.At(10, 10), RGB(0, 0, 255)); // the grid over the picture written after it
+    EXPECT_EQ(shot.At(45, 10), RGB(0, 255, 0)); // the label over the picture written before it
+    EXPECT_EQ(shot.At(45, 25), RGB(255, 255, 0)); // the panel over the label written after it
+    EXPECT_EQ(shot.At(45, 35), RGB(255, 255, 0));
+}
+
+TEST_F(WindowReaderTest, BorderStylesOfEditsMemosAndGridsSurviveThePreparedText)
+{
+    TQLForm form;
+    form.SetText("object Main: TfmForm\r\n  BorderStyle = bsNone\r\n"
+                 "  object E0: TEdit\r\n    BorderStyle = bsNone\r\n  end\r\n"
+                 "  object E1: TEdit\r\n  end\r\n"
+                 "  object M0: TMyMemo\r\n    BorderStyle = bsNone\r\n  end\r\n"
+                 "  object M1: TMyMemo\r\n    Ctl3D = False\r\n  end\r\n"
+                 "  object G0: TQLThumbnail2\r\n    BorderStyle = bsNone\r\n  end\r\n"
+                 "  object G1: TQLThumbnail2\r\n  end\r\n"
+                 "end");
+    auto w = ReadWindow(PrepareWindowText(form));
+    EXPECT_FALSE(WidgetOf<QLineEdit>(*w, "E0")->hasFrame());
+    EXPECT_TRUE(WidgetOf<QLineEdit>(*w, "E1")->hasFrame());
+    EXPECT_EQ(WidgetOf<QFrame>(*w, "M0")->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(WidgetOf<QFrame>(*w, "M1")->frameShape(), QFrame::Box); // flat without Ctl3D
+    EXPECT_EQ(WidgetOf<QFrame>(*w, "G0")->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(WidgetOf<QFrame>(*w, "G1")->frameShape(), QFrame::StyledPanel);
+    EXPECT_FALSE(w->FindComponent("G0")->Thumbnail()->BorderSingle);
+}
+
+TEST_F(WindowReaderTest, GridTitlesTakeTheGridsFontColourOrTheirContainersFont)
+{
+    auto w = Read("  object G1: TQLThumbnail2\r\n    Color = clNavy\r\n    Font.Color = clYellow\r\n"
+                  "    Font.Height = -12\r\n  end\r\n"
+                  "  object P: TPanel\r\n    Font.Color = clRed\r\n    Font.Height = -15\r\n"
+                  "    Font.Name = 'Courier New'\r\n"
+                  "    object G2: TQLThumbnail2\r\n    end\r\n  end\r\n");
+    const TQLThumbnail2* own = w->FindComponent("G1")->Thumbnail();
+    EXPECT_EQ(own->FontColor(), 0x00FFFF);
+    EXPECT_EQ(own->Color(), 0x800000);
+    EXPECT_EQ(own->Font().PixelSize, 12);
+    const TQLThumbnail2* inherited = w->FindComponent("G2")->Thumbnail();
+    EXPECT_EQ(inherited->FontColor(), 0x0000FF);
+    EXPECT_EQ(inherited->Font().PixelSize, 15);
+    EXPECT_EQ(inherited->Font().Family, "Liberation Mono");
+}
+
+TEST_F(WindowReaderTest, AutoSizedLabelsKeepTheEdgeTheirAlignmentNames)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "taLeftJustify", false },
+        { "taCenter", false },
+        { "taRightJustify", true },
+    };
+    for (const auto& [alignment, keepsRight] : cases) {
+        SCOPED_TRACE(alignment);
+        auto w
+            = Read(std::string("  object L: TLabel\r\n    Left = 100\r\n    Top = 10\r\n    Width = 150\r\n"
+                               "    Height = 13\r\n    Alignment = ")
+                + alignment + "\r\n    Caption = 'short'\r\n  end\r\n");
+        TComponent* label = w->FindComponent("L");
+        const Rect r = label->Bounds();
+        EXPECT_LT(r.Width(), 150);
+        if (keepsRight)
+            EXPECT_EQ(r.right, 250);
+        else
+            EXPECT_EQ(r.left, 100);
+        label->SetCaption("a caption much longer than the first");
+        const Rect longer = label->Bounds();
+        EXPECT_GT(longer.Width(), r.Width());
+        if (keepsRight)
+            EXPECT_EQ(longer.right, 250);
+        else
+            EXPECT_EQ(longer.left, 100);
+    }
+}
+
+TEST_F(WindowReaderTest, PressedPictureButtonWithoutPicturesDrawsOnlyASunkenEdge)
+{
+    auto w = Read(
+        "  ClientWidth = 60\r\n  ClientHeight = 40\r\n  Color = clLime\r\n"
+        "  object M: TMyButton\r\n    Left = 10\r\n    Top = 10\r\n    Width = 40\r\n    Height = 20\r\n"
+        "  end\r\n");
+    TMyButton* b = w->FindComponent("M")->MyButton();
+    b->MouseEnter();
+    b->MouseDown(MouseButton::Left);
+    ASSERT_EQ(b->FaceToDraw(), TMyButton::Face::SunkenEdge);
+    const Bitmap shot = w->RenderToImage();
+    EXPECT_EQ(shot.At(30, 20), RGB(0, 255, 0)); // the window shows inside
+    EXPECT_EQ(shot.At(10, 10), SystemColor(16)); // shadow top and left
+    EXPECT_EQ(shot.At(49, 29), SystemColor(20)); // highlight right and bottom
+}
+
+TEST_F(WindowReaderTest, MarginsPaddingAndConstraintsBoundAlignedControls)
+{
+    auto w = Read(
+        "  ClientWidth = 200\r\n  ClientHeight = 100\r\n"
+        "  Padding.Left = 5\r\n  Padding.Top = 4\r\n"
+        "  object T: TPanel\r\n    Height = 10\r\n    Align = alTop\r\n    AlignWithMargins = True\r\n"
+        "    Margins.Left = 2\r\n    Margins.Top = 3\r\n    Margins.Right = 4\r\n    Margins.Bottom = 1\r\n"
+        "  end\r\n"
+        "  object N: TPanel\r\n    Height = 10\r\n    Align = alBottom\r\n"
+        "    Margins.Left = 20\r\n  end\r\n"
+        "  object C: TPanel\r\n    Align = alClient\r\n    Constraints.MaxWidth = 50\r\n  end\r\n"
+        "  object A: TLabel\r\n    Left = 150\r\n    Top = 20\r\n    Width = 30\r\n    Height = 10\r\n"
+        "    AutoSize = False\r\n    Anchors = [akLeft, akTop, akRight]\r\n"
+        "    Constraints.MaxWidth = 40\r\n  end\r\n");
+    EXPECT_EQ(w->FindComponent("T")->Bounds(), (Rect { 7, 7, 196, 17 }));
+    EXPECT_EQ(
+        w->FindComponent("N")->Bounds(), (Rect { 5, 90, 200, 100 })); // margins only with AlignWithMargins
+    EXPECT_EQ(w->FindComponent("C")->Bounds(), (Rect { 5, 18, 55, 90 }));
+    RootWidgetOf(*w)->resize(300, 100);
+    w->RenderToImage();
+    EXPECT_EQ(w->FindComponent("A")->Bounds(), (Rect { 150, 20, 190, 30 }));
+}
+
+TEST_F(WindowReaderTest, GridArrowKeysMoveTheCurrentCellAndScrollItIntoView)
+{
+    auto w = Read("  object G: TQLThumbnail2\r\n    Width = 220\r\n    Height = 100\r\n  end\r\n");
+    TQLThumbnail2* grid = w->FindComponent("G")->Thumbnail();
+    std::vector<std::string> paths;
+    for (int i = 0; i < 10; ++i)
+        paths.push_back("/nonexistent/" + std::to_string(i) + ".bmp");
+    grid->SetItems(paths);
+    w->RenderToImage(); // the grid at its size: 2 columns, 5 rows of 80 pixels
+    ASSERT_EQ(grid->ColCount(), 2);
+    std::vector<int> raised;
+    grid->OnSelectItem = [&](TQLThumbnail2*, int index) { raised.push_back(index); };
+    auto* area = WidgetOf<QAbstractScrollArea>(*w, "G");
+    ASSERT_NE(area, nullptr);
+    for (int key : { Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_A }) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_A ? "a" : "");
+        QApplication::sendEvent(area, &press);
+        EXPECT_EQ(press.isAccepted(), key != Qt::Key_A); // other keys go on to the window
+    }
+    EXPECT_EQ(grid->Current(), (GridCell { 1, 3 }));
+    EXPECT_EQ(raised, (std::vector<int> { 1, 3, 5, 7 }));
+    // Row 3 (240 to 320) is in view.
+    const int top = area->verticalScrollBar()->value();
+    EXPECT_LE(top, 240);
+    EXPECT_GE(top + area->viewport()->height(), 320);
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace qlc;
 using namespace qlc::audiotest;
 
@@ -172,6 +174,45 @@ TEST_F(MusicTest, TracksThatCannotPlayAreNamedUnderVerboseOnly)
         if (!verbose) {
             EXPECT_EQ(err.find("qlcsaver:"), std::string::npos) << err;
         }
+    }
+}
+
+// A music list may name anything: what is not a regular file of a type and
+// size the sound library can take is skipped at once (a FIFO never blocks
+// the start), and --verbose says why.
+TEST_F(MusicTest, ListedFilesThatAreNoMusicAreSkippedAtOnce)
+{
+    namespace fs = std::filesystem;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    for (const char* name : { "huge", "huge.mod" }) {
+        std::ofstream(dir / name, std::ios::binary);
+        fs::resize_file(dir / name, 10ull << 30);
+    }
+    fs::create_symlink(Track("good.wav"), dir / "link.wav");
+    SetVerbose(true);
+    ResetVerboseOnce();
+    testing::internal::CaptureStderr();
+    std::vector<int32_t> started;
+    {
+        TBackgroundMusic music;
+        started = Run(music, 2, [&] {
+            music.StartMusic(true, "fifo;/dev/zero;/dev/urandom;huge;huge.mod;link.wav", 1, dir.Folder());
+        });
+        music.StopMusic();
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    SetVerbose(false);
+    ResetVerboseOnce();
+    EXPECT_EQ(started, (std::vector<int32_t> { 5, 5 }));
+    const std::pair<std::string, const char*> skipped[] = {
+        { dir / "fifo", "it is a FIFO, not a regular file" },
+        { "/dev/zero", "it is a character device, not a regular file" },
+        { dir / "huge.mod", "it is larger than 1 GiB" },
+    };
+    for (const auto& [path, reason] : skipped) {
+        const std::string line
+            = "qlcsaver: cannot play the music " + path + ": cannot read " + path + ": " + reason;
+        EXPECT_NE(err.find(line + "\n"), std::string::npos) << line << "\n" << err;
     }
 }
 

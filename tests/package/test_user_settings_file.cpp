@@ -1,7 +1,10 @@
 #include "package/ProjectSettings.h"
 #include "package/UserSettingsFile.h"
+#include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -225,7 +228,7 @@ TEST(UserSettings, EveryMissingKeyTakesTheCallersDefault)
         const TUserSettingsFile full(WriteIni(dir,
             "[Setting]\nImageSize=0\nImageMode=3\nSpeed=20\nSound=0\nMusic=1\nTransition=0\nDuration=12\n"
             "DirectX=1\nDirectXQuality=2\nCustomMusic=0\nShuffleMusic=1\nDuration=99\n"
-            "[MusicList]\n/m/b.mp3=\n/m/a.ogg=\n/M/B.MP3=\n[Files]\n2=\n5=\n"));
+            "[MusicList]\n/m/b.mp3=\n/m/a.ogg=\n/M/B.MP3=\n/m/b.mp3=x\n[Files]\n2=\n5=\n"));
         TUserSettings expected;
         expected.ImageSize = 0;
         expected.ImageMode = 3;
@@ -238,8 +241,9 @@ TEST(UserSettings, EveryMissingKeyTakesTheCallersDefault)
         expected.DirectXQuality = 2;
         expected.CustomMusic = false;
         expected.ShuffleMusic = true;
-        // Keys ignore case: a path differing only in case is one entry.
-        expected.MusicList = { "/m/b.mp3", "/m/a.ogg" };
+        // Music paths are file names: differing only in case they are two
+        // files; the same path twice is one.
+        expected.MusicList = { "/m/b.mp3", "/m/a.ogg", "/M/B.MP3" };
         EXPECT_EQ(full.Read(defaults), expected);
         EXPECT_EQ(full.UncheckedPictureKeys(), (std::vector<std::string> { "2", "5" }));
     }
@@ -262,4 +266,99 @@ TEST(UserSettings, ScreenSaverDefaultsComeFromTheProjectButForDirectX)
     EXPECT_FALSE(d.CustomMusic);
     EXPECT_TRUE(d.ShuffleMusic);
     EXPECT_TRUE(d.MusicList.empty());
+}
+
+// The file beside a downloaded screensaver may be anything. Only a regular
+// file of sane size is read; anything else is told once on standard error
+// and reads as no file. Saving then puts a new regular file in its place:
+// a link's target is neither read, copied nor changed, and lends no mode.
+TEST(UserSettings, OnlyARegularFileIsReadAndAnythingElseIsReplacedWhenSaved)
+{
+    TempFolder dir;
+    namespace fs = std::filesystem;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const std::string inTarget = "[Setting]\r\nDuration=99\r\nIndex=3\r\n";
+    std::ofstream(dir.File("id_rsa"), std::ios::binary) << inTarget;
+    ::chmod(dir.File("id_rsa").c_str(), 0600);
+    std::ofstream(dir.File("program"), std::ios::binary) << inTarget;
+    ::chmod(dir.File("program").c_str(), 04755);
+
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& ini)> plant;
+        std::string reason;
+    };
+    const Case cases[] = {
+        { "a link to a readable file",
+            [&](const std::string& ini) { fs::create_symlink(dir.File("id_rsa"), ini); },
+            "it is a symbolic link, which is not followed" },
+        { "a link to a set-user-ID file",
+            [&](const std::string& ini) { fs::create_symlink(dir.File("program"), ini); },
+            "it is a symbolic link, which is not followed" },
+        { "a link to /dev/zero", [](const std::string& ini) { fs::create_symlink("/dev/zero", ini); },
+            "it is a symbolic link, which is not followed" },
+        { "a FIFO", [](const std::string& ini) { ASSERT_EQ(::mkfifo(ini.c_str(), 0644), 0); },
+            "it is a FIFO, not a regular file" },
+        { "a 2 GiB sparse file",
+            [&](const std::string& ini) {
+                std::ofstream(ini, std::ios::binary) << inTarget;
+                fs::resize_file(ini, 2ull << 30);
+            },
+            "it is larger than 16 MiB" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string ini = dir.File("saver.ini");
+        fs::remove(ini);
+        c.plant(ini);
+        ResetVerboseOnce();
+        testing::internal::CaptureStderr();
+        TQLCProject p;
+        Project(p, 4);
+        p.Setting.ShowImageMode = 3;
+        const TUserSettingsFile file(ini);
+        EXPECT_FALSE(file.Exists());
+        EXPECT_EQ(file.ReadSelectedIndex(), 0);
+        ApplyUserSettingsFile(p, ini);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(p.Setting.Duration, 30);
+        EXPECT_EQ(Included(p), (std::vector<std::string> { "TRUE", "TRUE", "TRUE", "TRUE" }));
+        const std::string line = "qlcsaver: the settings file " + ini + " is not used: cannot read " + ini
+            + ": " + c.reason + "\n";
+        EXPECT_EQ(err, line) << "told once";
+
+        RewriteUserSettingsFile(ini, [](IniFile& text) { text.WriteInteger("Setting", "Index", 2); });
+        struct stat st { };
+        ASSERT_EQ(::lstat(ini.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0644u & ~mask);
+        std::ifstream in(ini, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[Setting]\r\nIndex=2\r\n");
+    }
+    for (const char* target : { "id_rsa", "program" }) {
+        std::ifstream in(dir.File(target), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), inTarget) << target;
+    }
+    struct stat st { };
+    ASSERT_EQ(::stat(dir.File("id_rsa").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat(dir.File("program").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 04755u);
+}
+
+// A regular settings file is rewritten in place of itself: its other
+// sections stay and so do its permission bits.
+TEST(UserSettings, ARewriteKeepsTheRestOfARegularFileAndItsMode)
+{
+    TempFolder dir;
+    const std::string ini = WriteIni(dir, "[Setting]\r\nDuration=12\r\n[MusicList]\r\n/m/a.ogg=\r\n");
+    ::chmod(ini.c_str(), 0600);
+    RewriteUserSettingsFile(ini, [](IniFile& text) { text.WriteInteger("Setting", "Index", 1); });
+    std::ifstream in(ini, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+        "[Setting]\r\nDuration=12\r\nIndex=1\r\n[MusicList]\r\n/m/a.ogg=\r\n");
+    struct stat st { };
+    ASSERT_EQ(::stat(ini.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }

@@ -1,4 +1,5 @@
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioFile.h"
 #include "platform/audio/EffectPlayer.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/audio/SimpleSoundPlayer.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QThread>
+
+#include <sys/stat.h>
 
 using namespace qlc;
 using namespace qlc::audiotest;
@@ -259,4 +262,138 @@ TEST_F(MediaPlayerTest, QuietWithoutVerbose)
         EXPECT_THROW(player.Open(), AudioError);
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(AudioFileType, IsToldByTheBytesThenForTheRestByTheName)
+{
+    using namespace std::literals;
+    const auto bytes = [](std::string_view b) { return std::vector<uint8_t>(b.begin(), b.end()); };
+    const std::string opusHead = "OggS" + std::string(24, '\0') + "OpusHead";
+    const struct {
+        std::string_view head;
+        const char* name;
+        std::optional<AudioFileType> type;
+    } cases[] = {
+        { "RIFF\x24\0\0\0WAVEfmt "sv, "a.mp3", AudioFileType::Wave }, // the bytes win over the name
+        { "FORM\0\0\0\x10"
+          "AIFF"sv,
+            "a", AudioFileType::Aiff },
+        { "Creative Voice File\x1A"sv, "a.voc", AudioFileType::Voc },
+        { "OggS\0\2"sv, "a.ogg", AudioFileType::Ogg },
+        { opusHead, "a.ogg", AudioFileType::Opus },
+        { "fLaC"sv, "a", AudioFileType::Flac },
+        { "MThd\0\0\0\6"sv, "a", AudioFileType::Midi },
+        { "ID3\3"sv, "a", AudioFileType::Mp3 },
+        { "\xFF\xFB\x90\x64"sv, "a", AudioFileType::Mp3 },
+        { "\0\0\0\0"sv, "a.MP3", AudioFileType::Mp3 },
+        { "\0\0\0\0"sv, "song.mod", AudioFileType::Module },
+        { "\0\0\0\0"sv, "song.XM", AudioFileType::Module },
+        // Types with a signature of their own need it.
+        { "\0\0\0\0"sv, "a.wav", std::nullopt },
+        { "\0\0\0\0"sv, "a.ogg", std::nullopt },
+        { "\0\0\0\0"sv, "a.mid", std::nullopt },
+        { "RIFF\0\0\0\0RMID"sv, "a", std::nullopt },
+        { "\0\0\0\0"sv, "noextension", std::nullopt },
+        { ""sv, "", std::nullopt },
+        { "\0\0\0\0"sv, "folder.mod/file", std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DetectAudioFileType(bytes(c.head), c.name), c.type) << c.name << " " << c.head.size();
+}
+
+// A path from a package or the user's music list reaches the sound library
+// only as a checked regular file: nothing here blocks, reads a device or
+// hands the library a file it would choke on; each refusal says why.
+TEST_F(MediaPlayerTest, OnlyCheckedFilesReachTheSoundLibrary)
+{
+    namespace fs = std::filesystem;
+    const std::string good = WriteSquareWave(dir / "good.wav", 50, 1000);
+    ASSERT_EQ(::mkfifo((dir / "fifo.mp3").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.ogg");
+    fs::create_symlink(good, dir / "link.wav");
+    fs::create_directory(dir / "folder.wav");
+    const auto sparse = [&](const std::string& name, uint64_t size) {
+        std::ofstream(dir / name, std::ios::binary);
+        fs::resize_file(dir / name, size);
+        return dir / name;
+    };
+    const std::string huge = sparse("huge", 10ull << 30);
+    const std::string hugeModule = sparse("huge.mod", 10ull << 30);
+    const std::string bigModule = sparse("big.mod", 100ull << 20);
+    const std::string bigMidi = dir / "big.mid";
+    WriteBytes(bigMidi, std::string("MThd\0\0\0\6\0\1\0\1\0\x60", 14));
+    fs::resize_file(bigMidi, 20ull << 20);
+    const std::string plain = sparse("plain", 4096);
+    const std::string bigEffect = dir / "big-effect.wav";
+    WriteBytes(bigEffect, std::string("RIFF\0\0\0\0WAVEfmt ", 16));
+    fs::resize_file(bigEffect, 17ull << 20);
+
+    const auto notRegular = [](const std::string& path, const char* kind) {
+        return "cannot read " + path + ": it is " + kind + ", not a regular file";
+    };
+    // A header and nothing else: the library itself refuses it as music.
+    const std::string byTheLibrary = "cannot open music " + bigEffect + ": ";
+    const struct {
+        std::string path;
+        std::string music; // why Open refuses it; empty: it plays
+        std::string effect; // the same as a sound effect
+    } cases[] = {
+        { good, "", "" },
+        { dir / "link.wav", "", "" }, // a link is followed
+        { dir / "fifo.mp3", notRegular(dir / "fifo.mp3", "a FIFO"), notRegular(dir / "fifo.mp3", "a FIFO") },
+        { "/dev/zero", notRegular("/dev/zero", "a character device"),
+            notRegular("/dev/zero", "a character device") },
+        { "/dev/urandom", notRegular("/dev/urandom", "a character device"),
+            notRegular("/dev/urandom", "a character device") },
+        { dir / "zero.ogg", notRegular(dir / "zero.ogg", "a character device"),
+            notRegular(dir / "zero.ogg", "a character device") },
+        { dir / "folder.wav", notRegular(dir / "folder.wav", "a folder"),
+            notRegular(dir / "folder.wav", "a folder") },
+        { huge, "cannot read " + huge + ": it is larger than 1 GiB",
+            "cannot read " + huge + ": it is larger than 1 GiB" },
+        { hugeModule, "cannot read " + hugeModule + ": it is larger than 1 GiB",
+            "cannot read " + hugeModule + ": it is larger than 1 GiB" },
+        { bigModule, bigModule + " is larger than 64 MiB, the most for a tracker module music file",
+            bigModule + " is of no type the sound library can play here (tracker module)" },
+        { bigMidi, bigMidi + " is larger than 16 MiB, the most for a MIDI music file",
+            bigMidi + " is of no type the sound library can play here (MIDI)" },
+        { bigEffect, byTheLibrary, bigEffect + " is larger than 16 MiB, the most for a sound effect" },
+        { plain, plain + " is of no type the sound library can play",
+            plain + " is of no type the sound library can play" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        MediaPlayer player;
+        player.SetFileName(c.path);
+        std::string why;
+        try {
+            player.Open();
+        } catch (const AudioError& e) {
+            why = e.what();
+        }
+        if (c.music.empty()) {
+            EXPECT_EQ(why, "");
+            EXPECT_TRUE(player.IsOpen());
+        } else if (c.music == byTheLibrary) {
+            EXPECT_EQ(why.substr(0, byTheLibrary.size()), byTheLibrary);
+        } else {
+            EXPECT_EQ(why, c.music);
+        }
+        MixerChannelPlayer channel(0);
+        why.clear();
+        try {
+            channel.Load(c.path);
+        } catch (const AudioError& e) {
+            why = e.what();
+        }
+        if (c.effect.empty())
+            EXPECT_EQ(why, "");
+        else
+            EXPECT_EQ(why, c.effect);
+    }
+    // The simple player takes wave files only.
+    SimpleSoundPlayer simple;
+    EXPECT_TRUE(simple.Play(dir / "link.wav", false));
+    EXPECT_FALSE(simple.Play(dir / "fifo.mp3", false));
+    EXPECT_FALSE(simple.Play("/dev/zero", false));
 }

@@ -32,6 +32,16 @@ void Plant(const std::string& path, const std::string& bytes)
     out << bytes;
 }
 
+// A file "file" holding "abc", a folder "folder", a FIFO "fifo" and a link
+// "link" to the file.
+void PlantEveryKind(const TempDir& dir)
+{
+    Plant(dir / "file", "abc");
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(dir / "file", dir / "link");
+}
+
 unsigned Mode(const std::string& path)
 {
     struct stat st { };
@@ -160,10 +170,7 @@ TEST(ReadWholeFile, FailuresNameTheFileAndTheReason)
 TEST(Files, OnlyRegularFilesCountAsFiles)
 {
     TempDir dir;
-    Plant(dir / "file", "abc");
-    fs::create_directory(dir / "folder");
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    fs::create_symlink(dir / "file", dir / "link");
+    PlantEveryKind(dir);
     fs::create_symlink(dir / "nowhere", dir / "dangling");
     fs::create_symlink(dir / "folder", dir / "folderlink");
     const struct {
@@ -188,6 +195,106 @@ TEST(Files, OnlyRegularFilesCountAsFiles)
     UniqueFd folder(::open((dir / "folder").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     EXPECT_EQ(RegularFileSize(folder.Get()), std::nullopt);
     EXPECT_EQ(RegularFileSize(OpenForReading(dir / "file").Get()), 3);
+}
+
+// What a path from outside may name: only a regular file within the cap is
+// opened for reading, and the open never blocks (the FIFO has no writer).
+TEST(OpenRegularFile, RefusesEverythingButARegularFileWithinTheCap)
+{
+    TempDir dir;
+    PlantEveryKind(dir);
+    fs::create_symlink("/dev/zero", dir / "zero-link");
+    {
+        std::ofstream sparse(dir / "sparse", std::ios::binary);
+    }
+    fs::resize_file(dir / "sparse", 2ull << 30); // 2 GiB, taking no disk
+    const uint64_t cap = 16ull << 20;
+    const struct {
+        std::string path;
+        Links links;
+        int errorNumber; // 0: opened
+        std::string message;
+    } cases[] = {
+        { dir / "file", Links::Refuse, 0, "" },
+        { dir / "link", Links::Follow, 0, "" },
+        { dir / "link", Links::Refuse, ELOOP,
+            "cannot read " + (dir / "link") + ": it is a symbolic link, which is not followed" },
+        { dir / "zero-link", Links::Refuse, ELOOP,
+            "cannot read " + (dir / "zero-link") + ": it is a symbolic link, which is not followed" },
+        { dir / "zero-link", Links::Follow, EINVAL,
+            "cannot read " + (dir / "zero-link") + ": it is a character device, not a regular file" },
+        { "/dev/urandom", Links::Follow, EINVAL,
+            "cannot read /dev/urandom: it is a character device, not a regular file" },
+        { dir / "fifo", Links::Follow, EINVAL,
+            "cannot read " + (dir / "fifo") + ": it is a FIFO, not a regular file" },
+        { dir / "folder", Links::Follow, EISDIR,
+            "cannot read " + (dir / "folder") + ": it is a folder, not a regular file" },
+        { dir / "sparse", Links::Follow, EFBIG,
+            "cannot read " + (dir / "sparse") + ": it is larger than 16 MiB" },
+        { dir / "missing", Links::Follow, ENOENT,
+            "cannot open " + (dir / "missing") + ": " + std::strerror(ENOENT) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            const RegularFile f = OpenRegularFile(c.path, cap, c.links);
+            EXPECT_EQ(c.errorNumber, 0);
+            EXPECT_EQ(f.size, 3);
+            char bytes[4] = {};
+            EXPECT_EQ(ReadFully(f.fd.Get(), bytes, 4), 3u);
+            EXPECT_STREQ(bytes, "abc");
+            EXPECT_EQ(ReadRegularFile(c.path, cap, c.links), "abc");
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.ErrorNumber(), c.errorNumber);
+            EXPECT_EQ(std::string(e.what()), c.message);
+            EXPECT_EQ(e.Path(), c.path);
+        }
+    }
+    // The cap holds for the bytes read, not only the size told.
+    try {
+        ReadRegularFile(dir / "file", 2, Links::Follow);
+        ADD_FAILURE() << "read past the cap";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.ErrorNumber(), EFBIG);
+        EXPECT_EQ(std::string(e.what()), "cannot read " + (dir / "file") + ": it is larger than 2 bytes");
+    }
+    EXPECT_EQ(SizeText(1ull << 30), "1 GiB");
+    EXPECT_EQ(SizeText(1000), "1000 bytes");
+}
+
+// A link in the place of the file is replaced by a file of its own: the
+// link's target lends neither its content nor its mode, and stays as it was.
+TEST(WriteFileAtomically, ReplacesALinkWithoutTouchingItsTarget)
+{
+    TempDir dir;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    Plant(dir / "secret", "private key");
+    ::chmod((dir / "secret").c_str(), 0600);
+    Plant(dir / "setuid", "program");
+    ASSERT_EQ(::chmod((dir / "setuid").c_str(), 04755), 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0666), 0);
+    fs::create_symlink(dir / "secret", dir / "to-secret");
+    fs::create_symlink(dir / "setuid", dir / "to-setuid");
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
+    for (const char* name : { "to-secret", "to-setuid", "dangling", "fifo" }) {
+        SCOPED_TRACE(name);
+        WriteFileAtomically(dir / name, "[Setting]\r\n", 0644);
+        struct stat st { };
+        ASSERT_EQ(::lstat((dir / name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(Mode(dir / name), 0644u & ~mask);
+        EXPECT_EQ(ReadAll(dir / name), "[Setting]\r\n");
+    }
+    EXPECT_EQ(ReadAll(dir / "secret"), "private key");
+    EXPECT_EQ(Mode(dir / "secret"), 0600u);
+    EXPECT_EQ(ReadAll(dir / "setuid"), "program");
+    EXPECT_EQ(Mode(dir / "setuid"), 04755u);
+    EXPECT_FALSE(EntryExists(dir / "nowhere"));
+
+    // A regular file keeps its own permission bits, but no set-user-ID.
+    WriteFileAtomically(dir / "setuid", "new");
+    EXPECT_EQ(Mode(dir / "setuid"), 0755u);
 }
 
 TEST(WriteFileAtomically, CreatesAndReplacesKeepingThePermissions)

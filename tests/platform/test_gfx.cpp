@@ -367,7 +367,7 @@ TEST(Jpeg, DamagedDataNamesFileAndReason)
     }
 }
 
-TEST(Bmp, DecodesThroughQtAndRefusesHugeHeaders)
+TEST(Bmp, RoundTripsAndRefusesHugeHeaders)
 {
     const Bitmap src = Pattern(13, 7);
     const std::vector<uint8_t> bmp = EncodeBmp(src);

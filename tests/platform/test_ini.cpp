@@ -154,6 +154,46 @@ TEST(IniFile, LookupsFollowEveryChange)
     EXPECT_EQ(again.ReadString("A", "K1", ""), "new");
 }
 
+// The index follows every write as the text would read afresh: a long
+// run of writes of new and existing keys into old and new sections, among
+// them names that cannot be kept as they are written (a key with '=', one
+// that reads as a comment or a section header, a section name with ']').
+TEST(IniFile, EveryWriteReadsAsTheTextReadAfresh)
+{
+    IniFile ini = IniFile::FromText("junk before\r\n[Setting]\r\nIndex=1\r\n\r\n; "
+                                    "note\r\n[files]\r\n0=\r\n[Setting]\r\nDup=1\r\n[Last]\r\nk=v");
+    const std::vector<std::string> sections { "Setting", "FILES", "Last", "New", "new", "Odd]x", " Spaced " };
+    const std::vector<std::string> keys { "Index", "INDEX", "0", "7", "a=b", ";c", "[d]", " e ", "Dup", "" };
+    uint32_t state = 12345;
+    const auto next = [&state](size_t n) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<size_t>((state >> 8) % n);
+    };
+    for (int step = 0; step < 600; ++step) {
+        const std::string& section = sections[next(sections.size())];
+        const std::string& key = keys[next(keys.size())];
+        switch (next(8)) {
+        case 0:
+            ini.DeleteKey(section, key);
+            break;
+        case 1:
+            if (next(4) == 0)
+                ini.EraseSection(section);
+            break;
+        default:
+            ini.WriteString(section, key, "v" + std::to_string(step));
+        }
+        const IniFile afresh = IniFile::FromText(ini.Text());
+        ASSERT_EQ(ini.ReadSections(), afresh.ReadSections()) << "step " << step;
+        for (const std::string& s : sections) {
+            ASSERT_EQ(ini.ReadSection(s), afresh.ReadSection(s)) << "step " << step << " [" << s << "]";
+            ASSERT_EQ(ini.SectionText(s), afresh.SectionText(s)) << "step " << step;
+            for (const std::string& k : keys)
+                ASSERT_EQ(ini.Find(s, k), afresh.Find(s, k)) << "step " << step << " [" << s << "] " << k;
+        }
+    }
+}
+
 namespace qlc {
 
 // One section's text reads back with that section's values: the first of
@@ -170,3 +210,33 @@ TEST(IniFile, SectionTextHoldsThatSectionAlone)
 }
 
 } // namespace qlc
+
+// Keys that name files: differing in case they are different keys; added
+// together after the section's last entry, read back in file order.
+TEST(IniFile, ExactKeysAreAddedAndReadWithTheirCase)
+{
+    TempDir dir;
+    const std::string path = (dir.path / "u.ini").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "[MusicList]\n/m/a.mp3=\n; a note\n/M/A.MP3=\n/m/a.mp3=again\n\n[Files]\n2=";
+    }
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadSectionExactKeys("musiclist"), (std::vector<std::string> { "/m/a.mp3", "/M/A.MP3" }));
+    EXPECT_EQ(ini.ReadSection("MusicList"), std::vector<std::string> { "/m/a.mp3" });
+
+    ini.AppendKeys("MUSICLIST", { "/m/A.mp3", "/m/b.mp3" });
+    ini.AppendKeys("Files", { "5" }); // after a last line without a line end
+    ini.AppendKeys("New", { "/x" });
+    ini.AppendKeys("Empty", {});
+    EXPECT_EQ(ReadAll(path),
+        "[MusicList]\n/m/a.mp3=\n; a note\n/M/A.MP3=\n/m/a.mp3=again\n/m/A.mp3=\r\n/m/b.mp3=\r\n\n"
+        "[Files]\n2=\r\n5=\r\n[New]\r\n/x=\r\n");
+    const IniFile again(path);
+    EXPECT_EQ(again.ReadSectionExactKeys("MusicList"),
+        (std::vector<std::string> { "/m/a.mp3", "/M/A.MP3", "/m/A.mp3", "/m/b.mp3" }));
+    EXPECT_EQ(again.ReadSection("Files"), (std::vector<std::string> { "2", "5" }));
+    EXPECT_EQ(again.ReadSectionExactKeys("New"), std::vector<std::string> { "/x" });
+    EXPECT_FALSE(again.SectionExists("Empty"));
+    EXPECT_TRUE(again.ReadSectionExactKeys("Missing").empty());
+}

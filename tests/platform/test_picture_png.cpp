@@ -170,7 +170,7 @@ TEST(PngReader, EveryKindDecodesAsTheToolkitsReaderDecodedIt)
     for (const PngSpec& spec : specs) {
         const std::vector<uint8_t> png = WritePng(spec);
         ASSERT_FALSE(png.empty()) << spec.what;
-        const Bitmap expected = DecodeWithQt(png, "png", "PNG", spec.what, nullptr);
+        const Bitmap expected = DecodeWithQt(png, "png", "PNG", spec.what);
         const Bitmap decoded = DecodePng(png, spec.what);
         ASSERT_EQ(decoded.Width(), spec.width) << spec.what;
         ASSERT_EQ(decoded.Height(), spec.height) << spec.what;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -148,6 +149,35 @@ TEST(Blit, SelfStretchReadsTheWholeSourceFirst)
         StretchRect(a, dx, dy, dw, dh, a, 0, 0, 64, 48);
         reference::StretchRect(b, dx, dy, dw, dh, original, 0, 0, 64, 48);
         EXPECT_EQ(a, b);
+    }
+}
+
+TEST(Blit, SelfStretchesAboutAPointMatchThePlainOnes)
+{
+    // A part of a bitmap stretched onto the bitmap itself about a point
+    // inside it, as a zoom into the picture does: enlarged (rows above the
+    // point read further down, rows below it further up, and the rows at it
+    // themselves) and shrunk, with the point anywhere, sources reaching past
+    // the edges, and rows wide enough for the vector blocks.
+    const ScopedFastPaths fast(true);
+    std::mt19937 rng(29);
+    std::uniform_int_distribution<int> any(0, 1 << 20);
+    for (int round = 0; round < 600; ++round) {
+        const int w = 8 + any(rng) % 200, h = 2 + any(rng) % 60;
+        const Bitmap original = Numbered(w, h, 7);
+        Bitmap a = original, b = original;
+        const int sx = any(rng) % w - 2, sy = any(rng) % h - 2;
+        const int sw = 1 + any(rng) % w, sh = 1 + any(rng) % h;
+        // Destination: the source scaled by up to four (or down to a
+        // quarter) about a point of it.
+        const int num = 1 + any(rng) % 16, den = 4;
+        const int cx = sx + any(rng) % sw, cy = sy + any(rng) % sh;
+        const int dw = std::max(1, sw * num / den), dh = std::max(1, sh * num / den);
+        const int dx = cx - (cx - sx) * num / den, dy = cy - (cy - sy) * num / den;
+        StretchRect(a, dx, dy, dw, dh, a, sx, sy, sw, sh);
+        reference::StretchRect(b, dx, dy, dw, dh, b, sx, sy, sw, sh);
+        ASSERT_EQ(a, b) << round << ": " << w << "x" << h << " " << dx << " " << dy << " " << dw << " " << dh
+                        << " <- " << sx << " " << sy << " " << sw << " " << sh;
     }
 }
 

@@ -99,6 +99,9 @@ public:
                                   << "/log\"\n"
                                      "n=$(ls \"$log\" | wc -l)\n"
                                      "printf '%s\\0' \"$(basename \"$0\")\" \"$@\" > \"$log/$n\"\n"
+                                     "me=$(basename \"$0\")\n"
+                                     "if [ -f \"$log/../fail\" ] && { grep -qxF \"$me\" \"$log/../fail\" "
+                                     "|| grep -qxF \"$me $3\" \"$log/../fail\"; }; then exit 1; fi\n"
                                      "case \"$1 $4\" in\n"
                                      "  'get '|'-c -v') cat \""
                                   << m_dir
@@ -124,6 +127,14 @@ public:
         std::filesystem::remove_all(m_dir, ec);
     }
     void Answer(const std::string& text) const { std::ofstream(m_dir + "/answer") << text; }
+    // Programs that fail from now on, one a line: a name ("feh") or a name
+    // and its third argument ("gsettings picture-uri-dark").
+    void Fail(const std::string& lines) const { std::ofstream(m_dir + "/fail") << lines; }
+    void ClearLog() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir + "/log"))
+            std::filesystem::remove(entry.path());
+    }
     // Every program run, in order: its name, then its arguments.
     std::vector<std::vector<std::string>> Runs() const
     {
@@ -205,7 +216,7 @@ TEST(Wallpaper, TheDesktopShowsA32BitBmpNotTiled)
             std::filesystem::remove(entry.path());
         ::setenv("XDG_CURRENT_DESKTOP", c.desktop, 1);
         stub.Answer(c.answer);
-        ASSERT_TRUE(SetWallpaper(Bitmap(3, 2, 0x123456), picture));
+        ASSERT_EQ(SetWallpaper(Bitmap(3, 2, 0x123456), picture).outcome, WallpaperResult::Outcome::Shown);
         EXPECT_EQ(stub.Runs(), c.runs);
 
         // 32 bits per pixel, uncompressed, the pixels as given.
@@ -225,6 +236,60 @@ TEST(Wallpaper, TheDesktopShowsA32BitBmpNotTiled)
     EXPECT_NE(script.find("if (mode >= 3 && mode <= 5)\n        d.writeConfig(\"FillMode\", 6);"),
         std::string::npos)
         << script;
+}
+
+// Whether the desktop took the picture: one command of its own that worked
+// is enough; none, or none that could run, is told apart from a file that
+// could not be written.
+TEST(Wallpaper, TheOutcomeSaysWhetherTheDesktopTookIt)
+{
+    EnsureCoreApp();
+    StubDesktop stub;
+    const std::string picture = stub.File("wall.bmp");
+    using Outcome = WallpaperResult::Outcome;
+    struct Case {
+        const char* desktop;
+        const char* answer; // to the placement query
+        const char* fail; // programs that fail
+        bool noPrograms; // none of the desktop programs on PATH
+        Outcome outcome;
+        std::vector<std::string> asked;
+    };
+    const std::string xfce = "/backdrop/screen0/monitor0/workspace0/last-image    /old.png\n";
+    const Case cases[] = {
+        { "i3", "", "", false, Outcome::Shown, { "feh" } },
+        { "i3", "", "feh\n", false, Outcome::NotShown, { "feh" } },
+        { "i3", "", "", true, Outcome::NotShown, { "feh" } },
+        { "GNOME", "'zoom'\n", "gsettings picture-uri-dark\n", false, Outcome::Shown, { "gsettings" } },
+        { "GNOME", "'zoom'\n", "gsettings picture-uri-dark\ngsettings picture-uri\n", false,
+            Outcome::NotShown, { "gsettings" } },
+        { "GNOME", "", "", true, Outcome::NotShown, { "gsettings" } },
+        { "XFCE", xfce.c_str(), "", false, Outcome::Shown, { "xfconf-query" } },
+        { "XFCE", "", "", false, Outcome::NotShown, {} }, // no backdrop listed
+        { "XFCE", "", "", true, Outcome::NotShown, { "xfconf-query" } },
+        { "KDE", "", "dbus-send\n", false, Outcome::NotShown, { "dbus-send" } },
+    };
+    const std::string path = std::getenv("PATH");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.desktop) + " fail: " + c.fail + (c.noPrograms ? " none there" : ""));
+        stub.ClearLog();
+        std::filesystem::remove(picture);
+        ::setenv("XDG_CURRENT_DESKTOP", c.desktop, 1);
+        stub.Answer(c.answer);
+        stub.Fail(c.fail);
+        if (c.noPrograms)
+            ::setenv("PATH", stub.File("log").c_str(), 1);
+        const WallpaperResult result = SetWallpaper(Bitmap(3, 2, 0x123456), picture);
+        ::setenv("PATH", path.c_str(), 1);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.asked, c.asked);
+        EXPECT_TRUE(std::filesystem::exists(picture)); // written whatever the desktop did
+    }
+    stub.ClearLog();
+    const WallpaperResult unwritable
+        = SetWallpaper(Bitmap(3, 2, 0x123456), stub.File("no such folder/wall.bmp"));
+    EXPECT_EQ(unwritable.outcome, Outcome::NotWritten);
+    EXPECT_TRUE(stub.Runs().empty()); // and no desktop was asked
 }
 
 TEST(Wallpaper, Bmp32KeepsEveryPixelBottomRowFirst)

@@ -97,8 +97,9 @@ TEST(XScreenSaverPreferences, EditsTouchOnlyTheirEntry)
     const auto after = LinesOf(prefs.Text());
     ASSERT_EQ(after.size(), before.size() + 1);
     for (size_t i = 0; i < before.size(); ++i)
-        if (before[i] != "\t\t\t\tdeco --root")
+        if (before[i] != "\t\t\t\tdeco --root") {
             EXPECT_EQ(after[i < 14 ? i : i + 1], before[i]) << i;
+        }
     // Read back by a fresh reader, too.
     EXPECT_EQ(XScreenSaverPreferences(prefs.Text()).Programs(), prefs.Programs());
 
@@ -159,8 +160,9 @@ TEST(XScreenSaverPreferences, ListsOfEveryShape)
         EXPECT_EQ(Commands(prefs), c.commands) << c.name;
         EXPECT_EQ(prefs.Value("lock"), original.Value("lock")) << c.name;
         if (original.HasProgramList() && !original.Programs().empty() && original.Text().back() == '\n'
-            && original.Text().find("\\n\n") == std::string::npos)
+            && original.Text().find("\\n\n") == std::string::npos) {
             EXPECT_EQ(prefs.Text(), original.Text()) << c.name;
+        }
     }
 }
 
@@ -190,6 +192,45 @@ TEST(XScreenSaverPreferences, RefusesWhatItCannotEditCleanly)
     XScreenSaverPreferences prefs(kUserFile);
     EXPECT_THROW(prefs.AppendProgram(Ours("My \"best\"", "qlcsaver")), XsEditError);
     EXPECT_EQ(prefs.Text(), kUserFile);
+}
+
+TEST(XScreenSaverPreferences, TakesOutALastEntryEndedByALineBreak)
+{
+    // xscreensaver-settings ends its last entry with an escaped line break
+    // and a line that joins an empty one; an entry of ours that it wrapped
+    // over three lines stands last after --register.
+    const std::string head = "programs:\t\t\t\t\t\t\t\t      \\\n"
+                             "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+                             "- GL: \t\t\t\tsquirtorus --root\t\t\t    \\n\\\n";
+    const std::string ours = "\t     \"Mine\" \t/usr/bin/qlcsaver --package\t      \\\n"
+                             "\t\t\t\t  /home/me/Mine.scr\t      \\\n"
+                             "\t\t\t\t  --root\t\t\t\t    \\n\\\n";
+    const std::string tail = "\n\npointerHysteresis:  10\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expected; // after ours is taken out
+    };
+    const std::vector<Case> cases = {
+        { "as the settings tool writes it", head + ours + tail, head + tail },
+        { "a last line that joins nothing",
+            head + "\t\t\t\t/usr/bin/qlcsaver --package /home/me/Mine.scr --root \\n\n" + tail,
+            "programs:\t\t\t\t\t\t\t\t      \\\n"
+            "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+            "- GL: \t\t\t\tsquirtorus --root\n"
+                + tail },
+    };
+    for (const auto& c : cases) {
+        XScreenSaverPreferences prefs(c.text);
+        ASSERT_EQ(prefs.Programs().size(), 3u) << c.name;
+        EXPECT_EQ(prefs.Programs()[2].command, "/usr/bin/qlcsaver --package /home/me/Mine.scr --root")
+            << c.name;
+        ASSERT_NO_THROW(prefs.RemoveProgram(2)) << c.name;
+        EXPECT_EQ(Commands(prefs), (std::vector<std::string> { "maze --root", "squirtorus --root" }))
+            << c.name;
+        EXPECT_EQ(prefs.Text(), c.expected) << c.name;
+        EXPECT_EQ(prefs.Value("pointerHysteresis"), "10") << c.name;
+    }
 }
 
 TEST(XScreenSaverPreferences, BackslashesAreEscapedInTheFile)
@@ -248,8 +289,9 @@ TEST(ShellWords, QuotedWordsReachTheProgramUnchanged)
     }
     // Single quotes add no backslash of their own.
     for (const auto& w : words)
-        if (w.find('\\') == std::string::npos)
+        if (w.find('\\') == std::string::npos) {
             EXPECT_EQ(QuoteShellWord(w).find('\\'), std::string::npos) << w;
+        }
     EXPECT_EQ(QuoteShellWord("plain-word_1.scr"), "plain-word_1.scr");
 
     EXPECT_EQ(SplitShellWords("a \"b \\\" c\" d\\ e"), (std::vector<std::string> { "a", "b \" c", "d e" }));

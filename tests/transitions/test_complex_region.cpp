@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
+#include "platform/core/FastPaths.h"
+
 using namespace qlc;
 using test::Picture;
 
@@ -86,4 +91,39 @@ TEST(ComplexRegion, ClipAndCopyAndTheExcludedRectangle)
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 20; ++x)
             ASSERT_EQ(t.At(x, y), (x >= 4 && x < 16 && y >= 3 && y < 13) ? out.At(x, y) : in.At(x, y));
+}
+
+TEST(ComplexRegion, CopyThroughUnionMatchesTheBuiltUnion)
+{
+    // One to four shapes (triangles, quadrilaterals, rectangles, round
+    // rectangles) that overlap, touch, lie apart or reach past the
+    // pictures, which differ in size; the copy through the row-merged spans
+    // against the copy through the union built shape by shape.
+    const ScopedFastPaths fast(true);
+    std::mt19937 rng(31);
+    std::uniform_int_distribution<int> any(0, 1 << 20);
+    for (int round = 0; round < 400; ++round) {
+        const int w = 1 + any(rng) % 90, h = 1 + any(rng) % 60;
+        const Bitmap out = Picture(w, h, 1), in = Picture(w + any(rng) % 3, h + any(rng) % 2, 2);
+        auto coord = [&](int size) { return any(rng) % (size + 20) - 10; };
+        std::vector<Region> shapes;
+        const int count = 1 + any(rng) % 4;
+        for (int i = 0; i < count; ++i) {
+            const int kind = any(rng) % 4;
+            if (kind < 2) {
+                std::vector<Point> pts(3 + kind);
+                for (Point& p : pts)
+                    p = { coord(w), coord(h) };
+                shapes.push_back(Region::Polygon(pts));
+            } else if (kind == 2)
+                shapes.push_back(Region(Rect { coord(w), coord(h), coord(w), coord(h) }));
+            else
+                shapes.push_back(
+                    Region::RoundRect(coord(w), coord(h), coord(w), coord(h), any(rng) % 30, any(rng) % 30));
+        }
+        Bitmap a = out, b = out;
+        CopyThroughUnion(a, in, shapes);
+        reference::CopyThroughUnion(b, in, shapes);
+        ASSERT_EQ(a, b) << "round " << round << ", " << count << " shapes on " << w << "x" << h;
+    }
 }

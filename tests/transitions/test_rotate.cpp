@@ -52,17 +52,19 @@ TEST(RotateBitmap, RowRangeFormMatchesPlainForm)
             EXPECT_EQ(fast, plain) << c.W << "x" << c.H << " pivot " << c.Px << "," << c.Py << " angle "
                                    << static_cast<double>(c.angle) << " width " << w;
         }
-        // Every angle a pivot member uses, about every pivot.
-        for (int P = 0; P <= 100; P += 3) {
-            const int W = 53, H = 31;
+        // Every angle a pivot member uses, about every pivot; the wider
+        // picture has rows of several strips and groups of sixteen that
+        // climb two to six source rows.
+        for (auto [W, H] : { std::pair { 53, 31 }, std::pair { 1100, 97 } }) {
             const Bitmap in = MakeIncoming(W, H);
             const int pivots[4][2] = { { -1, -1 }, { -1, H }, { W, -1 }, { W, H } };
-            for (const auto& pv : pivots) {
-                Bitmap fast(W, H, 0), plain(W, H, 0);
-                RotateBitmap(fast, in, pv[0], pv[1], (100 - P) * kPi / 200, width);
-                reference::RotateBitmap(plain, in, pv[0], pv[1], (100 - P) * kPi / 200);
-                EXPECT_EQ(fast, plain) << "P " << P << " width " << w;
-            }
+            for (int P = 0; P <= 100; ++P)
+                for (const auto& pv : pivots) {
+                    Bitmap fast(W, H, 0), plain(W, H, 0);
+                    RotateBitmap(fast, in, pv[0], pv[1], (100 - P) * kPi / 200, width);
+                    reference::RotateBitmap(plain, in, pv[0], pv[1], (100 - P) * kPi / 200);
+                    EXPECT_EQ(fast, plain) << W << "x" << H << " P " << P << " width " << w;
+                }
         }
     }
 }

@@ -3,35 +3,20 @@
 // containers, and auto-sized labels and images.
 #include "config_ui/window/reader/ReaderState.h"
 
-#include <QEvent>
-#include <QObject>
-
-#include <map>
-
 namespace qlc::windowreader {
 
 // Lays out the controls of one container: aligned ones docked in the order
 // top, bottom, left, right, client (each kind in creation order), anchored
-// ones keeping their distances to the anchored sides.
+// ones keeping their distances to the anchored sides. A container lays
+// itself out again whenever it is resized (FinishState watches it).
 void LayoutChildren(ControlState& container);
 
-// Lays its container out again whenever it is resized.
-class LayoutFilter final : public QObject {
-public:
-    using QObject::QObject;
-    std::map<QObject*, ControlState*> containers;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::Resize) {
-            const auto it = containers.find(watched);
-            if (it != containers.end())
-                LayoutChildren(*it->second);
-        }
-        return QObject::eventFilter(watched, e);
-    }
-};
+// Stacks the controls of one container: those without a window of their
+// own (labels, images, previews, shapes, bevels, picture buttons) are drawn
+// on the container, under every control that has one (panels, edits,
+// memos, grids, page controls, buttons, check boxes), whatever their order
+// in the text; within each kind, later controls lie on earlier ones.
+void StackChildren(ControlState& container);
 
 // A label that sizes itself to its caption, and an image to its picture.
 void AutoSizeLabel(ControlState& s);

@@ -7,10 +7,11 @@
 #include "config_ui/controls/PicturePreview.h"
 #include "config_ui/controls/ThumbnailGrid.h"
 #include "config_ui/forms/NamedConstants.h"
+#include "platform/ui/ControlPainting.h"
+#include "platform/ui/ToolkitWidget.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionTabWidgetFrame>
@@ -33,11 +34,13 @@ QWidget* CreatePreviewWidget(TQLPreview& preview, QWidget* parent);
 namespace qlc::windowreader {
 
 // The classic text-drawing flags of a label's or panel's caption.
-int TextFlags(const ControlState& s, bool vertical)
+int TextFlags(const ControlState& s, bool panel)
 {
     int f = s.alignment == 1 ? Qt::AlignRight : s.alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
-    if (vertical)
-        f |= Qt::AlignVCenter;
+    if (panel)
+        f |= s.verticalAlignment == 0  ? Qt::AlignTop
+            : s.verticalAlignment == 1 ? Qt::AlignBottom
+                                       : Qt::AlignVCenter;
     else
         f |= s.layout == 1 ? Qt::AlignVCenter : s.layout == 2 ? Qt::AlignBottom : Qt::AlignTop;
     if (s.wordWrap)
@@ -64,7 +67,13 @@ protected:
             p.fillRect(rect(), palette().color(QPalette::Window));
         p.setFont(font());
         p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-        p.drawText(rect(), TextFlags(m_s, false), QString::fromStdString(m_s.caption));
+        QString text = QString::fromStdString(m_s.caption);
+        // EllipsisPosition: a caption too wide for a one-line label ends in
+        // an ellipsis (the middle of a path gives way instead).
+        if (m_s.ellipsis != 0 && !m_s.wordWrap)
+            text = fontMetrics().elidedText(text, m_s.ellipsis == 1 ? Qt::ElideMiddle : Qt::ElideRight,
+                width(), m_s.showAccelChar ? Qt::TextShowMnemonic : 0);
+        p.drawText(rect(), TextFlags(m_s, false), text);
     }
 
 private:
@@ -81,15 +90,37 @@ public:
     }
     int Inset() const
     {
-        return (m_s.bevelOuter ? m_s.bevelWidth : 0) + m_s.borderWidth
+        return Edge() + (m_s.bevelOuter ? m_s.bevelWidth : 0) + m_s.borderWidth
             + (m_s.bevelInner ? m_s.bevelWidth : 0);
     }
 
 protected:
+    // BorderStyle bsSingle: a sunken edge of two pixels with Ctl3D, else a
+    // line in the window frame colour.
+    int Edge() const { return m_s.borderSingle ? (m_s.ctl3d ? 2 : 1) : 0; }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         QRect r = rect();
+        if (Edge() == 1) {
+            p.setPen(ToQColor(ColorToRGB(SystemColorBase + 6)));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+        } else if (Edge() == 2) {
+            const std::pair<int, int> rings[]
+                = { { 16, 20 }, { 21, 22 } }; // shadow and highlight, then dark and light
+            QRect e = r;
+            for (const auto& [topLeft, bottomRight] : rings) {
+                p.setPen(ToQColor(ColorToRGB(SystemColorBase + topLeft)));
+                p.drawLine(e.left(), e.top(), e.right() - 1, e.top());
+                p.drawLine(e.left(), e.top(), e.left(), e.bottom() - 1);
+                p.setPen(ToQColor(ColorToRGB(SystemColorBase + bottomRight)));
+                p.drawLine(e.right(), e.top(), e.right(), e.bottom());
+                p.drawLine(e.left(), e.bottom(), e.right(), e.bottom());
+                e.adjust(1, 1, -1, -1);
+            }
+        }
+        r.adjust(Edge(), Edge(), -Edge(), -Edge());
         auto bevel = [&](int kind) {
             if (kind == 0)
                 return;
@@ -110,6 +141,8 @@ protected:
         bevel(m_s.bevelOuter);
         r.adjust(m_s.borderWidth, m_s.borderWidth, -m_s.borderWidth, -m_s.borderWidth);
         bevel(m_s.bevelInner);
+        if (!m_s.showCaption)
+            return;
         p.setFont(font());
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(r, TextFlags(m_s, true), QString::fromStdString(m_s.caption));
@@ -176,85 +209,96 @@ Rect RectOf(const QRect& r)
 
 class WidgetControlHandle final : public TControlHandle {
 public:
-    WidgetControlHandle(ControlState& s, QWidget* root)
+    WidgetControlHandle(ControlState& s, const WidgetHandle& root)
         : m_s(s)
         , m_root(root)
     {
     }
-    Rect Bounds() const override { return m_s.widget ? RectOf(m_s.widget->geometry()) : Rect {}; }
+    Rect Bounds() const override
+    {
+        const QWidget* w = ToQWidget(m_s.widget);
+        return w ? RectOf(w->geometry()) : Rect {};
+    }
     Rect WindowBounds() const override
     {
-        if (!m_s.widget)
+        const QWidget* w = ToQWidget(m_s.widget);
+        if (!w)
             return Rect {};
-        const QPoint at = m_root ? m_s.widget->mapTo(m_root, QPoint(0, 0)) : m_s.widget->pos();
-        return Rect { at.x(), at.y(), at.x() + m_s.widget->width(), at.y() + m_s.widget->height() };
+        QWidget* root = ToQWidget(m_root);
+        const QPoint at = root ? w->mapTo(root, QPoint(0, 0)) : w->pos();
+        return Rect { at.x(), at.y(), at.x() + w->width(), at.y() + w->height() };
     }
-    bool Visible() const override { return m_s.widget && !m_s.widget->isHidden(); }
+    bool Visible() const override
+    {
+        const QWidget* w = ToQWidget(m_s.widget);
+        return w && !w->isHidden();
+    }
     void SetVisible(bool on) override
     {
         m_s.visible = on;
-        if (m_s.widget)
-            m_s.widget->setVisible(on);
+        if (QWidget* w = ToQWidget(m_s.widget))
+            w->setVisible(on);
     }
-    bool Enabled() const override { return m_s.widget && m_s.widget->isEnabled(); }
+    bool Enabled() const override
+    {
+        const QWidget* w = ToQWidget(m_s.widget);
+        return w && w->isEnabled();
+    }
     void SetEnabled(bool on) override
     {
-        if (m_s.widget)
-            m_s.widget->setEnabled(on);
+        if (QWidget* w = ToQWidget(m_s.widget))
+            w->setEnabled(on);
     }
     void Repaint() override
     {
-        if (m_s.widget)
-            m_s.widget->update();
+        if (QWidget* w = ToQWidget(m_s.widget))
+            w->update();
     }
     void SetReadOnly(bool on) override
     {
-        if (auto* e = qobject_cast<QLineEdit*>(m_s.widget.data()))
+        if (auto* e = qobject_cast<QLineEdit*>(ToQWidget(m_s.widget)))
             e->setReadOnly(on);
     }
 
 private:
     ControlState& m_s;
-    QPointer<QWidget> m_root;
+    WidgetHandle m_root;
 };
+
+QWidget* NewWidget(ControlState& s, TComponent& c, TfmQLCOnfigWindow& window, QWidget* parent);
 
 } // namespace
 
-bool ClickFilter::eventFilter(QObject* watched, QEvent* e)
-{
-    if (e->type() == QEvent::MouseButtonRelease) {
-        auto* me = static_cast<QMouseEvent*>(e);
-        auto* w = qobject_cast<QWidget*>(watched);
-        const auto it = targets.find(watched);
-        if (it != targets.end() && w && me->button() == Qt::LeftButton
-            && w->rect().contains(me->position().toPoint()))
-            it->second->Click();
-    }
-    return QObject::eventFilter(watched, e);
-}
-
-std::unique_ptr<TControlHandle> MakeControlHandle(ControlState& s, QWidget* root)
+std::unique_ptr<TControlHandle> MakeControlHandle(ControlState& s, const WidgetHandle& root)
 {
     return std::make_unique<WidgetControlHandle>(s, root);
 }
 
-void SetPanelMargins(QWidget* w)
+void SetPanelMargins(const WidgetHandle& w)
 {
-    if (auto* panel = dynamic_cast<PanelWidget*>(w)) {
+    if (auto* panel = dynamic_cast<PanelWidget*>(ToQWidget(w))) {
         const int m = panel->Inset();
         panel->setContentsMargins(m, m, m, m);
     }
 }
 
-std::optional<QRect> PageAreaOf(const QWidget* w)
+std::optional<Rect> PageAreaOf(const WidgetHandle& w)
 {
-    if (const auto* tabs = dynamic_cast<const PageControlWidget*>(w))
-        return tabs->PageArea();
+    if (const auto* tabs = dynamic_cast<const PageControlWidget*>(ToQWidget(w)))
+        return RectOf(tabs->PageArea());
     return std::nullopt;
 }
 
+WidgetHandle CreateWidget(
+    ControlState& s, TComponent& c, TfmQLCOnfigWindow& window, const WidgetHandle& parent)
+{
+    return HandleOf(NewWidget(s, c, window, ToQWidget(parent)));
+}
+
+namespace {
+
 // Creates the widget (and the component's own object) for a class.
-QWidget* CreateWidget(ControlState& s, TComponent& c, QWidget* parent)
+QWidget* NewWidget(ControlState& s, TComponent& c, TfmQLCOnfigWindow& window, QWidget* parent)
 {
     switch (s.cls) {
     case kEdit:
@@ -269,7 +313,13 @@ QWidget* CreateWidget(ControlState& s, TComponent& c, QWidget* parent)
     case kBitBtn: {
         auto* b = new QPushButton(parent);
         b->setAutoDefault(false);
-        QObject::connect(b, &QPushButton::clicked, b, [&c] { c.Click(); });
+        // After its click handler a button with a ModalResult (or the
+        // close kind) closes the window it is on.
+        QObject::connect(b, &QPushButton::clicked, b, [&c, &s, w = &window] {
+            c.Click();
+            if (s.modalResult != 0 || s.kind == 6)
+                w->Close();
+        });
         return b;
     }
     case kMyButton:
@@ -279,7 +329,7 @@ QWidget* CreateWidget(ControlState& s, TComponent& c, QWidget* parent)
     case kPanel:
         s.color = clBtnFace;
         s.alignment = 2; // centred
-
+        s.borderSingle = false;
         return new PanelWidget(s, parent);
     case kMyBevel:
         c.m_bevel = std::make_unique<TMyBevel>();
@@ -316,5 +366,7 @@ QWidget* CreateWidget(ControlState& s, TComponent& c, QWidget* parent)
         return nullptr;
     }
 }
+
+} // namespace
 
 } // namespace qlc::windowreader

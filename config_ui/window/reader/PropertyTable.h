@@ -19,7 +19,7 @@ namespace qlc::windowreader {
 using Handler = void (*)(Reader&, ControlState&, const form::Property&);
 
 struct PropertyDef {
-    const char* path; // lower case
+    const char* path; // lower case; "x.*" stands for every path below x
     uint32_t classes;
     Handler handler;
 };
@@ -36,6 +36,9 @@ bool BoolOf(const form::Property& p);
 void ApplyColor(ControlState& s);
 // The control's own font and font colour on its widget, where it has them.
 void ApplyFont(ControlState& s);
+// The border of an edit, memo or grid: its BorderStyle, drawn sunken with
+// Ctl3D, else flat.
+void ApplyBorder(ControlState& s);
 // The caption (or text) of a control, on whichever widget shows it.
 void SetCaptionText(ControlState& s, const std::string& text);
 

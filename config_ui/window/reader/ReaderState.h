@@ -2,17 +2,15 @@
 // What the window reader keeps while it builds a window: the classes a text
 // may use as bits, and for each control (and the window) what it knows
 // beside the widget. Included by the reader's own files only
-// (config_ui/window/WindowReader.cpp and this folder), which build the
-// toolkit's widgets: the headers of this folder are the only ones of
-// config_ui that name toolkit types.
+// (config_ui/window/WindowReader.cpp and this folder); their .cpp files
+// work on the widgets through platform/ui/ToolkitWidget.h.
 #include "config_ui/forms/NamedConstants.h"
 #include "config_ui/window/DescribedWindow.h"
+#include "config_ui/window/WindowLimits.h"
 #include "config_ui/window/WindowReader.h"
 #include "config_ui/window/reader/DesignScale.h"
-#include "platform/ui/ControlPainting.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "platform/ui/FontStyle.h"
+#include "platform/ui/WidgetHandle.h"
 
 #include <array>
 #include <cstdint>
@@ -77,10 +75,25 @@ struct FontSpec {
     int64_t charset = 1;
 };
 
+// Distances kept to the four sides.
+struct Edges {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct ControlState;
+
+// A property naming another control of the window, resolved once the whole
+// window is read.
+struct ControlReference {
+    std::string name; // as written; empty when the property is not set
+    int line = 0;
+    ControlState* target = nullptr;
+};
+
 // What the reader knows of one control (or the window) beyond its widget.
 struct ControlState {
     uint32_t cls = 0;
-    QPointer<QWidget> widget;
+    WidgetHandle widget;
     ControlState* parent = nullptr;
     std::vector<ControlState*> children;
     TComponent* component = nullptr;
@@ -115,11 +128,32 @@ struct ControlState {
     bool proportional = false;
     int bevelInner = 0, bevelOuter = 2; // 0 none, 1 lowered, 2 raised, 3 space
     int bevelWidth = 1, borderWidth = 0;
+    bool showCaption = true; // a panel's ShowCaption
+    int verticalAlignment = 2; // a panel's caption: 0 top, 1 bottom, 2 centre
+    int ellipsis = 0; // a label's EllipsisPosition: 0 none, 1 path, 2 end, 3 word
     int numGlyphs = 1;
+    int kind = 0; // a bitmap button's Kind: 0 custom, ... 6 close
+    int32_t modalResult = 0; // buttons: a click closes the window when not 0
+    bool isDefault = false; // Enter clicks it
+    bool isCancel = false; // Escape clicks it
+    int charCase = 0; // an edit's CharCase: 0 as typed, 1 upper case, 2 lower case
+    bool numbersOnly = false;
+    bool alphaBlend = false; // the window's AlphaBlend and AlphaBlendValue
+    int alphaBlendValue = 255;
+
+    // Layout: AlignWithMargins keeps Margins around an aligned control,
+    // Padding keeps a container's aligned controls off its edges, and
+    // Constraints bound the sizes layout gives a control (0: no bound).
+    // All in window pixels.
+    bool alignWithMargins = false;
+    Edges margins { 3, 3, 3, 3 };
+    Edges padding;
+    int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
     std::string activePage;
-    std::string focusControl; // FocusControl as written, resolved once the window is read
-    int focusLine = 0;
-    ControlState* focusTarget = nullptr;
+    ControlReference focusControl; // a label's FocusControl
+    ControlReference activeControl; // a window's ActiveControl
+    bool borderSingle = true; // BorderStyle of edits, memos and grids
+    bool ctl3d = true;
     bool layingOut = false; // its layout runs (the page control's own resize comes back to it)
 };
 
@@ -129,9 +163,12 @@ class WidgetWindowHandle;
 struct Reader {
     TfmQLCOnfigWindow& window;
     WidgetWindowHandle& handle;
-    QWidget* root;
-    std::vector<std::pair<QWidget*, int>> pendingTabOrders;
+    WidgetHandle root;
+    std::vector<std::pair<WidgetHandle, int>> pendingTabOrders;
     DesignScale scale;
+    // The window's pictures so far, and the pictures its grids will show.
+    WindowPictureBudget budget;
+    size_t gridPictures = 0;
 };
 
 // The window's frame around its client area when only the outer size is given.

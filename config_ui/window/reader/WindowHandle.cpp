@@ -1,87 +1,34 @@
 #include "config_ui/window/reader/WindowHandle.h"
 
-#include "platform/ui/Application.h"
-
-#include <QCloseEvent>
-#include <QCursor>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QPixmap>
-#include <QScreen>
-#include <QWindow>
+#include "config_ui/window/reader/ControlLayout.h"
 
 namespace qlc::windowreader {
 
-void RootWidget::keyPressEvent(QKeyEvent* e)
-{
-    const QString text = e->text();
-    if (onDialogChar && text.size() == 1 && text[0].isPrint() && onDialogChar(text[0].unicode())) {
-        e->accept();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
-void RootWidget::closeEvent(QCloseEvent* e)
-{
-    closed = true;
-    QWidget::closeEvent(e);
-}
-
 Bitmap WidgetWindowHandle::Render()
 {
-    m_root->ensurePolished();
+    m_root->Polish();
     for (auto& s : m_states)
         if (s->cls & kContainers)
             LayoutChildren(*s);
-    return FromQImage(m_root->grab().toImage());
+    return m_root->Grab();
 }
 
 void WidgetWindowHandle::ShowModal()
 {
-    RootWidget* w = m_root.get();
-    Qt::WindowFlags flags = Qt::Window;
-    if (m_window.NoFrame) {
-        flags |= Qt::FramelessWindowHint;
-    } else {
-        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if (m_window.ShowButtons) {
-            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-            if (m_window.MaximizeButton)
-                flags |= Qt::WindowMaximizeButtonHint;
-            if (m_window.MinimizeButton)
-                flags |= Qt::WindowMinimizeButtonHint;
-        }
-    }
-    w->setWindowFlags(flags);
-    // A maximised window keeps the frame it would have, but must be able to grow.
-    if ((m_window.NoFrame || !m_window.Sizeable) && !m_window.MaximizeOnShow)
-        w->setFixedSize(w->size());
-    w->setWindowModality(Qt::ApplicationModal);
-    // On top of the window it was opened from.
+    WindowRules rules;
+    rules.NoFrame = m_window.NoFrame;
+    rules.Sizeable = m_window.Sizeable;
+    rules.ShowButtons = m_window.ShowButtons;
+    rules.MaximizeButton = m_window.MaximizeButton;
+    rules.MinimizeButton = m_window.MinimizeButton;
+    rules.MaximizeOnShow = m_window.MaximizeOnShow;
+    if (RootState().alphaBlend)
+        rules.Opacity = RootState().alphaBlendValue / 255.0;
+    const ClientWindow* owner = nullptr;
     if (m_window.Owner)
-        if (auto* owner = dynamic_cast<WidgetWindowHandle*>(m_window.Owner->Handle())) {
-            w->winId();
-            if (w->windowHandle() && owner->Root()->windowHandle())
-                w->windowHandle()->setTransientParent(owner->Root()->windowHandle());
-        }
-    // Centred on the screen that holds the mouse.
-    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect g = screen->availableGeometry();
-        w->move(g.center() - QPoint(w->width() / 2, w->height() / 2));
-    }
-    w->closed = false;
-    if (m_window.MaximizeOnShow)
-        w->showMaximized();
-    else
-        w->show();
-    w->raise();
-    w->activateWindow();
-    TApplication::Instance().RunModalLoop([w] { return w->closed || !w->isVisible(); });
-    w->hide();
+        if (auto* handle = dynamic_cast<WidgetWindowHandle*>(m_window.Owner->Handle()))
+            owner = &handle->Root();
+    m_root->ShowModal(rules, owner);
 }
 
 } // namespace qlc::windowreader

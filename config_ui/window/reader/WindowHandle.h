@@ -1,33 +1,14 @@
 #pragma once
 // The toolkit side of a described window: its client area and the states
 // of every control it holds.
-#include "config_ui/window/reader/ControlLayout.h"
-#include "config_ui/window/reader/ControlWidgets.h"
 #include "config_ui/window/reader/ReaderState.h"
+#include "platform/ui/ClientWindow.h"
+#include "platform/ui/WidgetEvents.h"
 
-#include <QWidget>
-
-#include <functional>
 #include <memory>
 #include <vector>
 
-class QCloseEvent;
-class QKeyEvent;
-
 namespace qlc::windowreader {
-
-// The window's client area; it lays out its aligned controls, passes
-// dialog characters to picture buttons and closes modally.
-class RootWidget final : public QWidget {
-public:
-    std::function<void()> onLayout;
-    std::function<bool(char32_t)> onDialogChar;
-    bool closed = false;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-};
 
 // The window's toolkit side: the client area, and the reader's state of
 // every control, which the widgets draw from.
@@ -35,7 +16,7 @@ class WidgetWindowHandle final : public TWindowHandle {
 public:
     WidgetWindowHandle(TfmQLCOnfigWindow& window)
         : m_window(window)
-        , m_root(std::make_unique<RootWidget>())
+        , m_root(std::make_unique<ClientWindow>())
     {
     }
     ~WidgetWindowHandle() override
@@ -43,7 +24,7 @@ public:
         m_root.reset(); // the widgets go before the states they draw from
     }
 
-    RootWidget* Root() const { return m_root.get(); }
+    ClientWindow& Root() const { return *m_root; }
     ControlState& AddState()
     {
         m_states.push_back(std::make_unique<ControlState>());
@@ -51,27 +32,27 @@ public:
     }
     ControlState& RootState() { return *m_states.front(); }
     std::vector<std::unique_ptr<ControlState>>& States() { return m_states; }
-    ClickFilter& Clicks() { return m_clicks; }
-    LayoutFilter& Layouts() { return m_layouts; }
+    // Clicks on controls with a click handler, and containers laying
+    // themselves out when resized.
+    WidgetEventWatch& Events() { return m_events; }
 
-    std::string Caption() const override { return m_root->windowTitle().toStdString(); }
+    std::string Caption() const override { return m_root->Title(); }
     void SetCaption(const std::string& caption) override
     {
         RootState().caption = caption;
-        m_root->setWindowTitle(QString::fromStdString(caption));
+        m_root->SetTitle(caption);
     }
-    int ClientWidth() const override { return m_root->width(); }
-    int ClientHeight() const override { return m_root->height(); }
+    int ClientWidth() const override { return m_root->Width(); }
+    int ClientHeight() const override { return m_root->Height(); }
     Bitmap Render() override;
     void ShowModal() override;
-    void Close() override { m_root->close(); }
+    void Close() override { m_root->Close(); }
 
 private:
     TfmQLCOnfigWindow& m_window;
     std::vector<std::unique_ptr<ControlState>> m_states; // declared before the widgets: released after them
-    ClickFilter m_clicks;
-    LayoutFilter m_layouts;
-    std::unique_ptr<RootWidget> m_root;
+    WidgetEventWatch m_events;
+    std::unique_ptr<ClientWindow> m_root;
 };
 
 } // namespace qlc::windowreader
