@@ -122,6 +122,8 @@ public:
     void DrawOpaque(const FrameView& frame, int x, int y);
     // Fills a rectangle of the client area with a colour and shows it.
     void FillRect(const Rect& r, Pixel colour);
+    Bitmap& DrawingCanvas() { return m_canvas; }
+    void ShowCanvas() { Flush(Rect { 0, 0, m_canvas.Width(), m_canvas.Height() }); }
 
     // The OpenGL presenter. InitPresenter must run before the window is shown;
     // it answers false (and leaves the window drawing itself) when no OpenGL
@@ -726,6 +728,16 @@ void ScreenWindow::FillRect(const Rect& r, Pixel colour)
     m_native->FillRect(r, colour);
 }
 
+Bitmap& ScreenWindow::DrawingCanvas()
+{
+    return m_native->DrawingCanvas();
+}
+
+void ScreenWindow::ShowCanvas()
+{
+    m_native->ShowCanvas();
+}
+
 bool ScreenWindow::InitPresenter()
 {
     return m_native->InitPresenter();
@@ -749,6 +761,15 @@ void ScreenWindow::PresentFrame(const FrameView& frame)
 const Bitmap& ScreenWindow::Surface() const
 {
     return m_native->Surface();
+}
+
+double ScreenWindow::RefreshRate() const
+{
+    const QScreen* screen = m_native->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const double rate = screen ? screen->refreshRate() : 0.0;
+    return rate > 0 && rate < 10000 ? rate : 0.0;
 }
 
 bool ScreenWindow::FollowHost()
