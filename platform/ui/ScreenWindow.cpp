@@ -123,7 +123,11 @@ public:
     // Fills a rectangle of the client area with a colour and shows it.
     void FillRect(const Rect& r, Pixel colour);
     Bitmap& DrawingCanvas() { return m_canvas; }
-    void ShowCanvas() { Flush(Rect { 0, 0, m_canvas.Width(), m_canvas.Height() }); }
+    void ShowCanvas()
+    {
+        m_canvasMayShowThrough = m_compositorBlends;
+        Flush(Rect { 0, 0, m_canvas.Width(), m_canvas.Height() });
+    }
 
     // The OpenGL presenter. InitPresenter must run before the window is shown;
     // it answers false (and leaves the window drawing itself) when no OpenGL
@@ -183,6 +187,10 @@ private:
     // between stays in the canvas or the surface (the newest wins) and goes
     // out with the compositor's next frame.
     bool m_pacedByCompositor = false;
+    // A Wayland compositor blends windows by the pixels' fourth byte, which
+    // frames drawn straight into the canvas leave as they come.
+    bool m_compositorBlends = false;
+    bool m_canvasMayShowThrough = false;
     bool m_framePending = false;
     Rect m_unflushed; // canvas area drawn since the last frame went out
     bool m_surfaceUnpainted = false;
@@ -240,6 +248,7 @@ ScreenWindow::Native::Native(ScreenPlacement placement, QSize size, WId host, co
     : m_placement(placement)
     , m_hostId(host)
     , m_pacedByCompositor(QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    , m_compositorBlends(m_pacedByCompositor)
 {
     setSurfaceType(QSurface::RasterSurface);
     const qreal dpr = devicePixelRatio();
@@ -424,6 +433,12 @@ void ScreenWindow::Native::Flush(const Rect& drawn)
     m_unflushed = Rect {};
     if (r.IsEmpty())
         return;
+    if (m_canvasMayShowThrough) {
+        // Once per frame that goes out, not per frame drawn.
+        for (int row = r.top; row < r.bottom; ++row)
+            CopyRowOpaque(m_canvas.Row(row) + r.left, m_canvas.Row(row) + r.left, r.Width());
+        m_canvasMayShowThrough = r != Rect { 0, 0, m_canvas.Width(), m_canvas.Height() };
+    }
     const qreal dpr = devicePixelRatio();
     const QRect pixelRect(r.left, r.top, r.Width(), r.Height());
     const QRect logical(static_cast<int>(std::floor(r.left / dpr)), static_cast<int>(std::floor(r.top / dpr)),

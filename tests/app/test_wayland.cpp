@@ -121,15 +121,21 @@ protected:
         m_shots = m_folder.Path() + "/shots";
         fs::create_directory(m_shots);
     }
-    // A screensaver of the one container, drawn by the window or (directX)
-    // through the presenter.
-    std::string Saver(bool directX)
+    // A screensaver of the container, drawn by the window or (directX)
+    // through the presenter; changing, it dissolves into the preview picture
+    // (the same halves over the whole picture) and back, a second each, the
+    // dissolves three seconds long.
+    std::string Saver(bool directX, bool changing = false)
     {
         WriteFile(m_project + "project.ini",
-            std::string("[General]\nProductName=Waves\n[Default]\nDuration=60\nMusic=0\nSound=0\nStretch=1\n"
-                        "Proportional=0\nDirectX=")
-                + (directX ? "1" : "0") + "\n[Advance]\nPreviewFile=preview.jpg\n[FileList]\nwater.qlp=1\n");
-        const std::string saver = m_folder.Path() + (directX ? "/Presented.scr" : "/Drawn.scr");
+            std::string(
+                "[General]\nProductName=Waves\n[Default]\nMusic=0\nSound=0\nStretch=1\nProportional=0\n")
+                + (changing ? "Duration=1\nTransitionTime=3000\nTransitionEffects=3\n" : "Duration=60\n")
+                + "DirectX=" + (directX ? "1" : "0")
+                + "\n[Advance]\nPreviewFile=preview.jpg\n[FileList]\nwater.qlp=1\n"
+                + (changing ? "preview.jpg=1\n" : ""));
+        const std::string saver
+            = m_folder.Path() + (directX ? "/Presented" : "/Drawn") + (changing ? "Changing.scr" : ".scr");
         WriteSaverFile(saver, ReadProjectFolder(m_project), { m_exe, false });
         return saver;
     }
@@ -205,6 +211,27 @@ TEST_F(WaylandRun, FramesReachTheScreenAndKeepComing)
         EXPECT_GE(s.pacedSteps, 20) << r.err;
         EXPECT_GE(s.framesDrawn, s.pacedSteps * 9 / 10) << r.err;
     }
+}
+
+TEST_F(WaylandRun, TransitionFramesReachTheScreen)
+{
+    Weston weston;
+    if (!weston.Ok())
+        GTEST_SKIP() << "weston cannot start here";
+    Process p({ m_exe, "--package", Saver(false, true), "--verbose", "/S" }, Env(weston), m_folder.Path());
+    const auto halves = [](const QImage& s) { return ShowsHalves(s, 0, 0, 640, 480); };
+    EXPECT_TRUE(halves(WaitForShot(weston, halves))) << "the picture never showed";
+    // Through the dissolves, the top half stays as it is in both pictures.
+    int shots = 0, faults = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(4500);
+    while (std::chrono::steady_clock::now() < end) {
+        const QImage shot(QString::fromStdString(weston.Screenshot(m_shots)));
+        ++shots;
+        faults += !halves(shot);
+    }
+    EXPECT_EQ(faults, 0) << "of " << shots << " pictures";
+    const ProcessResult r = End(p);
+    EXPECT_NE(r.err.find("qlcsaver: transition 3: "), std::string::npos) << r.err;
 }
 
 TEST_F(WaylandRun, EveryOutputIsCovered)
