@@ -52,7 +52,8 @@ const char* kUsage = "Usage: qlcsaver [OPTIONS] [MODE [HANDLE]]\n"
                      "\n"
                      "Options:\n"
                      "  --package FILE   read the package from FILE, which then stands for the\n"
-                     "                   program file\n"
+                     "                   program file; FILE may be a file URL (file:///PATH,\n"
+                     "                   %XX escapes decoded)\n"
                      "  --dump           print the packaged project (settings, pictures, windows)\n"
                      "  --extract DIR    write every packaged file, the three settings texts and\n"
                      "                   the UI description into DIR\n"
@@ -301,7 +302,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* h
             return args[++i];
         };
         if (a == "--package")
-            cl.packageFile = value("--package");
+            cl.packageFile = PackageFileArgument(value("--package"));
         else if (a == "--help" || a == "-h")
             cl.help = true;
         else if (a == "--version")
@@ -485,6 +486,8 @@ int QLCSaverMain(int argc, char** argv)
 
     TQLCProject project;
     TQLForms forms;
+    // The common start, unpacking the package while the toolkit starts.
+    PackageStart start(project, programFile, packageGiven);
     std::unique_ptr<QApplication> app;
     if (mode != RunMode::None) {
         std::string whyNot;
@@ -499,8 +502,7 @@ int QLCSaverMain(int argc, char** argv)
         }
     }
 
-    // The common start.
-    if (const auto failed = StartFromPackage(project, programFile, packageGiven))
+    if (const auto failed = start.Finish())
         return *failed;
     PackageFilesGuard guard(project);
     try {

@@ -54,7 +54,7 @@ WindowToolOptions ParseWindowToolOptions(const std::vector<std::string>& args)
             return args[++i];
         };
         if (a == "--package")
-            o.package = value("--package");
+            o.package = PackageFileArgument(value("--package"));
         else if (a == "--render-window")
             o.render = value("--render-window");
         else if (a == "--dump-window")
