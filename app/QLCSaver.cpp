@@ -215,12 +215,21 @@ int Extract(const TQLCProject& project, const std::string& dirArg, bool force)
     return failures ? 1 : 0;
 }
 
-std::unique_ptr<QApplication> CreateGuiApplication(const char* argv0, RunMode mode, std::string& whyNot)
+// Where the program draws into a window it did not make (the preview's, a
+// screensaver host's), that window is an X11 window: it talks to the X
+// server, also in a Wayland session (through XWayland there).
+std::unique_ptr<QApplication> CreateGuiApplication(
+    const char* argv0, RunMode mode, bool hosted, std::string& whyNot)
 {
-    // The preview window is an X11 window: talk to the X server directly.
-    const char* display = std::getenv("DISPLAY");
-    if (mode == RunMode::Preview && display && *display)
+    if (mode == RunMode::Preview || hosted) {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) {
+            whyNot = mode == RunMode::Preview ? "/P draws into an X11 window, and DISPLAY is not set"
+                                              : "the host's window is an X11 window, and DISPLAY is not set";
+            return nullptr;
+        }
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
     // The toolkit aborts the process when its display does not answer: ask first.
     const DisplayChoice choice = ChooseDisplay();
     if (!choice.usable) {
@@ -482,7 +491,8 @@ int QLCSaverMain(int argc, char** argv)
     std::unique_ptr<QApplication> app;
     if (mode != RunMode::None) {
         std::string whyNot;
-        app = CreateGuiApplication(argc > 0 ? argv[0] : nullptr, mode, whyNot);
+        app = CreateGuiApplication(argc > 0 ? argv[0] : nullptr, mode,
+            mode == RunMode::ScreenSaver && cl.host.kind != ScreenSaverHost::Kind::None, whyNot);
         if (!app) {
             if (mode == RunMode::ScreenSaver && whyNot == "DISPLAY is not set")
                 PrintError("%s\n", kNoDisplayForSlideshow);

@@ -218,7 +218,7 @@ TEST_F(SaverRun, EveryModeLeavesNothingBehind)
         { { "/p", "2A0" }, 2, "needs a window handle" },
         { { "/P", "abc" }, 2, "(not \"abc\")" },
         { { "/P" }, 2, "needs a window handle" },
-        { { "/P", "1234" }, 0, "the preview needs an X11 display" },
+        { { "/P", "1234" }, 2, "/P draws into an X11 window, and DISPLAY is not set" },
         { { "--bogus" }, 2, "unknown option --bogus" },
     };
     for (const auto& c : cases) {
