@@ -5,7 +5,7 @@
 // notation; the listing format is FormTreeListing.h.
 #include "config_ui/forms/FormText.h"
 
-#include "FormTreeListing.h"
+#include "config_ui/FormTreeListing.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include "app/VirtualScreen.h"
 #include "config_ui/controls/ThumbnailGrid.h"
 #include "config_ui/settings/SettingsDialog.h"
+#include "config_ui/test_picture_files.h"
 #include "display/pictures/Playlist.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/IniFile.h"
-#include "test_picture_files.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@
 #include <X11/Xlib.h>
 
 // After the toolkit's headers: the X headers define Bool and Status.
-#include "XClicks.h"
+#include "config_ui/XClicks.h"
 
 #include <dlfcn.h>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // The classic faces descriptions name are drawn with free faces installed
 // beside the program, and a caption keeps the width it was designed with.
-#include "WindowTestSupport.h"
+#include "config_ui/WindowTestSupport.h"
 
 #include "platform/ui/ControlPainting.h"
 

@@ -6,7 +6,7 @@
 #include "platform/audio/WaveFile.h"
 #include "platform/core/Log.h"
 
-#include "test_audio_support.h"
+#include "platform/test_audio_support.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "config_ui/window/DescribedWindow.h"
 #include "platform/ui/MessageBox.h"
 
-#include "config_window_fixture.h"
+#include "config_ui/config_window_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/core/Files.h"
-#include "test_file_support.h"
+#include "platform/test_file_support.h"
 
 #include <gtest/gtest.h>
 

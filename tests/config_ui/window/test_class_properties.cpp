@@ -1,7 +1,7 @@
 // Every class a window text may use builds with every property descriptions
 // set on it, each value its type allows written by name: one window per
 // property and value, then one per class with all its properties at once.
-#include "WindowTestSupport.h"
+#include "config_ui/WindowTestSupport.h"
 
 #include "config_ui/forms/NamedConstants.h"
 #include "platform/gfx/Picture.h"

@@ -4,10 +4,10 @@
 // writes is what the screensaver side applies.
 #include "config_ui/controls/ThumbnailGrid.h"
 #include "config_ui/settings/UserSettings.h"
+#include "config_ui/test_picture_files.h"
 #include "package/ProjectSettings.h"
 #include "package/SpeedTable.h"
 #include "platform/core/IniFile.h"
-#include "test_picture_files.h"
 
 #include <gtest/gtest.h>
 

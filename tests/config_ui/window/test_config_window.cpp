@@ -13,7 +13,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/ui/MessageBox.h"
 
-#include "config_window_fixture.h"
+#include "config_ui/config_window_fixture.h"
 
 #include <gtest/gtest.h>
 

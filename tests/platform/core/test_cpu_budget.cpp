@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "test_file_support.h"
+#include "platform/test_file_support.h"
 
 using namespace qlc;
 

@@ -8,8 +8,8 @@
 #include "config_ui/window/WindowLimits.h"
 #include "config_ui/window/WindowReader.h"
 
-#include "RunLengthBmp.h"
-#include "WindowTestSupport.h"
+#include "config_ui/RunLengthBmp.h"
+#include "config_ui/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

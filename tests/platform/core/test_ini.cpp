@@ -1,6 +1,6 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/Text.h"
-#include "test_file_support.h"
+#include "platform/test_file_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // values in and out, the handlers, and what reaches the user settings file
 // through "OK", "Cancel" and a duration that is not a number.
 #include "config_ui/settings/SettingsDialog.h"
+#include "config_ui/test_picture_files.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/MessageBox.h"
-#include "test_picture_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The preview: pictures and containers resampled to the control's size.
 #include "config_ui/controls/PicturePreview.h"
-#include "test_picture_files.h"
+#include "config_ui/test_picture_files.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 // is skipped when it is missing.
 #include "config_ui/forms/FormText.h"
 
-#include "FormTreeListing.h"
+#include "config_ui/FormTreeListing.h"
 
 #include <gtest/gtest.h>
 

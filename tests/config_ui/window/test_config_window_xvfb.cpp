@@ -22,10 +22,10 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 
-#include "WindowTestSupport.h"
 #include "app/VirtualScreen.h"
+#include "config_ui/WindowTestSupport.h"
+#include "config_ui/config_window_fixture.h"
 #include "config_ui/controls/MyButton.h"
-#include "config_window_fixture.h"
 #include "platform/gfx/Picture.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@
 #include <X11/Xlib.h>
 
 // After the toolkit's headers: the X headers define Bool and Status.
-#include "XClicks.h"
+#include "config_ui/XClicks.h"
 
 #include <dlfcn.h>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Windows designed at another density than 96 pixels per inch: positions,
 // sizes, font heights and pictures are scaled so that the window looks as
 // designed; at 96 nothing changes.
-#include "WindowTestSupport.h"
+#include "config_ui/WindowTestSupport.h"
 
 #include "config_ui/controls/MyButton.h"
 #include "config_ui/controls/ThumbnailGrid.h"

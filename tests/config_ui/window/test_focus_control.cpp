@@ -1,6 +1,6 @@
 // A label's FocusControl: its accelerator moves the focus to the named
 // control, resolved once the whole window is read.
-#include "WindowTestSupport.h"
+#include "config_ui/WindowTestSupport.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // button's accelerator (only when the button shows), Enter for the focused
 // or the default button, Escape for the cancel button; and buttons that
 // close the window by their ModalResult or their Kind.
-#include "WindowTestSupport.h"
+#include "config_ui/WindowTestSupport.h"
 
 #include "config_ui/controls/MyButton.h"
 
