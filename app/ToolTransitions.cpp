@@ -28,8 +28,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/gfx/Blit.h"
-#include "platform/gfx/Picture.h"
 #include "platform/gfx/Scale.h"
+#include "platform/gfx/pictures/Picture.h"
 #include "platform/ui/DisplayConnection.h"
 #include "transitions/Catalogue.h"
 

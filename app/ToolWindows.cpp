@@ -19,7 +19,7 @@
 #include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DisplayConnection.h"
 

@@ -1,7 +1,7 @@
 #include "platform/system/Wallpaper.h"
 
 #include "platform/core/Text.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 #include "platform/system/SystemSettings.h"
 
 #include <QProcess>

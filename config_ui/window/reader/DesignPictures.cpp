@@ -10,8 +10,8 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
-#include "platform/gfx/Picture.h"
 #include "platform/gfx/Scale.h"
+#include "platform/gfx/pictures/Picture.h"
 #include "platform/ui/ControlPainting.h"
 #include "platform/ui/ToolkitWidget.h"
 

@@ -4,7 +4,7 @@
 #include "config_ui/WindowTestSupport.h"
 
 #include "config_ui/forms/NamedConstants.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 #include <gtest/gtest.h>
 

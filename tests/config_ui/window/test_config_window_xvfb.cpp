@@ -26,7 +26,7 @@
 #include "config_ui/WindowTestSupport.h"
 #include "config_ui/config_window_fixture.h"
 #include "config_ui/controls/MyButton.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 #include <gtest/gtest.h>
 

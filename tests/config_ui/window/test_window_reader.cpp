@@ -10,7 +10,7 @@
 #include "config_ui/forms/UIDescription.h"
 #include "config_ui/window/DescribedWindow.h"
 #include "config_ui/window/WindowReader.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 #include "platform/ui/SystemColors.h"
 
 #include <QAbstractScrollArea>

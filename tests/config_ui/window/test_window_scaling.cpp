@@ -5,7 +5,7 @@
 
 #include "config_ui/controls/MyButton.h"
 #include "config_ui/controls/ThumbnailGrid.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/core/CpuBudget.h"
 #include "platform/core/FastPaths.h"
 #include "platform/gfx/Bitmap32.h"
-#include "platform/gfx/Region.h"
+#include "platform/gfx/regions/Region.h"
 
 #include <gtest/gtest.h>
 

@@ -15,9 +15,9 @@
 #include <unistd.h>
 
 #include "platform/gfx/Bitmap.h"
-#include "platform/gfx/Picture.h"
-#include "platform/gfx/PictureOnBlack.h"
 #include "platform/gfx/Scale.h"
+#include "platform/gfx/pictures/Picture.h"
+#include "platform/gfx/pictures/PictureOnBlack.h"
 #include "platform/test_png_chunks.h"
 
 using namespace qlc;

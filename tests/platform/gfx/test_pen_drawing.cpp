@@ -1,5 +1,5 @@
 // Pen-and-brush drawing: wide strokes, rectangles and clipping.
-#include "platform/gfx/PenDrawing.h"
+#include "platform/gfx/drawing/PenDrawing.h"
 
 #include <gtest/gtest.h>
 

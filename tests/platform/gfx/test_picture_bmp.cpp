@@ -3,8 +3,8 @@
 // was written from, and to the pixels the toolkit's reader gave for the
 // forms that reader could read; broken and lying files are refused with
 // their reason, before any pixel memory is allocated.
-#include "platform/gfx/Picture.h"
-#include "platform/gfx/PictureCodec.h"
+#include "platform/gfx/pictures/Picture.h"
+#include "platform/gfx/pictures/PictureCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // chunks) decodes to the pixels the toolkit's reader gave; broken and
 // hostile data is refused with its reason, and a length field never sizes
 // a buffer.
-#include "platform/gfx/Picture.h"
-#include "platform/gfx/PictureCodec.h"
+#include "platform/gfx/pictures/Picture.h"
+#include "platform/gfx/pictures/PictureCodec.h"
 #include "platform/test_png_chunks.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // of them is asserted.
 #include "platform/core/FastPaths.h"
 #include "platform/core/Random.h"
-#include "platform/gfx/Region.h"
-#include "platform/gfx/RegionBuilder.h"
+#include "platform/gfx/regions/Region.h"
+#include "platform/gfx/regions/RegionBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/Region.h"
+#include "platform/gfx/regions/Region.h"
 
 // Region coverage cases the transition shapes lean on (self-crossing
 // polygons under the winding rule, vertices far outside the picture,

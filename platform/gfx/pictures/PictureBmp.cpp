@@ -16,8 +16,8 @@
 // fewer than 8 bits has its bits moved to the top (31 of 5 bits is 248), a
 // wider one keeps its top 8, and alpha is dropped, each pixel keeping its
 // own colour.
-#include "platform/gfx/Picture.h"
-#include "platform/gfx/PictureCodec.h"
+#include "platform/gfx/pictures/Picture.h"
+#include "platform/gfx/pictures/PictureCodec.h"
 
 #include "platform/core/ByteOrder.h"
 

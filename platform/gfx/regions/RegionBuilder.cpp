@@ -1,4 +1,4 @@
-#include "platform/gfx/RegionBuilder.h"
+#include "platform/gfx/regions/RegionBuilder.h"
 
 #include <algorithm>
 #include <utility>

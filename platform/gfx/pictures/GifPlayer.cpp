@@ -1,6 +1,6 @@
-#include "platform/gfx/GifPlayer.h"
+#include "platform/gfx/pictures/GifPlayer.h"
 
-#include "platform/gfx/GifMemory.h"
+#include "platform/gfx/pictures/GifMemory.h"
 
 #include <gif_lib.h>
 
@@ -12,7 +12,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 namespace qlc {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gfx/PenDrawing.h"
+#include "platform/gfx/drawing/PenDrawing.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 namespace qlc {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/gfx/Region.h"
+#include "platform/gfx/regions/Region.h"
 
 namespace qlc {
 

@@ -1,9 +1,9 @@
 // The shared entry points of the picture files: formats by extension, the
 // decode budget's checks, decoding by format, loading files and writing
 // them. Each format's own decoder and encoder is in its own file.
-#include "platform/gfx/Picture.h"
-#include "platform/gfx/PictureCodec.h"
-#include "platform/gfx/PictureOnBlack.h"
+#include "platform/gfx/pictures/Picture.h"
+#include "platform/gfx/pictures/PictureCodec.h"
+#include "platform/gfx/pictures/PictureOnBlack.h"
 
 #include <cstring>
 #include <new>

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "platform/gfx/Region.h"
+#include "platform/gfx/regions/Region.h"
 
 namespace qlc::reference {
 

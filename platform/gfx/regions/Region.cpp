@@ -1,8 +1,8 @@
-#include "platform/gfx/Region.h"
+#include "platform/gfx/regions/Region.h"
 
 #include "platform/core/BandPool.h"
 #include "platform/core/FastPaths.h"
-#include "platform/gfx/RegionBuilder.h"
+#include "platform/gfx/regions/RegionBuilder.h"
 
 #include <algorithm>
 #include <climits>

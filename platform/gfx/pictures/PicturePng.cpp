@@ -14,8 +14,8 @@
 // two to each other): samples of 16 bits rounded to 8, no gamma or colour
 // profile applied, and transparency (an alpha channel, or tRNS) dropped,
 // each pixel keeping its own colour.
-#include "platform/gfx/Picture.h"
-#include "platform/gfx/PictureCodec.h"
+#include "platform/gfx/pictures/Picture.h"
+#include "platform/gfx/pictures/PictureCodec.h"
 
 #include "platform/core/ByteOrder.h"
 

@@ -1,4 +1,4 @@
-#include "platform/gfx/TextDrawing.h"
+#include "platform/gfx/drawing/TextDrawing.h"
 
 #include <QFont>
 #include <QFontMetrics>

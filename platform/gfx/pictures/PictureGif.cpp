@@ -1,10 +1,10 @@
 // GIF pictures through giflib: the first frame composed over the logical
 // screen, and 8-bit pictures of a fixed palette written.
-#include "platform/gfx/Picture.h"
-#include "platform/gfx/PictureCodec.h"
-#include "platform/gfx/PictureOnBlack.h"
+#include "platform/gfx/pictures/Picture.h"
+#include "platform/gfx/pictures/PictureCodec.h"
+#include "platform/gfx/pictures/PictureOnBlack.h"
 
-#include "platform/gfx/GifMemory.h"
+#include "platform/gfx/pictures/GifMemory.h"
 
 #include <algorithm>
 #include <array>

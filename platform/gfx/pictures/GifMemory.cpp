@@ -1,4 +1,4 @@
-#include "platform/gfx/GifMemory.h"
+#include "platform/gfx/pictures/GifMemory.h"
 
 #include <algorithm>
 #include <cstring>

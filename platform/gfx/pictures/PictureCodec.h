@@ -2,7 +2,7 @@
 // What the per-format picture files share: pixel rows cleaned to
 // 0x00RRGGBB, pictures through Qt's image reader and writer within the
 // decode budget, and files written atomically.
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 #include <string>
 #include <string_view>
