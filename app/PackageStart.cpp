@@ -14,6 +14,7 @@
 #include "package/StalePackageFolders.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/ToolkitRuntimeFolder.h"
 
 namespace qlc {
 
@@ -51,6 +52,7 @@ std::optional<int> StartFromPackage(TQLCProject& project, const std::string& pro
 {
     // What runs killed earlier left behind goes before this run makes its own.
     RemoveStalePackageFolders(PackageTempDirectory());
+    RemoveStaleToolkitRuntimeFolders(PackageTempDirectory());
     try {
         LoadSaverPackage(project, programFile);
         return std::nullopt;
