@@ -45,6 +45,7 @@ std::unique_ptr<TAnimObjects> TAnimEngine::SetProject(TProject& project)
 void TAnimEngine::ReleaseProject()
 {
     Sprites->Clear();
+    Layout = TWaterLayout(); // nothing reads it until the next start
     Project = nullptr;
     Picture = nullptr;
     Mask = nullptr;
@@ -78,64 +79,66 @@ bool TAnimEngine::HasSprites() const
     return Sprites->Count() > 0;
 }
 
-int TAnimEngine::MaskRegion(int x, int y) const
-{
-    const Pixel* row = MaskRows[static_cast<size_t>(y)];
-    if (row == nullptr || x >= MaskWidth)
-        return -1;
-    return RegionOfMaskWord(row[x]);
-}
-
 void TAnimEngine::ReserveFor(int width, int height)
 {
     if (Project != nullptr || width <= 0 || height <= 0)
         return;
     // Each buffer is written once at the full size, so its pages exist, and
     // then emptied: emptying keeps the memory, and Start's sizing reuses it.
-    for (Bitmap* buffer :
-        { static_cast<Bitmap*>(&WaterBuffer), static_cast<Bitmap*>(&ComposeBuffer), &ReflectedPicture }) {
+    // (The water's layout comes with the prepared container.)
+    for (Bitmap* buffer : { static_cast<Bitmap*>(&WaterBuffer), static_cast<Bitmap*>(&ComposeBuffer) }) {
         buffer->Resize(width, height);
         buffer->Resize(0, 0);
     }
-    RegionMap.assign(static_cast<size_t>(width) * static_cast<size_t>(height), -1);
-    RegionMap.clear();
 }
 
-void TAnimEngine::Start()
+void TAnimEngine::PointRowsAtPictures()
+{
+    const size_t rows = static_cast<size_t>(Height);
+    SourceRows.assign(rows, nullptr);
+    WaterRows.assign(rows, nullptr);
+    for (int y = 0; y < Height; ++y) {
+        SourceRows[static_cast<size_t>(y)] = Layout.ReflectedRow(*Picture, y);
+        WaterRows[static_cast<size_t>(y)] = WaterBuffer.Row(y);
+    }
+}
+
+Bitmap TAnimEngine::GetReflectedPicture() const
+{
+    if (Picture == nullptr)
+        return Bitmap();
+    Bitmap whole = *Picture;
+    if (Layout.HasReflection && whole.Width() == Layout.Width && whole.Height() == Layout.Height)
+        for (int y = 0; y < whole.Height(); ++y)
+            std::memcpy(whole.Row(y), Layout.ReflectedRow(*Picture, y),
+                static_cast<size_t>(whole.Width()) * sizeof(Pixel));
+    return whole;
+}
+
+void TAnimEngine::Start(TWaterLayout* prepared)
 {
     if (Project == nullptr)
         return;
     LastTick = TheClock.TickCount();
     Width = Picture->Width();
     Height = Picture->Height();
-    WaterBuffer.SetSize(Width, Height);
-    if (Project->Weather.Kind > 0 || HasSprites())
-        ComposeBuffer.SetSize(WaterBuffer.Width(), WaterBuffer.Height());
+    // Both buffers are written whole before a frame is shown (the picture
+    // copied into the water, the water into the composition), so a buffer
+    // that has the size already is not cleared first.
+    if (WaterBuffer.Width() != Width || WaterBuffer.Height() != Height)
+        WaterBuffer.SetSize(Width, Height);
+    if ((Project->Weather.Kind > 0 || HasSprites())
+        && (ComposeBuffer.Width() != Width || ComposeBuffer.Height() != Height))
+        ComposeBuffer.SetSize(Width, Height);
     SetRandSeed(TheClock.SeedValue());
     Phase.fill(0);
-    HasReflection
-        = std::any_of(Waves->begin(), Waves->end(), [](const TWaveParam& w) { return w.Reflect != 0; });
-    if (HasReflection)
-        ReflectedPicture = *Picture; // starts as an exact copy
 
-    const size_t rows = static_cast<size_t>(Height);
-    MaskRows.assign(rows, nullptr);
-    SourceRows.assign(rows, nullptr);
-    WaterRows.assign(rows, nullptr);
-    ReflectionRows.assign(rows, nullptr);
-    // A mask of another size than the picture has no region outside itself.
-    MaskWidth = std::min(Mask->Width(), Width);
-    for (int y = 0; y < Height; ++y) {
-        const size_t i = static_cast<size_t>(y);
-        MaskRows[i] = y < Mask->Height() && MaskWidth > 0 ? Mask->Row(y) : nullptr;
-        SourceRows[i] = Picture->Row(y);
-        WaterRows[i] = WaterBuffer.Row(y);
-        if (HasReflection)
-            ReflectionRows[i] = ReflectedPicture.Row(y);
-    }
-    if (HasReflection)
-        BuildReflection(*this);
-    BuildRegionMap(*this);
+    // The regions and the reflections: taken over when laid out beforehand.
+    if (prepared != nullptr && prepared->Width == Width && prepared->Height == Height)
+        std::swap(Layout, *prepared);
+    else
+        LayOutWater(*Picture, *Mask, *Waves, Layout);
+    PointRowsAtPictures();
     BuildJitter(*this);
 
     // The sprites (display rectangle, design size, start) are started here.
@@ -209,11 +212,9 @@ void TAnimEngine::Reset()
     if (Picture == nullptr || Picture->Width() != Width || Picture->Height() != Height)
         return; // not started on this picture
     CopyPixels(*Picture, WaterBuffer);
-    if (HasReflection) {
-        ReflectedPicture = *Picture;
-        for (int y = 0; y < Height; ++y)
-            ReflectionRows[static_cast<size_t>(y)] = ReflectedPicture.Row(y);
-        BuildReflection(*this);
+    if (Layout.HasReflection) {
+        DrawReflections(*Picture, *Waves, Layout);
+        PointRowsAtPictures();
     }
 }
 
@@ -303,6 +304,18 @@ void FitProjectToSize(bool keepAspect, TProject& project, int width, int height)
     const int H = project.Picture.Height();
     if (W <= 0 || H <= 0 || width <= 0 || height <= 0)
         return; // nothing to fit, or nowhere to fit it
+    FitPictureToSize(keepAspect, project, width, height);
+    Bitmap mask(project.Picture.Width(), project.Picture.Height());
+    StretchNearest(project.Mask, mask);
+    project.Mask = std::move(mask);
+}
+
+void FitPictureToSize(bool keepAspect, TProject& project, int width, int height)
+{
+    const int W = project.Picture.Width();
+    const int H = project.Picture.Height();
+    if (W <= 0 || H <= 0 || width <= 0 || height <= 0)
+        return; // nothing to fit, or nowhere to fit it
     if (keepAspect) {
         const double ratio = static_cast<double>(W) / H;
         if (W > static_cast<int64_t>(H) * width / height)
@@ -318,9 +331,6 @@ void FitProjectToSize(bool keepAspect, TProject& project, int width, int height)
     Bitmap picture(width, height);
     SmoothResize(project.Picture, picture);
     project.Picture = std::move(picture);
-    Bitmap mask(width, height);
-    StretchNearest(project.Mask, mask);
-    project.Mask = std::move(mask);
 }
 
 } // namespace qlc

@@ -18,6 +18,7 @@
 
 #include "animation/ImageSprite.h"
 #include "animation/Sprite.h"
+#include "animation/WaterLayout.h"
 #include "package/Container.h"
 #include "package/ContainerRecords.h"
 #include "platform/core/Ticks.h"
@@ -29,8 +30,6 @@ class TSnow;
 class TRain;
 class TAnimEngine;
 
-void BuildReflection(TAnimEngine& engine);
-void BuildRegionMap(TAnimEngine& engine);
 void BuildJitter(TAnimEngine& engine);
 void WaterPass(TAnimEngine& engine);
 namespace reference {
@@ -55,15 +54,21 @@ public:
     // so a caller may keep them until the new picture is up. A description
     // that cannot be built leaves the previous binding as it was.
     std::unique_ptr<TAnimObjects> SetProject(TProject& project);
-    // Lets go of the bound project and stops and destroys its sprites.
+    // Lets go of the bound project, its water's layout, and stops and
+    // destroys its sprites.
     void ReleaseProject();
     // The sprites of the bound project, for the owner to adjust before Start
     // (file locations, driven motion) and to advance when driven.
     TAnimObjects& GetSprites() { return *Sprites; }
     void SetWeather(bool on);
-    void Start();
-    // Takes the memory of the picture-sized buffers for pictures of up to
-    // width x height now, so that binding the first container of that size
+    // Starts the bound picture. A layout of its water made beforehand
+    // (LayOutWater from the same picture, mask and waves, for instance on
+    // another thread) is taken over instead of laying it out here; `prepared`
+    // then holds the previous picture's layout. One made for another size is
+    // left alone.
+    void Start(TWaterLayout* prepared = nullptr);
+    // Takes the memory of the picture-sized frame buffers for pictures of up
+    // to width x height now, so that binding the first container of that size
     // later writes into pages already there instead of waiting for fresh
     // ones. Only while no container is bound; changes nothing it shows.
     void ReserveFor(int width, int height);
@@ -79,70 +84,57 @@ public:
     int GetWidth() const { return Width; }
     int GetHeight() const { return Height; }
     int32_t GetPhase(int region) const { return Phase[static_cast<size_t>(region)]; }
-    int32_t GetRegionTop(int region) const { return RegionTop[static_cast<size_t>(region)]; }
-    int32_t GetRegionBottom(int region) const { return RegionBottom[static_cast<size_t>(region)]; }
+    int32_t GetRegionTop(int region) const { return Layout.RegionTop[static_cast<size_t>(region)]; }
+    int32_t GetRegionBottom(int region) const { return Layout.RegionBottom[static_cast<size_t>(region)]; }
     int16_t RegionAt(int x, int y) const
     {
-        return RegionMap[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
+        return Layout.RegionMap[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
     }
     const std::vector<int32_t>& GetJitter(int region) const { return Jitter[static_cast<size_t>(region)]; }
-    bool GetHasReflection() const { return HasReflection; }
+    bool GetHasReflection() const { return Layout.HasReflection; }
     bool GetWeatherOn() const { return WeatherOn; }
-    const Bitmap& GetReflectedPicture() const { return ReflectedPicture; }
+    // The picture with its reflections drawn in (made whole for the asking).
+    Bitmap GetReflectedPicture() const;
+    const TWaterLayout& GetLayout() const { return Layout; }
     const TBitmap32& GetWaterBuffer() const { return WaterBuffer; }
     const TBitmap32& GetComposeBuffer() const { return ComposeBuffer; }
     TSnow* GetSnow() const { return Snow.get(); }
     TRain* GetRain() const { return Rain.get(); }
 
 private:
-    friend void BuildReflection(TAnimEngine&);
-    friend void BuildRegionMap(TAnimEngine&);
     friend void BuildJitter(TAnimEngine&);
     friend void WaterPass(TAnimEngine&);
     friend void reference::WaterPass(TAnimEngine&);
 
     bool HasSprites() const;
-    // The region of the mask word at (x, y), or -1; a mask smaller than the
-    // picture has no region outside itself.
-    int MaskRegion(int x, int y) const;
+    // The rows the water pass reads: the picture's, and with reflections
+    // the reflected rows where the reflecting regions reach.
+    void PointRowsAtPictures();
 
     int32_t Height = 0;
     int32_t Width = 0;
     std::array<int32_t, 4> Phase {};
     const Bitmap* Picture = nullptr;
-    Bitmap ReflectedPicture;
     const Bitmap* Mask = nullptr;
     TBitmap32 WaterBuffer;
     TBitmap32 ComposeBuffer;
     int32_t SpeedPercent = 100;
-    std::vector<const Pixel*> MaskRows; // null for rows the mask does not have
-    std::vector<int16_t> RegionMap; // Height rows of Width entries
-    // RegionMap as runs of one region within a row, in row order; row y's
-    // runs are RegionRuns[RunStart[y] .. RunStart[y + 1] - 1].
-    struct RegionRun {
-        int32_t x0, x1; // columns x0 .. x1 - 1
-        int32_t region;
-    };
-    std::vector<RegionRun> RegionRuns;
-    std::vector<size_t> RunStart;
+    // The regions, their runs and rows, and the reflected picture.
+    TWaterLayout Layout;
+    using RegionRun = TWaterLayout::RegionRun;
     std::vector<const Pixel*> SourceRows;
-    std::vector<const Pixel*> ReflectionRows;
     std::vector<Pixel*> WaterRows;
     std::array<std::vector<int32_t>, 4> Jitter;
     const std::array<TWaveParam, WaveRecordCount>* Waves = nullptr;
-    std::array<int32_t, 4> RegionTop { 50000, 50000, 50000, 50000 };
-    std::array<int32_t, 4> RegionBottom {};
     TProject* Project = nullptr;
     std::unique_ptr<TSnow> Snow;
     std::unique_ptr<TRain> Rain;
     bool WeatherOn = false;
-    bool HasReflection = false;
     std::unique_ptr<TAnimObjects> Sprites = std::make_unique<TAnimObjects>();
     SpriteScratch SpriteRows; // work rows for drawing stretched sprites
     uint32_t LastTick = 0;
 
     Clock& TheClock;
-    int32_t MaskWidth = 0; // columns of the mask rows
 };
 
 // Adapts a container to the size it is shown at: with keepAspect the size
@@ -150,6 +142,10 @@ private:
 // scale with the picture; the picture is resampled bilinearly and the mask
 // stretched without blending. DesignWidth and DesignHeight stay as loaded.
 void FitProjectToSize(bool keepAspect, TProject& project, int width, int height);
+// FitProjectToSize without the mask, which keeps its size: for a caller that
+// lays the water out from it stretched as FitProjectToSize would stretch it
+// (LayOutStretchedWater), without a mask of the new size in between.
+void FitPictureToSize(bool keepAspect, TProject& project, int width, int height);
 
 // Bilinear resampling of src into dst's current size, in fixed point with 15
 // fractional bits, through 24-bit colour (the fourth byte of every result

@@ -148,85 +148,6 @@ int32_t AdvancePhase(int32_t phase, int64_t delta, int32_t period)
     return static_cast<int32_t>(p);
 }
 
-void BuildReflection(TAnimEngine& e)
-{
-    const int h = e.Height;
-    const int w = e.Width;
-    for (int y = 0; y < h; ++y)
-        e.SourceRows[static_cast<size_t>(y)] = e.Picture->Row(y);
-    std::array<int, 4> first { -1, -1, -1, -1 };
-    const auto& waves = *e.Waves;
-    for (int y = 0; y < h; ++y) {
-        Pixel* out = e.ReflectedPicture.Row(y);
-        for (int x = 0; x < w; ++x) {
-            const int r = e.MaskRegion(x, y);
-            if (r < 0 || waves[static_cast<size_t>(r)].Reflect == 0)
-                continue;
-            int& top = first[static_cast<size_t>(r)];
-            if (top == -1)
-                top = y;
-            const int m = 2 * top - y - 1; // as far above the top edge as y is below it
-            if (m >= 0)
-                out[x] = e.SourceRows[static_cast<size_t>(m)][x];
-        }
-    }
-    for (int y = 0; y < h; ++y)
-        e.SourceRows[static_cast<size_t>(y)] = e.ReflectionRows[static_cast<size_t>(y)];
-}
-
-void BuildRegionMap(TAnimEngine& e)
-{
-    const int h = e.Height;
-    const int w = e.Width;
-    e.RegionMap.assign(static_cast<size_t>(h) * static_cast<size_t>(w), -1);
-    e.RegionTop.fill(50000);
-    e.RegionBottom.fill(0);
-    // Row by row (MaskRegion for every pixel, without a call per pixel): a
-    // mask is made of long runs of one word, so a word is looked up once per
-    // run, and the rows a region touches are noted once per row.
-    for (int y = 0; y < h; ++y) {
-        int16_t* map = e.RegionMap.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
-        const Pixel* row = e.MaskRows[static_cast<size_t>(y)];
-        const int span = row != nullptr ? std::min(e.MaskWidth, w) : 0; // the rest stays -1
-        unsigned seen = 0;
-        uint32_t lastWord = span > 0 ? row[0] : 0;
-        int lastRegion = RegionOfMaskWord(lastWord);
-        if (span > 0 && lastRegion >= 0)
-            seen |= 1u << lastRegion;
-        for (int x = 0; x < span; ++x) {
-            if (row[x] != lastWord) {
-                lastWord = row[x];
-                lastRegion = RegionOfMaskWord(lastWord);
-                if (lastRegion >= 0)
-                    seen |= 1u << lastRegion;
-            }
-            map[x] = static_cast<int16_t>(lastRegion);
-        }
-        for (size_t r = 0; r < 4; ++r)
-            if (seen & (1u << r)) {
-                e.RegionTop[r] = std::min(e.RegionTop[r], y);
-                e.RegionBottom[r] = std::max(e.RegionBottom[r], y);
-            }
-    }
-    // The same map as runs, so the per-frame pass skips everything else.
-    e.RegionRuns.clear();
-    e.RunStart.assign(static_cast<size_t>(h) + 1, 0);
-    for (int y = 0; y < h; ++y) {
-        e.RunStart[static_cast<size_t>(y)] = e.RegionRuns.size();
-        const int16_t* map = e.RegionMap.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
-        for (int x = 0; x < w;) {
-            const int r = map[x];
-            int end = x + 1;
-            while (end < w && map[end] == r)
-                ++end;
-            if (r >= 0)
-                e.RegionRuns.push_back({ x, end, r });
-            x = end;
-        }
-    }
-    e.RunStart[static_cast<size_t>(h)] = e.RegionRuns.size();
-}
-
 void BuildJitter(TAnimEngine& e)
 {
     const auto& waves = *e.Waves;
@@ -328,12 +249,12 @@ void WaterPass(TAnimEngine& e)
         minJitter[r] = *lo;
         maxJitter[r] = *hi;
     }
-    const int16_t* map = e.RegionMap.data();
+    const int8_t* map = e.Layout.RegionMap.data();
     const size_t stride = static_cast<size_t>(w);
     Pixel* const* dstRows = e.WaterRows.data();
     const Pixel* const* srcRows = e.SourceRows.data();
-    const TAnimEngine::RegionRun* runs = e.RegionRuns.data();
-    const size_t* runStart = e.RunStart.data();
+    const TAnimEngine::RegionRun* runs = e.Layout.RegionRuns.data();
+    const size_t* runStart = e.Layout.RunStart.data();
     const auto clampRow = [h](int32_t v) { return std::clamp(v, 0, h - 1); };
     // The run of row yy that holds column c, or null.
     const auto runAt = [&](int32_t yy, int32_t c) -> const TAnimEngine::RegionRun* {
@@ -350,7 +271,7 @@ void WaterPass(TAnimEngine& e)
         for (size_t k = runStart[static_cast<size_t>(y)]; k < runStart[static_cast<size_t>(y) + 1]; ++k) {
             const TAnimEngine::RegionRun run = runs[k];
             const size_t ri = static_cast<size_t>(run.region);
-            const int16_t r = static_cast<int16_t>(run.region);
+            const int8_t r = static_cast<int8_t>(run.region);
             const int32_t* jitter = e.Jitter[ri].data();
             const int64_t dy = waves.Dy(ri), dx = waves.Dx(ri);
             if (!(dy > -kSmall && dy < kSmall && dx > -kSmall && dx < kSmall && minJitter[ri] > -kSmall

@@ -1,7 +1,8 @@
 #pragma once
-// The water regions of an animated picture: the reflection, the region map
-// and the per-column jitter built once per picture, and the per-frame pass
-// that redraws every region pixel displaced by its travelling wave.
+// The water regions of an animated picture: the per-column jitter built once
+// per picture (the region map and the reflection are its WaterLayout), and
+// the per-frame pass that redraws every region pixel displaced by its
+// travelling wave.
 //
 // Region r of the mask (pixel word RegionMaskColors[r]) uses wave record r.
 // A record with Period 0 has no wave: its region stays still while the rest

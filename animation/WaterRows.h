@@ -40,13 +40,13 @@ private:
 // coordinate clamped to the picture, when both the target's and the
 // source's map entries in the source column are region r.
 struct WaterPixels {
-    const int16_t* map;
+    const int8_t* map;
     size_t stride;
     Pixel* const* to;
     const Pixel* const* from;
     int w, h;
 
-    void Copy(int x, int y, int64_t dx, int64_t dy, int64_t j, int16_t r) const
+    void Copy(int x, int y, int64_t dx, int64_t dy, int64_t j, int8_t r) const
     {
         const int srcY = static_cast<int>(std::clamp<int64_t>(y + dy - j, 0, h - 1));
         const int dstY = static_cast<int>(std::clamp<int64_t>(y - j, 0, h - 1));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -12,9 +13,11 @@
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
 #include "package/StalePackageFolders.h"
+#include "platform/core/CpuBudget.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/ToolkitRuntimeFolder.h"
+#include "platform/system/FileUrl.h"
 
 namespace qlc {
 
@@ -27,6 +30,15 @@ int ReasonCannotOpen(const std::string& path)
     if (::fstat(probe.Get(), &st) == 0 && S_ISDIR(st.st_mode))
         return EISDIR; // a folder is no package file either
     return 0;
+}
+
+std::string PackageFileArgument(const std::string& value)
+{
+    try {
+        return PathFromFileArgument(value);
+    } catch (const FileUrlError& e) {
+        throw std::invalid_argument(std::string("--package: ") + e.what());
+    }
 }
 
 std::optional<std::string> ToolProgramFile(const std::string& packageOption)
@@ -48,24 +60,73 @@ std::optional<std::string> ToolProgramFile(const std::string& packageOption)
     return longName;
 }
 
-std::optional<int> StartFromPackage(TQLCProject& project, const std::string& programFile, bool packageGiven)
+PackageStart::PackageStart(TQLCProject& project, std::string programFile, bool packageGiven, Run run)
+    : m_project(project)
+    , m_programFile(std::move(programFile))
+    , m_packageGiven(packageGiven)
+    // The environment is read here: the caller may change it while a
+    // thread loads.
+    , m_tempDirectory(PackageTempDirectory())
+{
+    if (run == Run::Here || ProcessCpuBudget() < 2)
+        return; // Finish loads
+    ChoosePackageFolderPlace();
+    m_thread = std::thread([this] { Load(); });
+}
+
+PackageStart::~PackageStart()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_loaded && !m_handedOver)
+        RemovePackageFiles(m_project);
+}
+
+void PackageStart::Load() noexcept
 {
     // What runs killed earlier left behind goes before this run makes its own.
-    RemoveStalePackageFolders(PackageTempDirectory());
-    RemoveStaleToolkitRuntimeFolders(PackageTempDirectory());
+    RemoveStalePackageFolders(m_tempDirectory);
+    RemoveStaleToolkitRuntimeFolders(m_tempDirectory);
     try {
-        LoadSaverPackage(project, programFile);
+        LoadSaverPackage(m_project, m_programFile);
+    } catch (...) {
+        m_error = std::current_exception();
+    }
+    m_loaded = true;
+}
+
+std::optional<int> PackageStart::Finish()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    if (!m_loaded)
+        Load();
+    if (!m_error) {
+        m_handedOver = true;
         return std::nullopt;
+    }
+    int code = 1;
+    try {
+        std::rethrow_exception(m_error);
     } catch (const NoPackageError&) {
-        PrintError("qlcsaver: no screensaver package in %s%s\n", programFile.c_str(),
-            packageGiven ? "" : " (use --package FILE)");
-        RemovePackageFiles(project);
-        return 2;
+        PrintError("qlcsaver: no screensaver package in %s%s\n", m_programFile.c_str(),
+            m_packageGiven ? "" : " (use --package FILE)");
+        code = 2;
     } catch (const std::exception& e) {
         PrintError("qlcsaver: %s\n", e.what());
-        RemovePackageFiles(project);
-        return 1;
+    } catch (...) {
+        RemovePackageFiles(m_project);
+        m_handedOver = true;
+        throw;
     }
+    RemovePackageFiles(m_project);
+    m_handedOver = true; // nothing left to remove
+    return code;
+}
+
+std::optional<int> StartFromPackage(TQLCProject& project, const std::string& programFile, bool packageGiven)
+{
+    return PackageStart(project, programFile, packageGiven, PackageStart::Run::Here).Finish();
 }
 
 } // namespace qlc

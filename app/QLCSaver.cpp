@@ -53,7 +53,8 @@ const char* kUsage = "Usage: qlcsaver [OPTIONS] [MODE [HANDLE]]\n"
                      "\n"
                      "Options:\n"
                      "  --package FILE   read the package from FILE, which then stands for the\n"
-                     "                   program file\n"
+                     "                   program file; FILE may be a file URL (file:///PATH,\n"
+                     "                   %XX escapes decoded)\n"
                      "  --dump           print the packaged project (settings, pictures, windows)\n"
                      "  --extract DIR    write every packaged file, the three settings texts and\n"
                      "                   the UI description into DIR\n"
@@ -215,12 +216,21 @@ int Extract(const TQLCProject& project, const std::string& dirArg, bool force)
     return failures ? 1 : 0;
 }
 
-std::unique_ptr<QApplication> CreateGuiApplication(const char* argv0, RunMode mode, std::string& whyNot)
+// Where the program draws into a window it did not make (the preview's, a
+// screensaver host's), that window is an X11 window: it talks to the X
+// server, also in a Wayland session (through XWayland there).
+std::unique_ptr<QApplication> CreateGuiApplication(
+    const char* argv0, RunMode mode, bool hosted, std::string& whyNot)
 {
-    // The preview window is an X11 window: talk to the X server directly.
-    const char* display = std::getenv("DISPLAY");
-    if (mode == RunMode::Preview && display && *display)
+    if (mode == RunMode::Preview || hosted) {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) {
+            whyNot = mode == RunMode::Preview ? "/P draws into an X11 window, and DISPLAY is not set"
+                                              : "the host's window is an X11 window, and DISPLAY is not set";
+            return nullptr;
+        }
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
     // The toolkit aborts the process when its display does not answer: ask first.
     const DisplayChoice choice = ChooseDisplay();
     if (!choice.usable) {
@@ -294,7 +304,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const char* h
             return args[++i];
         };
         if (a == "--package")
-            cl.packageFile = value("--package");
+            cl.packageFile = PackageFileArgument(value("--package"));
         else if (a == "--help" || a == "-h")
             cl.help = true;
         else if (a == "--version")
@@ -481,10 +491,13 @@ int QLCSaverMain(int argc, char** argv)
 
     TQLCProject project;
     TQLForms forms;
+    // The common start, unpacking the package while the toolkit starts.
+    PackageStart start(project, programFile, packageGiven);
     std::unique_ptr<QApplication> app;
     if (mode != RunMode::None) {
         std::string whyNot;
-        app = CreateGuiApplication(argc > 0 ? argv[0] : nullptr, mode, whyNot);
+        app = CreateGuiApplication(argc > 0 ? argv[0] : nullptr, mode,
+            mode == RunMode::ScreenSaver && cl.host.kind != ScreenSaverHost::Kind::None, whyNot);
         if (!app) {
             if (mode == RunMode::ScreenSaver && whyNot == "DISPLAY is not set")
                 PrintError("%s\n", kNoDisplayForSlideshow);
@@ -494,8 +507,7 @@ int QLCSaverMain(int argc, char** argv)
         }
     }
 
-    // The common start.
-    if (const auto failed = StartFromPackage(project, programFile, packageGiven))
+    if (const auto failed = start.Finish())
         return *failed;
     PackageFilesGuard guard(project);
     try {

@@ -6,6 +6,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
+#include "platform/system/FileUrl.h"
 #include "platform/system/ShellWords.h"
 #include "platform/system/XScreenSaverPreferences.h"
 
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <optional>
 #include <pwd.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -83,39 +85,6 @@ std::string EntryPath(const std::string& file)
                 + ": its path holds a line break or another control character",
             2);
     return path;
-}
-
-// A word of a programs entry, quoted so that every reader on the way takes
-// it whole and unchanged: xscreensaver's reader of ~/.xscreensaver (and its
-// settings tool, which writes the file back without escaping backslashes),
-// its settings tool's own splitting of the command, and /bin/sh. So no
-// backslash: single quotes, or double quotes for a word holding a single
-// quote. Empty when no quoting serves (see CheckHostCanRun).
-std::string HostQuoted(const std::string& word)
-{
-    const std::string single = QuoteShellWord(word);
-    if (word.find('\'') == std::string::npos)
-        return single;
-    if (word.find_first_of("\"$`\\") == std::string::npos)
-        return "\"" + word + "\"";
-    return {};
-}
-
-// Paths the hosts cannot pass on as they are: the settings tool runs its
-// preview with the path in double quotes and only ! " $ escaped, so a
-// backquote would run as a command and an exclamation mark would gain a
-// backslash; a backslash is lost when the settings tool rewrites the file.
-void CheckHostCanRun(const std::string& file, const std::string& path)
-{
-    if (path.find_first_of("`\\!") != std::string::npos)
-        throw RegistrationError("qlcsaver: cannot register " + file
-                + ": xscreensaver cannot pass on a path holding ` \\ or ! (rename the file or its folder)",
-            2);
-    if (HostQuoted(path).empty())
-        throw RegistrationError("qlcsaver: cannot register " + file
-                + ": xscreensaver cannot pass on a path holding both ' and \" or $ (rename the file or its "
-                  "folder)",
-            2);
 }
 
 // The engine the entries run: this program, unless it is a screensaver file
@@ -236,12 +205,43 @@ std::vector<XsProgramEntry> HostDefaultPrograms()
     return {};
 }
 
-std::optional<size_t> FindEntry(const XScreenSaverPreferences& prefs, const std::string& path)
+// The entries that run the file, first to last.
+std::vector<size_t> FindEntries(const XScreenSaverPreferences& prefs, const std::string& path)
 {
+    std::vector<size_t> found;
     for (size_t i = 0; i < prefs.Programs().size(); ++i)
         if (CommandRunsFile(prefs.Programs()[i].command, path))
-            return i;
-    return std::nullopt;
+            found.push_back(i);
+    return found;
+}
+
+// Takes off the entries at indexes (ascending). "selected" counts entries,
+// so it moves with those after a removed one; where the selected one itself
+// goes, the selection passes to heir when given (an earlier entry, which
+// stays).
+void RemoveEntries(
+    XScreenSaverPreferences& prefs, const std::vector<size_t>& indexes, std::optional<size_t> heir = {})
+{
+    const std::optional<std::string> selectedText = prefs.Value("selected");
+    std::optional<long> selected;
+    if (selectedText) {
+        char* end = nullptr;
+        const long v = std::strtol(selectedText->c_str(), &end, 10);
+        if (end && *end == '\0' && !selectedText->empty())
+            selected = v;
+    }
+    long newSelected = selected.value_or(-1);
+    for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
+        prefs.RemoveProgram(*it);
+        if (!selected)
+            continue;
+        if (static_cast<long>(*it) < newSelected)
+            --newSelected;
+        else if (static_cast<long>(*it) == newSelected && heir)
+            newSelected = static_cast<long>(*heir);
+    }
+    if (selected && newSelected != *selected)
+        prefs.SetValue("selected", std::to_string(newSelected));
 }
 
 void WritePreferences(const Preferences& p, const std::string& text)
@@ -336,7 +336,6 @@ bool RemoveSaverProgram(const std::string& program)
 int Register(const std::string& file)
 {
     const std::string path = EntryPath(file);
-    CheckHostCanRun(file, path);
     if (const int why = ReasonCannotOpen(path); why != 0)
         throw RegistrationError("qlcsaver: cannot open " + file + ": " + std::strerror(why), 1);
     // The path the engine makes of it with --package (and so the user
@@ -376,19 +375,28 @@ int Register(const std::string& file)
             p.prefs->AppendProgram(e);
         how = " (starting from xscreensaver's own list)";
     }
-    const std::optional<size_t> existing = FindEntry(*p.prefs, path);
-    if (existing && p.prefs->Programs()[*existing] == ParseProgramEntry(FormatProgramEntry(entry)) && p.exists
-        && how.empty()) {
+    // An entry for the file is kept where it stands (updated when it
+    // differs, mended when the settings tool broke its path); more than one
+    // are made one.
+    const std::vector<size_t> existing = FindEntries(*p.prefs, path);
+    const XsProgramEntry wanted = ParseProgramEntry(FormatProgramEntry(entry));
+    if (existing.size() == 1 && p.prefs->Programs()[existing[0]] == wanted && p.exists && how.empty()) {
         PrintOutput("qlcsaver: %s is in the xscreensaver list in %s already\n", Quoted(label).c_str(),
             p.path.c_str());
     } else {
-        if (existing)
-            p.prefs->ReplaceProgram(*existing, entry);
-        else
+        if (existing.empty()) {
             p.prefs->AppendProgram(entry);
+        } else {
+            RemoveEntries(*p.prefs, std::vector<size_t>(existing.begin() + 1, existing.end()), existing[0]);
+            if (p.prefs->Programs()[existing[0]] != wanted)
+                p.prefs->ReplaceProgram(existing[0], entry);
+        }
         WritePreferences(p, p.prefs->Text());
-        PrintOutput("qlcsaver: %s %s the xscreensaver list in %s%s%s\n", Quoted(label).c_str(),
-            existing ? "updated in" : "added to", p.path.c_str(), how.c_str(),
+        const std::string merged = existing.size() > 1
+            ? " (" + std::to_string(existing.size()) + " entries for the file made one)"
+            : std::string();
+        PrintOutput("qlcsaver: %s %s the xscreensaver list in %s%s%s%s\n", Quoted(label).c_str(),
+            existing.empty() ? "added to" : "updated in", p.path.c_str(), how.c_str(), merged.c_str(),
             p.exists ? ("; the previous file is kept as " + p.path + ".bak").c_str() : "");
     }
 
@@ -403,29 +411,12 @@ int Unregister(const std::string& file)
 {
     const std::string path = EntryPath(file);
     Preferences p = ReadPreferences();
-    int removed = 0;
+    size_t removed = 0;
     if (p.prefs) {
-        // Entries after a removed one move up: "selected" follows its entry.
-        const std::optional<std::string> selectedText = p.prefs->Value("selected");
-        std::optional<long> selected;
-        if (selectedText) {
-            char* end = nullptr;
-            const long v = std::strtol(selectedText->c_str(), &end, 10);
-            if (end && *end == '\0' && !selectedText->empty())
-                selected = v;
-        }
-        long newSelected = selected.value_or(-1);
-        for (size_t i = p.prefs->Programs().size(); i-- > 0;) {
-            if (!CommandRunsFile(p.prefs->Programs()[i].command, path))
-                continue;
-            p.prefs->RemoveProgram(i);
-            ++removed;
-            if (selected && static_cast<long>(i) < newSelected)
-                --newSelected;
-        }
-        if (selected && newSelected != *selected)
-            p.prefs->SetValue("selected", std::to_string(newSelected));
+        const std::vector<size_t> found = FindEntries(*p.prefs, path);
+        removed = found.size();
         if (removed > 0) {
+            RemoveEntries(*p.prefs, found);
             WritePreferences(p, p.prefs->Text());
             PrintOutput(
                 "qlcsaver: %s taken off the xscreensaver list in %s; the previous file is kept as %s.bak\n",
@@ -444,16 +435,66 @@ int Unregister(const std::string& file)
 
 std::string RegisteredCommand(const std::string& engine, const std::string& path)
 {
-    return HostQuoted(engine) + " --package " + HostQuoted(path) + " --root";
+    // The settings tool breaks long lines at blanks, also inside quotes, and
+    // drops backslashes when it writes the file: a path that needs quoting
+    // goes in as a file URL, which holds neither blanks nor quotes.
+    const std::string word = QuoteShellWord(path) == path ? path : FileUrlFromPath(path);
+    return engine + " --package " + word + " --root";
 }
+
+namespace {
+
+// Whether word is path (which holds no tab) with runs of its spaces turned
+// into runs of blanks holding a tab: what becomes of a quoted path where the
+// settings tool breaks a long line at a blank, and the next line's
+// indentation joins the path.
+bool WrappedFrom(const std::string& word, const std::string& path)
+{
+    // Both as runs of blanks and of other characters, compared run by run.
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    size_t i = 0, j = 0;
+    bool wrapped = false;
+    while (i < word.size() && j < path.size()) {
+        const bool isBlank = blank(word[i]);
+        if (isBlank != blank(path[j]))
+            return false;
+        size_t wordEnd = i, pathEnd = j;
+        while (wordEnd < word.size() && blank(word[wordEnd]) == isBlank)
+            ++wordEnd;
+        while (pathEnd < path.size() && blank(path[pathEnd]) == isBlank)
+            ++pathEnd;
+        const std::string_view wordRun(word.data() + i, wordEnd - i), pathRun(path.data() + j, pathEnd - j);
+        if (wordRun != pathRun) {
+            // Only a run of spaces may have become one with tabs.
+            if (!isBlank || pathRun.find('\t') != std::string_view::npos
+                || wordRun.find('\t') == std::string_view::npos)
+                return false;
+            wrapped = true;
+        }
+        i = wordEnd;
+        j = pathEnd;
+    }
+    return wrapped && i == word.size() && j == path.size();
+}
+
+} // namespace
 
 bool CommandRunsFile(const std::string& command, const std::string& path)
 {
     const auto words = SplitShellWords(command);
     if (!words || words->empty() || fs::path((*words)[0]).filename() != kEngineName)
         return false;
+    auto names = [&](const std::string& word) {
+        if (word == path || WrappedFrom(word, path))
+            return true;
+        try {
+            return IsFileUrl(word) && PathFromFileUrl(word) == path;
+        } catch (const FileUrlError&) {
+            return false;
+        }
+    };
     for (size_t i = 1; i + 1 < words->size(); ++i)
-        if ((*words)[i] == "--package" && (*words)[i + 1] == path)
+        if ((*words)[i] == "--package" && names((*words)[i + 1]))
             return true;
     return false;
 }

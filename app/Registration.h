@@ -23,9 +23,13 @@ enum class RegistrationAction { Register, Unregister };
 // engine could be found.
 int RunRegistration(const std::string& file, RegistrationAction action);
 
-// The xscreensaver programs entry that runs engine on the file at path.
+// The xscreensaver programs entry that runs engine (a path of plain shell
+// words) on the file at path: the path as it stands when it is a plain shell
+// word, else as a file URL.
 std::string RegisteredCommand(const std::string& engine, const std::string& path);
-// Whether a programs command runs an engine named qlcsaver on the file at path.
+// Whether a programs command runs an engine named qlcsaver on the file at
+// path: named as it stands, in quotes, as a file URL, or as the settings
+// tool leaves a quoted path when it breaks the line at one of its blanks.
 bool CommandRunsFile(const std::string& command, const std::string& path);
 
 } // namespace qlc

@@ -70,7 +70,7 @@ RecordOptions ParseRecordOptions(const std::vector<std::string>& args)
         if (a == "--record") {
             o.dir = value("--record");
         } else if (a == "--package") {
-            o.package = value("--package");
+            o.package = PackageFileArgument(value("--package"));
         } else if (a == "--seconds") {
             o.seconds = ParsePositive(value("--seconds"), "--seconds", 24 * 3600);
         } else if (a == "--fps") {

@@ -31,6 +31,7 @@
 #include "platform/gfx/Blit.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/Scale.h"
+#include "platform/ui/DisplayConnection.h"
 #include "transitions/Catalogue.h"
 
 namespace qlc {
@@ -45,11 +46,13 @@ Bitmap Fit(const Bitmap& b, int w, int h)
 }
 
 // Text needs a GUI application; tools run before the program creates one.
+// They draw into files: off screen, also where the platform named is one
+// whose display does not answer (the toolkit would end the process).
 std::unique_ptr<QGuiApplication> EnsureGuiApplication()
 {
     if (QCoreApplication::instance())
         return nullptr;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !ChooseDisplay().usable)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "qlcsaver";

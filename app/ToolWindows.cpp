@@ -22,6 +22,7 @@
 #include "platform/core/ToolkitRuntimeFolder.h"
 #include "platform/gfx/Picture.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DisplayConnection.h"
 
 #include <QApplication>
 
@@ -54,7 +55,7 @@ WindowToolOptions ParseWindowToolOptions(const std::vector<std::string>& args)
             return args[++i];
         };
         if (a == "--package")
-            o.package = value("--package");
+            o.package = PackageFileArgument(value("--package"));
         else if (a == "--render-window")
             o.render = value("--render-window");
         else if (a == "--dump-window")
@@ -71,15 +72,17 @@ WindowToolOptions ParseWindowToolOptions(const std::vector<std::string>& args)
     return o;
 }
 
-// A Qt application for building windows: off screen when there is no display.
+// A Qt application for building windows: off screen when there is no
+// display that answers (the toolkit would end the process).
 std::unique_ptr<QApplication> EnsureWidgetApplication()
 {
     if (QCoreApplication::instance())
         return nullptr;
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    const char* display = std::getenv("DISPLAY");
-    if ((!platform || !*platform) && (!display || !*display) && !std::getenv("WAYLAND_DISPLAY"))
+    const DisplayChoice display = ChooseDisplay();
+    if (!display.usable)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    else if (!display.platform.empty())
+        ::setenv("QT_QPA_PLATFORM", display.platform.c_str(), 1);
     static int qtArgc = 1;
     static char qtName[] = "qlcsaver";
     static char* qtArgv[] = { qtName, nullptr };

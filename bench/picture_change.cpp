@@ -1,12 +1,13 @@
 // How long a picture change keeps the screen still, for a 4000 x 3000 JPEG
-// (PictureChange) and a container of a 4000 x 3000 picture with a water mask
-// and snow (ContainerChange), stretched to the screen:
+// (PictureChange) and a container of a 4000 x 3000 picture with reflecting
+// water and snow (ContainerChange), stretched to the screen:
 //   Arg 0  prepared on the spot (decoding and Lanczos; loading and fitting),
 //          what a change costs when its picture was not foreseen;
 //   Arg 1  taken from the picture fetcher after it prepared the picture in
 //          the background (the next picture foreseen, in any order);
 //   Arg 2  (containers) the part that stays on the slideshow's thread after
-//          that: binding to the engine, its start, the weather and a step.
+//          that: binding to the engine, its start (taking over the water's
+//          layout made in the background), the weather and a step.
 //   bench_picture_change
 #include <benchmark/benchmark.h>
 
@@ -71,6 +72,7 @@ const std::string& ContainerFile()
         ContainerContents c
             = MakeContainer("bench", BigPicture(), test::WaterBelow(4000, 3000, 2000), 160, 88);
         c.Waves = { test::Ripple(6) };
+        c.Waves[0].Reflect = 1; // as the demo's lakes: the start draws the reflection
         test::AddSnow(c, 200);
         SaveContainer(c, file);
         return file;
@@ -105,7 +107,7 @@ void ContainerChange(benchmark::State& state, int w, int h)
             TProject& next = *prepared->container;
             std::unique_ptr<TAnimObjects> previous = engine.SetProject(next);
             engine.SetWeather(false);
-            engine.Start();
+            engine.Start(prepared->water.get());
             engine.SetWeather(next.Weather.Kind > 0);
             engine.Step();
             previous.reset();

@@ -26,7 +26,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The classic faces of configuration windows map to these; qlcpack strips
 # the engine it appends to with objcopy.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-liberation, binutils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-liberation, binutils, qt6-wayland")
 # The long description; CPack indents it and marks the empty line.
 set(CPACK_PACKAGE_DESCRIPTION "A screensaver file is the qlcsaver engine with a screensaver package
 appended: the project settings, the pictures (image containers with

@@ -25,6 +25,7 @@ constexpr std::array kHarnesses {
     Harness { "user_settings", RunUserSettings },
     Harness { "settings_dialog", RunSettingsDialog },
     Harness { "thumbnails", RunThumbnails },
+    Harness { "package_records", RunPackageRecords },
 };
 
 } // namespace

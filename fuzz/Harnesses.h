@@ -46,6 +46,7 @@ void PrepareProcess();
 [[noreturn]] void Fail(std::string_view what);
 
 void RunPackage(Input data);
+void RunPackageRecords(Input data);
 void RunSettings(Input data);
 void RunContainer(Input data);
 void RunContainerPlay(Input data);

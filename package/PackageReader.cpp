@@ -1,5 +1,6 @@
 #include "package/PackageReader.h"
 
+#include "package/MarkerSearch.h"
 #include "package/ProjectSettings.h"
 #include "package/StalePackageFolders.h"
 #include "platform/core/Files.h"
@@ -17,17 +18,22 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace qlc {
 namespace {
 
-constexpr size_t kPieceSize = 1001;
 constexpr size_t kMarkerLength = 13;
 // The longest file-name list read; anything behind it is ignored.
 constexpr size_t kMaxNameListBytes = 64u << 20;
+// The pieces the file-name list is read in.
+constexpr size_t kLinePiece = 64 * 1024;
+// The top-level records: project record, file-name list, file bundle, UI description.
+constexpr size_t kTopRecords = 4;
 
 // The marker text as the program carries it. The pointer is passed through
 // an empty asm statement so that the compiler cannot fold the shifted bytes
@@ -39,19 +45,59 @@ const char* MarkerText()
     return text;
 }
 
-bool ReadInt32(int fd, int32_t& value)
+// The 32-bit little-endian value at pos, when the bytes up to end hold it.
+std::optional<int32_t> Int32At(int fd, int64_t pos, int64_t end)
 {
+    if (pos < 0 || pos > end - 4)
+        return std::nullopt;
     uint8_t b[4];
-    if (ReadFully(fd, b, 4) != 4)
-        return false;
-    value = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8
+    ssize_t n;
+    do
+        n = ::pread(fd, b, 4, pos);
+    while (n < 0 && errno == EINTR);
+    if (n != 4)
+        return std::nullopt;
+    return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8
         | static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
-    return true;
+}
+
+// A package within the bytes [begin, end) of an open file: a whole file,
+// or one record of the program file (the file bundle as "QLFiles.res"
+// holds it), read in place.
+struct ByteRange {
+    int fd = -1;
+    int64_t begin = 0;
+    int64_t end = 0;
+};
+
+// The whole of an open file; empty when it is none or cannot be asked.
+ByteRange WholeFile(const UniqueFd& fd)
+{
+    struct stat st { };
+    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0)
+        return {};
+    return ByteRange { fd.Get(), 0, st.st_size };
+}
+
+// The marker search within a range: the position behind the marker
+// (counted from the file's start) and the count stored there (0 when the
+// range ends before it).
+PackageLocation FindPackageIn(const ByteRange& bytes)
+{
+    PackageLocation loc;
+    const std::optional<int64_t> behind = FindMarker(bytes.fd, bytes.begin, bytes.end);
+    if (!behind)
+        return loc;
+    loc.found = true;
+    loc.offset = *behind;
+    loc.count = Int32At(bytes.fd, *behind, bytes.end).value_or(0);
+    return loc;
 }
 
 struct FolderState {
     std::mutex lock;
     std::string path; // with trailing '/'; empty until created
+    std::string base; // chosen ahead by ChoosePackageFolderPlace; empty when not
     bool numberTaken = false;
     int32_t number = 0;
 };
@@ -79,64 +125,49 @@ bool IsReservedName(const std::string& name)
     return name.starts_with("QLQLC.~") && name.ends_with(".tmp");
 }
 
-// The number of records the package in path really holds: its count, or
-// fewer where the file ends before them; counting stops after limit + 1.
-size_t CountRecords(const std::string& path, size_t limit)
+// The number of records the package in bytes (its marker at loc) really
+// holds: its count, or fewer where the bytes end before them; counting
+// stops after limit + 1.
+size_t CountRecords(const ByteRange& bytes, const PackageLocation& loc, size_t limit)
 {
-    const PackageLocation loc = FindPackage(path);
     if (!loc.found || loc.count <= 0)
-        return 0;
-    struct FileCloser {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-    if (!f || ::fseeko(f.get(), loc.offset + 4, SEEK_SET) != 0)
-        return 0;
-    struct stat st { };
-    if (::fstat(::fileno(f.get()), &st) != 0)
         return 0;
     size_t records = 0;
     int64_t pos = loc.offset + 4;
-    uint8_t b[4];
-    while (
-        records < static_cast<size_t>(loc.count) && records <= limit && std::fread(b, 1, 4, f.get()) == 4) {
-        const int32_t length
-            = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8
-                | static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
-        if (length < 0)
+    while (records < static_cast<size_t>(loc.count) && records <= limit) {
+        const std::optional<int32_t> length = Int32At(bytes.fd, pos, bytes.end);
+        if (!length || *length < 0)
             break;
         pos += 4;
-        ++records; // a record cut short by the end of the file is still extracted
-        if (pos + length >= st.st_size)
+        ++records; // a record cut short by the end of the bytes is still extracted
+        if (pos + *length >= bytes.end)
             break;
-        pos += length;
-        if (length > 0 && ::fseeko(f.get(), pos, SEEK_SET) != 0)
-            break;
+        pos += *length;
     }
     return records;
 }
 
-// The first maxLines lines of the file (lines end with CR LF, LF or CR),
+// The first maxLines lines of the bytes (lines end with CR LF, LF or CR),
 // read piece by piece so that nothing behind them is held.
-std::vector<std::string> ReadLines(const std::string& path, size_t maxLines)
+std::vector<std::string> ReadLines(const ByteRange& bytes, size_t maxLines)
 {
     std::vector<std::string> lines;
     if (maxLines == 0)
         return lines;
-    const UniqueFd fd = OpenForReading(path);
-    if (!fd.Valid())
-        return lines;
     std::string line;
     bool afterCr = false;
-    size_t total = 0;
-    char buf[kPieceSize];
-    while (lines.size() < maxLines && total < kMaxNameListBytes) {
-        const size_t n = ReadFully(fd.Get(), buf, sizeof buf);
-        if (n == 0)
+    const int64_t end = std::min<int64_t>(bytes.end, bytes.begin + static_cast<int64_t>(kMaxNameListBytes));
+    const auto buf = std::make_unique_for_overwrite<char[]>(kLinePiece);
+    for (int64_t pos = bytes.begin; pos < end && lines.size() < maxLines;) {
+        const ssize_t n = ::pread(bytes.fd, buf.get(),
+            static_cast<size_t>(std::min<int64_t>(end - pos, static_cast<int64_t>(kLinePiece))), pos);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
             break;
-        total += n;
-        for (size_t i = 0; i < n && lines.size() < maxLines; ++i) {
-            const char c = buf[i];
+        pos += n;
+        for (ssize_t i = 0; i < n && lines.size() < maxLines; ++i) {
+            const char c = buf[static_cast<size_t>(i)];
             if (afterCr && c == '\n') {
                 afterCr = false;
                 continue;
@@ -189,67 +220,53 @@ void SetProgramFilePath(std::string path)
 
 PackageLocation FindPackage(const std::string& path)
 {
-    PackageLocation loc;
-    UniqueFd fd = OpenForReading(path);
-    if (!fd.Valid())
-        return loc;
-    const char* text = MarkerText();
-    uint8_t buf[kPieceSize];
-    int64_t count = 0;
-    size_t m = 1;
-    for (;;) {
-        const size_t n = ReadFully(fd.Get(), buf, sizeof buf);
-        if (n == 0)
-            return loc;
-        for (size_t i = 0; i < n; ++i) {
-            ++count;
-            // The byte that breaks a partial match is not tested again as a
-            // possible first marker character.
-            if (static_cast<uint8_t>(buf[i] - 1) == static_cast<uint8_t>(text[m - 1])) {
-                if (m == kMarkerLength) {
-                    loc.found = true;
-                    loc.offset = count;
-                    int32_t value = 0;
-                    if (::lseek(fd.Get(), count, SEEK_SET) == count && ReadInt32(fd.Get(), value))
-                        loc.count = value;
-                    return loc;
-                }
-                ++m;
-            } else {
-                m = 1;
-            }
-        }
-    }
+    const UniqueFd fd = OpenForReading(path);
+    return FindPackageIn(WholeFile(fd));
 }
 
-int ExtractRecords(const std::string& path, const std::vector<std::string>& names, ExtractOptions options)
+namespace {
+
+// The buffer records are copied through, taken once for a whole load.
+class CopyBuffer {
+public:
+    std::span<char> Get()
+    {
+        if (!m_bytes)
+            m_bytes = std::make_unique_for_overwrite<char[]>(kCopyBufferSize);
+        return { m_bytes.get(), kCopyBufferSize };
+    }
+
+private:
+    std::unique_ptr<char[]> m_bytes;
+};
+
+// Where a record that was extracted lies in its package's file.
+struct ExtractedRecord {
+    size_t index = 0;
+    int64_t offset = 0;
+    int64_t copied = 0; // bytes written: its length, or fewer where the file ends
+};
+
+// ExtractRecords of the package in bytes, its marker at loc; each record
+// written is noted in extracted.
+int ExtractRecordsFrom(const ByteRange& bytes, const PackageLocation& loc,
+    const std::vector<std::string>& names, ExtractOptions options, CopyBuffer& buffer,
+    std::vector<ExtractedRecord>* extracted = nullptr)
 {
-    const PackageLocation loc = FindPackage(path);
     if (!loc.found || loc.count <= 0)
         return 0;
-    UniqueFd in = OpenForReading(path);
-    if (!in.Valid())
-        return 0;
-    struct stat st { };
-    if (::fstat(in.Get(), &st) != 0)
-        return 0;
-    const int64_t fileSize = st.st_size;
-    int32_t n = 0;
-    if (::lseek(in.Get(), loc.offset, SEEK_SET) != loc.offset || !ReadInt32(in.Get(), n) || n <= 0)
-        return 0;
-
     int written = 0;
     // Files this call created: a later record of the same name replaces its
     // earlier one, while a file that was there before is never touched.
     std::set<std::string> created;
-    const size_t records = std::min<size_t>(static_cast<size_t>(n), names.size());
-    char buf[kPieceSize];
+    const size_t records = std::min<size_t>(static_cast<size_t>(loc.count), names.size());
+    int64_t pos = loc.offset + 4;
     for (size_t i = 0; i < records; ++i) {
-        int32_t length = 0;
-        if (!ReadInt32(in.Get(), length) || length < 0)
+        const std::optional<int32_t> length = Int32At(bytes.fd, pos, bytes.end);
+        if (!length || *length < 0)
             break; // no further record can be located
-        const int64_t pos = ::lseek(in.Get(), 0, SEEK_CUR);
-        const int64_t available = pos < 0 ? 0 : std::max<int64_t>(0, fileSize - pos);
+        pos += 4;
+        const int64_t available = std::max<int64_t>(0, bytes.end - pos);
         const std::string& name = names[i];
 
         UniqueFd out;
@@ -262,29 +279,58 @@ int ExtractRecords(const std::string& path, const std::vector<std::string>& name
         }
         if (!out.Valid()) {
             // Skip the record's bytes.
-            if (length > available)
+            if (*length > available)
                 break;
-            ::lseek(in.Get(), length, SEEK_CUR);
+            pos += *length;
             continue;
         }
-        int64_t left = length;
-        bool truncated = false;
-        while (left > 0) {
-            const size_t want = static_cast<size_t>(std::min<int64_t>(left, kPieceSize));
-            const size_t got = ReadFully(in.Get(), buf, want);
-            if (got == 0) {
-                truncated = true;
-                break;
-            }
-            if (!WriteFully(out.Get(), buf, got))
-                throw std::runtime_error("cannot write " + name + ": " + std::strerror(errno));
-            left -= static_cast<int64_t>(got);
-        }
+        const CopiedRange copy
+            = CopyRange(bytes.fd, pos, std::min<int64_t>(*length, available), out.Get(), buffer.Get());
+        if (!copy.ok)
+            throw std::runtime_error("cannot write " + name + ": " + std::strerror(errno));
         ++written;
-        if (truncated)
+        if (extracted)
+            extracted->push_back(ExtractedRecord { i, pos, copy.copied });
+        pos += copy.copied;
+        if (copy.copied < *length)
             break; // the package ends inside this record
     }
     return written;
+}
+
+// The bytes of a record that was extracted, as its file holds them; empty
+// when it was not.
+ByteRange ExtractedBytes(int fd, const std::vector<ExtractedRecord>& extracted, size_t index)
+{
+    for (const ExtractedRecord& r : extracted)
+        if (r.index == index)
+            return ByteRange { fd, r.offset, r.offset + r.copied };
+    return {};
+}
+
+// The packaged names (see ReadPackagedNames) of a file-name list and a file
+// bundle, its marker at bundleLoc.
+std::vector<std::string> PackagedNames(
+    const ByteRange& nameList, const ByteRange& bundle, const PackageLocation& bundleLoc)
+{
+    const size_t records = CountRecords(bundle, bundleLoc, kMaxPackagedFiles);
+    if (records > kMaxPackagedFiles)
+        VerboseOnce("the package holds more than " + std::to_string(kMaxPackagedFiles)
+            + " files; only the first " + std::to_string(kMaxPackagedFiles) + " are unpacked");
+    std::vector<std::string> names = ReadLines(nameList, std::min(records, kMaxPackagedFiles));
+    for (std::string& name : names)
+        name = PackagedFileName(Cp1252ToUtf8(name));
+    return names;
+}
+
+} // namespace
+
+int ExtractRecords(const std::string& path, const std::vector<std::string>& names, ExtractOptions options)
+{
+    const UniqueFd in = OpenForReading(path);
+    const ByteRange bytes = WholeFile(in);
+    CopyBuffer buffer;
+    return ExtractRecordsFrom(bytes, FindPackageIn(bytes), names, options, buffer);
 }
 
 namespace {
@@ -297,33 +343,32 @@ struct RecordPlace {
     bool whole = false;
 };
 
-// The records of the package whose count is at countOffset, within the
-// first end bytes of fd; records the file ends before are absent from the
-// result. declared is set to the record count stored (0 when unreadable).
-std::vector<RecordPlace> WalkRecords(int fd, int64_t countOffset, int64_t end, int32_t& declared)
+// The first records (at most limit) of the package whose count is at
+// countOffset, within the first end bytes of fd, and how many of them the
+// file holds whole. declared is the record count stored (0 when unreadable).
+struct RecordWalk {
+    int32_t declared = 0;
+    std::vector<RecordPlace> places; // the records the file reaches, in order
+};
+
+RecordWalk WalkRecords(int fd, int64_t countOffset, int64_t end, size_t limit)
 {
-    std::vector<RecordPlace> places;
-    declared = 0;
-    int32_t n = 0;
-    if (countOffset + 4 > end || ::lseek(fd, countOffset, SEEK_SET) != countOffset || !ReadInt32(fd, n)
-        || n <= 0)
-        return places;
-    declared = n;
+    RecordWalk walk;
+    const std::optional<int32_t> n = Int32At(fd, countOffset, end);
+    if (!n || *n <= 0)
+        return walk;
+    walk.declared = *n;
     int64_t pos = countOffset + 4;
-    for (int32_t i = 0; i < n && pos + 4 <= end; ++i) {
-        uint8_t b[4];
-        if (::pread(fd, b, 4, pos) != 4)
-            break;
-        const auto length
-            = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8
-                | static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
-        if (length < 0)
+    const size_t records = std::min(static_cast<size_t>(*n), limit);
+    for (size_t i = 0; i < records; ++i) {
+        const std::optional<int32_t> length = Int32At(fd, pos, end);
+        if (!length || *length < 0)
             break;
         pos += 4;
-        places.push_back(RecordPlace { pos, length, pos + length <= end });
-        pos += length;
+        walk.places.push_back(RecordPlace { pos, *length, pos + *length <= end });
+        pos += *length;
     }
-    return places;
+    return walk;
 }
 
 } // namespace
@@ -331,33 +376,32 @@ std::vector<RecordPlace> WalkRecords(int fd, int64_t countOffset, int64_t end, i
 PackageCompleteness CheckPackageCompleteness(const std::string& path)
 {
     PackageCompleteness c;
-    const PackageLocation loc = FindPackage(path);
     const UniqueFd fd = OpenForReading(path);
-    struct stat st { };
-    if (!loc.found || !fd.Valid() || ::fstat(fd.Get(), &st) != 0)
+    const ByteRange file = WholeFile(fd);
+    const PackageLocation loc = FindPackageIn(file);
+    if (!loc.found)
         return c;
-    int32_t topCount = 0;
-    const std::vector<RecordPlace> top = WalkRecords(fd.Get(), loc.offset, st.st_size, topCount);
-    // Record 3 is the file bundle, a package of its own; record 4 the UI description.
-    int32_t bundleCount = 0;
-    std::vector<RecordPlace> bundle;
-    if (top.size() >= 3) {
-        const RecordPlace& b = top[2];
-        const int64_t end = std::min<int64_t>(b.offset + b.length, st.st_size);
+    const RecordWalk top = WalkRecords(fd.Get(), loc.offset, file.end, kTopRecords);
+    // Record 3 is the file bundle, a package of its own; record 4 the UI
+    // description. Only as many bundle records are walked as are unpacked.
+    RecordWalk bundle;
+    if (top.places.size() >= 3) {
+        const RecordPlace& b = top.places[2];
+        const int64_t end = std::min<int64_t>(b.offset + b.length, file.end);
         uint8_t marker[kMarkerLength];
         if (b.offset + static_cast<int64_t>(kMarkerLength) <= end
-            && ::lseek(fd.Get(), b.offset, SEEK_SET) == b.offset
-            && ReadFully(fd.Get(), marker, kMarkerLength) == kMarkerLength
+            && ::pread(fd.Get(), marker, kMarkerLength, b.offset) == static_cast<ssize_t>(kMarkerLength)
             && std::equal(marker, marker + kMarkerLength, PackageMarker().begin()))
-            bundle = WalkRecords(fd.Get(), b.offset + static_cast<int64_t>(kMarkerLength), end, bundleCount);
+            bundle = WalkRecords(
+                fd.Get(), b.offset + static_cast<int64_t>(kMarkerLength), end, kMaxPackagedFiles);
     }
-    c.files = bundleCount + 1;
-    c.shortFiles = bundleCount
-        - static_cast<int>(
-            std::count_if(bundle.begin(), bundle.end(), [](const RecordPlace& r) { return r.whole; }));
-    if (top.size() < 4 || !top[3].whole)
+    const int64_t files = std::min<int64_t>(bundle.declared, static_cast<int64_t>(kMaxPackagedFiles));
+    c.files = files + 1;
+    c.shortFiles = files
+        - std::count_if(
+            bundle.places.begin(), bundle.places.end(), [](const RecordPlace& r) { return r.whole; });
+    if (top.places.size() < 4 || !top.places[3].whole)
         ++c.shortFiles;
-    (void)topCount;
     return c;
 }
 
@@ -376,6 +420,26 @@ std::string PackagedFileName(const std::string& line)
     return name;
 }
 
+namespace {
+
+// The package folder's path without its number.
+std::string PackageFolderBase()
+{
+    std::string name = ExtractFileName(ProgramFilePath());
+    if (const auto dot = name.find('.'); dot != std::string::npos)
+        name.resize(dot);
+    return PackageTempDirectory() + "/" + name;
+}
+
+} // namespace
+
+void ChoosePackageFolderPlace()
+{
+    FolderState& state = Folder();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.base = PackageFolderBase();
+}
+
 std::string PackageFolder()
 {
     FolderState& state = Folder();
@@ -388,10 +452,8 @@ std::string PackageFolder()
         state.number = static_cast<int32_t>(GetTickCount()) % 10000;
         state.numberTaken = true;
     }
-    std::string name = ExtractFileName(ProgramFilePath());
-    if (const auto dot = name.find('.'); dot != std::string::npos)
-        name.resize(dot);
-    const std::string base = PackageTempDirectory() + "/" + name;
+    const std::string base = state.base.empty() ? PackageFolderBase() : std::move(state.base);
+    state.base.clear();
     for (int attempt = 0; attempt < 20000; ++attempt) {
         const std::string candidate = base + std::to_string(state.number);
         bool created = false;
@@ -409,20 +471,15 @@ std::string PackageFolder()
         // Never use a folder that already exists: take the next number.
         state.number = state.number >= 9999 ? -9999 : state.number + 1;
     }
-    throw PackageFolderError("cannot create a package folder in " + PackageTempDirectory());
+    throw PackageFolderError("cannot create a package folder in " + base.substr(0, base.rfind('/')));
 }
 
 std::vector<std::string> ReadPackagedNames(const std::string& folder)
 {
-    const size_t records = CountRecords(folder + kFilesRecordName, kMaxPackagedFiles);
-    if (records > kMaxPackagedFiles)
-        VerboseOnce("the package holds more than " + std::to_string(kMaxPackagedFiles)
-            + " files; only the first " + std::to_string(kMaxPackagedFiles) + " are unpacked");
-    std::vector<std::string> names
-        = ReadLines(folder + kFileNamesRecordName, std::min(records, kMaxPackagedFiles));
-    for (std::string& name : names)
-        name = PackagedFileName(Cp1252ToUtf8(name));
-    return names;
+    const UniqueFd nameList = OpenForReading(folder + kFileNamesRecordName);
+    const UniqueFd bundleFile = OpenForReading(folder + kFilesRecordName);
+    const ByteRange bundle = WholeFile(bundleFile);
+    return PackagedNames(WholeFile(nameList), bundle, FindPackageIn(bundle));
 }
 
 bool HasPackageFolder()
@@ -437,25 +494,35 @@ void ResetPackageFolderForTesting(int32_t number)
     FolderState& state = Folder();
     std::lock_guard<std::mutex> guard(state.lock);
     state.path.clear();
+    state.base.clear();
     state.number = number;
     state.numberTaken = true;
 }
 
 void LoadSaverPackage(TQLCProject& project, const std::string& programPath)
 {
-    if (!FindPackage(programPath).found)
+    const UniqueFd program = OpenForReading(programPath);
+    const ByteRange programBytes = WholeFile(program);
+    const PackageLocation loc = FindPackageIn(programBytes);
+    if (!loc.found)
         throw NoPackageError(programPath);
     const std::string folder = PackageFolder();
     const std::string projectRecord = folder + kProjectRecordName;
-    const std::string nameList = folder + kFileNamesRecordName;
-    const std::string bundle = folder + kFilesRecordName;
     const std::string ui = folder + kUIRecordName;
-    ExtractRecords(programPath, { projectRecord, nameList, bundle, ui });
+    CopyBuffer buffer;
+    std::vector<ExtractedRecord> top;
+    ExtractRecordsFrom(programBytes, loc,
+        { projectRecord, folder + kFileNamesRecordName, folder + kFilesRecordName, ui }, {}, buffer, &top);
 
-    std::vector<std::string> targets = ReadPackagedNames(folder);
+    // The file bundle is split where it lies in the program file: the bytes
+    // "QLFiles.res" got, so every file is what extracting from it gives.
+    const ByteRange nameList = ExtractedBytes(program.Get(), top, 1);
+    const ByteRange bundle = ExtractedBytes(program.Get(), top, 2);
+    const PackageLocation bundleLoc = FindPackageIn(bundle);
+    std::vector<std::string> targets = PackagedNames(nameList, bundle, bundleLoc);
     for (std::string& name : targets)
         name = name.empty() || IsReservedName(name) ? std::string() : folder + name;
-    ExtractRecords(bundle, targets);
+    ExtractRecordsFrom(bundle, bundleLoc, targets, {}, buffer);
 
     project.LoadFromProjectRecord(projectRecord);
 

@@ -58,7 +58,8 @@ struct PackageLocation {
     int32_t count = 0; // the record count stored there
 };
 
-// Scans the file from its first byte for the first marker.
+// Scans the file from its first byte for the first marker, as
+// reference::FindPackage (package/MarkerSearch.h) does, in large reads.
 PackageLocation FindPackage(const std::string& path);
 
 struct ExtractOptions {
@@ -72,7 +73,7 @@ struct ExtractOptions {
 // Extracts record i of the package in path to names[i], at most as many
 // records as names. An empty name skips its record. Files are created
 // exclusively with mode 0600 and never through a symbolic link; records are
-// copied in pieces of at most 1001 bytes. A negative count, a negative
+// copied in large pieces. A negative count, a negative
 // length or a record past the end of the file ends the extraction. When two
 // names are the same, the later record replaces the file of the earlier one.
 // Returns the number of files written.
@@ -84,6 +85,10 @@ int ExtractRecords(
 // first request; an existing folder of that name is never used (another
 // number is taken). Throws PackageFolderError when none can be created.
 std::string PackageFolder();
+// Settles where the next package folder goes ($TMPDIR and the program
+// file's name) without creating it, so that a load on another thread reads
+// no environment while this one may change it.
+void ChoosePackageFolderPlace();
 // Whether a package folder exists for this run.
 bool HasPackageFolder();
 // For tests: forgets the current folder and takes number as the next number.
@@ -108,15 +113,16 @@ inline constexpr size_t kMaxPackagedFiles = 1024;
 std::vector<std::string> ReadPackagedNames(const std::string& folder);
 
 // How much of a package its file really holds. files counts the packaged
-// files (the records of the file bundle) and the UI description; shortFiles
-// those of them that the file ends before or inside.
+// files that are unpacked (the records of the file bundle, at most
+// kMaxPackagedFiles) and the UI description; shortFiles those of them that
+// the file ends before or inside.
 struct PackageCompleteness {
-    int files = 0;
-    int shortFiles = 0;
+    int64_t files = 0;
+    int64_t shortFiles = 0;
     bool Whole() const { return shortFiles == 0; }
 };
-// Walks the record lengths of the package in path (and of its file bundle)
-// without extracting anything.
+// Walks the record lengths of the package in path (and of the unpacked
+// part of its file bundle) without extracting anything.
 PackageCompleteness CheckPackageCompleteness(const std::string& path);
 // "package ends early: N of M files are short" ("1 file is short" for one).
 std::string PackageEndsEarlyText(const PackageCompleteness& c);

@@ -312,7 +312,7 @@ SaverContent ReadProjectFolder(const std::string& folderArg, const PictureFilter
     return content;
 }
 
-void WriteSaverFile(const std::string& output, const SaverContent& content, const WriteSaverOptions& options)
+void CheckSaverOutput(const std::string& output, const WriteSaverOptions& options)
 {
     if (!options.force && EntryExists(output))
         throw PackageWriteError(output + " exists (use --force to replace it)");
@@ -322,6 +322,11 @@ void WriteSaverFile(const std::string& output, const SaverContent& content, cons
         if (FindPackage(options.engine).found)
             throw PackageWriteError(options.engine + " already holds a screensaver package");
     }
+}
+
+void WriteSaverFile(const std::string& output, const SaverContent& content, const WriteSaverOptions& options)
+{
+    CheckSaverOutput(output, options);
     const std::vector<PackageRecord> records = SaverRecords(content);
     for (const auto& r : records)
         r.Size(); // reports missing files before anything is written

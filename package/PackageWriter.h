@@ -105,6 +105,12 @@ struct WriteSaverOptions {
     bool force = false; // replace an existing output file
 };
 
+// What WriteSaverFile refuses before it reads anything: an output that
+// exists (without force), an engine that is missing or already holds a
+// package. Throws PackageWriteError, so that a tool can say so before it
+// reads and checks every picture.
+void CheckSaverOutput(const std::string& output, const WriteSaverOptions& options);
+
 // Writes the package (or the engine with the package appended, executable)
 // to output, replacing it atomically.
 void WriteSaverFile(const std::string& output, const SaverContent& content, const WriteSaverOptions& options);

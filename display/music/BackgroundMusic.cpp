@@ -53,7 +53,11 @@ void TBackgroundMusic::StartMusic(
     if (m_tracks.empty())
         return; // only separators: nothing to play
     NextTrack();
-    PlayCurrentOrNext();
+    // Only the first track is tried: one that cannot play leaves the
+    // slideshow silent (and draws nothing more from the shared generator
+    // before the first picture is prepared).
+    if (!PlayCurrent())
+        Silence();
 }
 
 void TBackgroundMusic::StartMusic(const TQLCProject& project)
@@ -98,30 +102,41 @@ void TBackgroundMusic::PlayTrack(const std::string& path)
     m_player.Play();
 }
 
+bool TBackgroundMusic::PlayCurrent()
+{
+    try {
+        PlayTrack(m_tracks[static_cast<size_t>(m_trackIndex)]);
+    } catch (const std::exception& e) {
+        VerboseOnce("cannot play the music " + m_tracks[static_cast<size_t>(m_trackIndex)] + ": " + e.what());
+        return false;
+    }
+    if (m_onTrackStarted)
+        m_onTrackStarted(m_trackIndex);
+    return true;
+}
+
+void TBackgroundMusic::Silence()
+{
+    m_player.Close();
+    m_player.SetNotify(false);
+}
+
 bool TBackgroundMusic::PlayCurrentOrNext()
 {
     std::set<int32_t> failed;
     const size_t count = m_tracks.size();
     while (m_trackIndex >= 0 && failed.size() < count) {
         if (failed.count(m_trackIndex) == 0) {
-            try {
-                PlayTrack(m_tracks[static_cast<size_t>(m_trackIndex)]);
-                if (m_onTrackStarted)
-                    m_onTrackStarted(m_trackIndex);
+            if (PlayCurrent())
                 return true;
-            } catch (const std::exception& e) {
-                failed.insert(m_trackIndex);
-                VerboseOnce(
-                    "cannot play the music " + m_tracks[static_cast<size_t>(m_trackIndex)] + ": " + e.what());
-            }
+            failed.insert(m_trackIndex);
         }
         if (failed.size() >= count)
             break;
         NextTrack();
     }
     // No track can play: the music stops, silently.
-    m_player.Close();
-    m_player.SetNotify(false);
+    Silence();
     return false;
 }
 

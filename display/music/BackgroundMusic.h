@@ -9,9 +9,10 @@
 // on the media player's notifications, which arrive through the GUI
 // thread's event queue.
 //
-// A track that cannot be opened or played is skipped: the next one is
-// tried, each track at most once in a row of failures; when none can play
-// the music stops, silently.
+// A first track that cannot be opened or played leaves the slideshow
+// silent. Later, a track that cannot play when its turn comes is skipped:
+// the next one is tried, each track at most once in a row of failures; when
+// none can play the music stops, silently.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -38,7 +39,7 @@ public:
 
     // MusicOn := music and musicFile not empty; when on, builds Tracks,
     // takes the order (musicMode 0 = random, else list order) and plays the
-    // first playable track. Errors leave the slideshow without music.
+    // first track. Errors leave the slideshow without music.
     void StartMusic(
         bool music, const std::string& musicFile, int32_t musicMode, const std::string& packageFolder);
     // The same from the project's Music, MusicFile and MusicMode, with this
@@ -68,9 +69,13 @@ public:
     }
 
 private:
+    // Plays Tracks[TrackIndex]; false (and --verbose says why) when it cannot.
+    bool PlayCurrent();
     // Plays Tracks[TrackIndex]; when it fails, moves on along the order and
     // tries the next, at most once per track. False when none could play.
     bool PlayCurrentOrNext();
+    // No music plays, and no notification is awaited.
+    void Silence();
     void PlayTrack(const std::string& path);
 
     MediaPlayer m_player;

@@ -1,7 +1,10 @@
 #include "display/pictures/ContainerPreparation.h"
 
 #include "animation/AnimationEngine.h"
+#include "display/pictures/PicturePreparation.h"
 #include "platform/core/Files.h"
+
+#include <algorithm>
 
 namespace qlc {
 
@@ -21,6 +24,16 @@ bool ContainerSizing::FitSize(int& w, int& h) const
     return true;
 }
 
+void ContainerSizing::PresenterFrame(int pictureW, int pictureH, int& w, int& h) const
+{
+    if (presenterFrame) {
+        w = frameW;
+        h = frameH;
+    } else {
+        FrameAround(pictureW, pictureH, screenW, screenH, w, h);
+    }
+}
+
 PreparedContainer PrepareContainerFile(
     const std::string& path, const ContainerSizing& sizing, const PreparationStop& stop)
 {
@@ -35,18 +48,45 @@ PreparedContainer PrepareContainerFile(
     if (stop && stop())
         throw PreparationDropped();
     next.SetSpeedPercent(sizing.speedPercent);
+    // Fitted without the mask: the water is laid out from the mask as the
+    // fitting would stretch it, and the mask then let go, since the layout
+    // holds all the engine reads of it.
     int fitW = 0, fitH = 0;
-    if (sizing.FitSize(fitW, fitH))
-        FitProjectToSize(sizing.proportional, next, fitW, fitH);
+    const bool fit = sizing.FitSize(fitW, fitH) && fitW > 0 && fitH > 0 && next.Picture.Width() > 0
+        && next.Picture.Height() > 0;
+    if (fit)
+        FitPictureToSize(sizing.proportional, next, fitW, fitH);
+    if (stop && stop())
+        throw PreparationDropped();
+    out.water = std::make_unique<TWaterLayout>();
+    if (fit)
+        LayOutStretchedWater(next.Picture, next.Mask, next.Waves, *out.water);
+    else
+        LayOutWater(next.Picture, next.Mask, next.Waves, *out.water);
+    next.Mask = Bitmap();
     if (sizing.presenter) {
-        // The presenter stretches the frame over the screen.
+        // The presenter stretches its frame over the screen.
         out.imageW = sizing.screenW;
         out.imageH = sizing.screenH;
+        if (sizing.transition) {
+            int w = 0, h = 0;
+            sizing.PresenterFrame(next.Picture.Width(), next.Picture.Height(), w, h);
+            out.transitionBackground = TransitionBackground(next.Picture, w, h);
+        }
     } else {
         out.imageW = next.Picture.Width();
         out.imageH = next.Picture.Height();
+        if (sizing.transition)
+            out.transitionBackground = TransitionBackground(next.Picture, sizing.screenW, sizing.screenH);
     }
     return out;
+}
+
+Bitmap TransitionBackground(const Bitmap& frame, int screenW, int screenH)
+{
+    if (frame.Width() == screenW && frame.Height() == screenH)
+        return Bitmap();
+    return Bitmap(std::max(screenW, 0), std::max(screenH, 0), 0);
 }
 
 } // namespace qlc

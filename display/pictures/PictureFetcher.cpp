@@ -10,17 +10,24 @@ namespace qlc {
 PreparedPicture PreparePlainPicture(
     const std::string& path, const PlainSizing& sizing, const PreparationStop& stop)
 {
-    const Bitmap picture = LoadPictureOnBlack(path);
+    // The decoded picture becomes the resampling's source as it is, without a copy.
+    TBitmap32 picture;
+    static_cast<Bitmap&>(picture) = LoadPictureOnBlack(path);
     if (stop && stop())
         throw PreparationDropped();
     PreparedPicture out;
     out.imageW = picture.Width();
     out.imageH = picture.Height();
     if (sizing.presenter) {
-        // The presenter stretches the frame over the screen.
+        // The presenter stretches its frame, of the screen's proportions,
+        // over the screen; the picture fills it, or keeps its proportions
+        // inside it.
         out.imageW = sizing.screenW;
         out.imageH = sizing.screenH;
-        out.picture.SetSize(sizing.frameW, sizing.frameH);
+        int w = sizing.frameW, h = sizing.frameH;
+        if (sizing.proportional)
+            ProportionalSize(picture.Width(), picture.Height(), sizing.frameW, sizing.frameH, w, h);
+        out.picture.ResizeForOverwrite(w, h);
         StretchLanczos(picture, out.picture);
     } else if (sizing.stretch) {
         out.imageW = sizing.screenW;
@@ -28,11 +35,15 @@ PreparedPicture PreparePlainPicture(
         if (sizing.proportional)
             ProportionalSize(
                 picture.Width(), picture.Height(), sizing.screenW, sizing.screenH, out.imageW, out.imageH);
-        out.picture.SetSize(out.imageW, out.imageH);
+        out.picture.ResizeForOverwrite(out.imageW, out.imageH);
         StretchLanczos(picture, out.picture);
     } else {
-        out.picture.Assign(picture);
+        out.picture = std::move(picture);
     }
+    if (sizing.transition)
+        out.transitionBackground = sizing.presenter
+            ? TransitionBackground(out.picture, sizing.frameW, sizing.frameH)
+            : TransitionBackground(out.picture, sizing.screenW, sizing.screenH);
     return out;
 }
 

@@ -21,18 +21,27 @@ namespace qlc {
 
 // How a plain picture is sized for the screen.
 struct PlainSizing {
-    bool presenter = false; // resampled to the presenter's frame (frameW x frameH)
+    // Resampled for the presenter's frame (frameW x frameH, of the screen's
+    // proportions): filling it, or fitted into it keeping its own
+    // proportions when proportional.
+    bool presenter = false;
     int frameW = 0, frameH = 0;
     bool stretch = false; // else shown at its own size
     bool proportional = false;
     int screenW = 0, screenH = 0;
+    bool transition = false; // the picture comes with a transition
     friend bool operator==(const PlainSizing&, const PlainSizing&) = default;
 };
 
-// A plain picture ready to show: its pixels and the size it is shown at.
+// A plain picture ready to show: its pixels and the size it is shown at;
+// and, when it comes with a transition but does not cover the screen by
+// itself, a black bitmap of the screen's size for the transition to draw it
+// into (made here, off the slideshow's thread, where fresh memory may take
+// long to come).
 struct PreparedPicture {
     TBitmap32 picture;
     int imageW = 0, imageH = 0;
+    Bitmap transitionBackground;
 };
 
 // Loads the picture at path (a GIF onto black) and sizes it; throws what the

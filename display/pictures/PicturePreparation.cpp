@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace qlc {
@@ -46,6 +47,30 @@ void PlainPictureFrameSize(int32_t quality, int& width, int& height)
         width = 800;
         height = 600;
     }
+}
+
+void FrameOfScreenProportions(int w, int h, int screenW, int screenH, int& width, int& height)
+{
+    width = w;
+    height = h;
+    if (w <= 0 || h <= 0 || screenW <= 0 || screenH <= 0)
+        return;
+    if (static_cast<int64_t>(w) * screenH > static_cast<int64_t>(h) * screenW)
+        width = std::max(1, Round(static_cast<double>(h) * screenW / screenH)); // wider than the screen
+    else
+        height = std::max(1, Round(static_cast<double>(w) * screenH / screenW));
+}
+
+void FrameAround(int w, int h, int screenW, int screenH, int& width, int& height)
+{
+    width = w;
+    height = h;
+    if (w <= 0 || h <= 0 || screenW <= 0 || screenH <= 0)
+        return;
+    if (static_cast<int64_t>(w) * screenH > static_cast<int64_t>(h) * screenW)
+        height = std::max(h, static_cast<int>(std::ceil(static_cast<double>(w) * screenH / screenW)));
+    else
+        width = std::max(w, static_cast<int>(std::ceil(static_cast<double>(h) * screenW / screenH)));
 }
 
 void ProportionalSize(int w, int h, int screenW, int screenH, int& outW, int& outH)
@@ -133,7 +158,7 @@ TColor Mix(TColor c1, TColor c2, int32_t p)
 
 // ---- resampling ----
 
-void StretchLanczos(const Bitmap& source, Bitmap& destination)
+void StretchLanczos(TBitmap32& source, Bitmap& destination)
 {
     const int dw = destination.Width();
     const int dh = destination.Height();
@@ -148,14 +173,22 @@ void StretchLanczos(const Bitmap& source, Bitmap& destination)
         return;
     }
     // The whole source rectangle onto the whole destination rectangle, both
-    // with the Lanczos stretch filter.
+    // with the Lanczos stretch filter, drawn straight into the destination's
+    // own pixels (lent to a TBitmap32 and given back) rather than into a
+    // temporary of its size.
+    source.SetStretchFilter(StretchFilter::Lanczos);
+    TBitmap32 to;
+    static_cast<Bitmap&>(to) = std::move(destination);
+    to.SetStretchFilter(StretchFilter::Lanczos);
+    to.Draw(to.BoundsRect(), source.BoundsRect(), source);
+    destination = std::move(static_cast<Bitmap&>(to));
+}
+
+void StretchLanczos(const Bitmap& source, Bitmap& destination)
+{
     TBitmap32 from;
     from.Assign(source);
-    from.SetStretchFilter(StretchFilter::Lanczos);
-    TBitmap32 to(dw, dh);
-    to.SetStretchFilter(StretchFilter::Lanczos);
-    to.Draw(to.BoundsRect(), from.BoundsRect(), from);
-    std::memcpy(destination.Bits(), to.Bits(), to.PixelCount() * sizeof(Pixel));
+    StretchLanczos(from, destination);
 }
 
 } // namespace qlc

@@ -4,6 +4,7 @@
 // of it needs a window, so the slideshow window and the configuration side
 // share it and tests run it on plain bitmaps.
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Bitmap32.h"
 
 #include <cstdint>
 #include <string>
@@ -19,6 +20,15 @@ bool IsPlainPicturePath(const std::string& path);
 bool QualityFrameSize(int32_t quality, int& width, int& height);
 // A plain picture in presenter mode with a quality outside the table uses 800 x 600.
 void PlainPictureFrameSize(int32_t quality, int& width, int& height);
+
+// The presenter stretches every frame over the whole screen, so its frames
+// take the screen's proportions: a quality's frame size shrunk on one side to
+// the proportions of a screenW x screenH screen (800 x 600 on a 16:9 screen
+// is 800 x 450), as few pixels as the quality asks for or fewer.
+void FrameOfScreenProportions(int w, int h, int screenW, int screenH, int& width, int& height);
+// The smallest frame of the screen's proportions that holds a w x h picture
+// (for a container the quality does not fit).
+void FrameAround(int w, int h, int screenW, int screenH, int& width, int& height);
 
 // Stretching with the proportional rule: a w x h picture on a screen of
 // screenW x screenH. When h * screenW div screenH < w the picture is
@@ -46,7 +56,9 @@ TColor Mix(TColor c1, TColor c2, int32_t p);
 // (animation/AnimationEngine.h).
 
 // Lanczos resampling (3 lobes) of the whole source into the destination's
-// current size.
+// current size. The source's stretch filter becomes Lanczos; a picture
+// bitmap is copied into a TBitmap32 first.
+void StretchLanczos(TBitmap32& source, Bitmap& destination);
 void StretchLanczos(const Bitmap& source, Bitmap& destination);
 
 } // namespace qlc

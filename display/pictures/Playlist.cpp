@@ -36,18 +36,4 @@ int32_t NextIndex(int32_t index, int32_t count, int32_t showImageMode)
     return next >= count ? 0 : next;
 }
 
-int32_t PredictNextIndex(int32_t index, int32_t count, int32_t showImageMode, uint32_t state)
-{
-    if (IsRandomOrder(showImageMode)) {
-        if (count < 2)
-            return 0;
-        RandomStep step { 0, state };
-        do
-            step = RandomFrom(step.state, count);
-        while (step.value == index);
-        return step.value;
-    }
-    return NextIndex(index, count, showImageMode);
-}
-
 } // namespace qlc

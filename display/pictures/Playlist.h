@@ -21,9 +21,4 @@ bool IsRandomOrder(int32_t showImageMode);
 // order: index + 1, wrapping to 0 (from -1 the first is 0).
 int32_t NextIndex(int32_t index, int32_t count, int32_t showImageMode);
 
-// What NextIndex returns when the shared generator is at `state`, drawing
-// nothing from it: the picture to prepare in advance. Right as long as
-// nothing else draws before the change.
-int32_t PredictNextIndex(int32_t index, int32_t count, int32_t showImageMode, uint32_t state);
-
 } // namespace qlc

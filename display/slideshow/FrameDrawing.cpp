@@ -31,6 +31,22 @@ const Bitmap* TQLfmScrSvr::CurrentFrame()
     return &m_engine->GetOutput();
 }
 
+const Bitmap& TQLfmScrSvr::PresenterFrame(const Bitmap& frame)
+{
+    const int w = m_presenterFrameW, h = m_presenterFrameH;
+    if (w <= 0 || h <= 0 || (frame.Width() == w && frame.Height() == h))
+        return frame;
+    const int x = CentreOffset(w, frame.Width()), y = CentreOffset(h, frame.Height());
+    const Rect at { x, y, x + frame.Width(), y + frame.Height() };
+    // Black around the picture; cleared only when the picture or the frame
+    // changes size, since the picture's own pixels are drawn every time.
+    if (m_presenterFrame.Width() != w || m_presenterFrame.Height() != h || m_presenterPictureAt != at)
+        m_presenterFrame.Resize(w, h, 0);
+    m_presenterPictureAt = at;
+    m_presenterFrame.Draw(x, y, frame);
+    return m_presenterFrame;
+}
+
 void TQLfmScrSvr::DrawFrameContents()
 {
     // A still picture that is already on screen is not drawn again.
@@ -44,7 +60,7 @@ void TQLfmScrSvr::DrawFrameContents()
         FrameOffset(frame->Width(), frame->Height(), x, y);
         m_target.DrawOpaque(ViewOf(*frame), x, y);
     } else if (m_target.PresenterCanDraw()) {
-        m_target.PresentFrame(ViewOf(*frame));
+        m_target.PresentFrame(ViewOf(PresenterFrame(*frame)));
     } else {
         return; // drawn once the presenter can draw
     }
@@ -81,14 +97,27 @@ void TQLfmScrSvr::NoteFrameShown()
     const uint32_t now = Now();
     const uint32_t since
         = m_pacedSteps > 0 && m_lastStepEnd - m_lastShown < 0x80000000u ? m_lastStepEnd : m_lastShown;
-    if (m_framesShown > 0)
+    if (m_framesShown > 0) {
         m_longestGap = std::max(m_longestGap, now - since);
+        if (m_inChange)
+            m_changeGap = std::max(m_changeGap, now - since);
+    }
     if (m_changeAsked && Verbose())
         std::fprintf(stderr, "qlcsaver: picture change: first frame %u ms after the previous one\n",
             static_cast<unsigned>(now - since));
     m_changeAsked = false;
     m_lastShown = now;
     ++m_framesShown;
+}
+
+void TQLfmScrSvr::NoteChangeDone()
+{
+    if (!m_inChange)
+        return;
+    m_inChange = false;
+    if (Verbose())
+        std::fprintf(stderr, "qlcsaver: picture change: longest gap between its frames %u ms\n",
+            static_cast<unsigned>(m_changeGap));
 }
 
 void TQLfmScrSvr::Present()

@@ -118,6 +118,31 @@ void TMonitorsTarget::DrawOpaque(const FrameView& frame, int x, int y)
     }
 }
 
+Bitmap* TMonitorsTarget::DrawingCanvas()
+{
+    return &Lead().DrawingCanvas();
+}
+
+void TMonitorsTarget::ShowCanvas()
+{
+    Lead().ShowCanvas();
+    const Bitmap& lead = Lead().Canvas();
+    for (size_t i = 0; i < m_screens.size(); ++i) {
+        Screen& s = *m_screens[i];
+        if (i == m_lead)
+            continue;
+        if (s.window->PixelWidth() == ScreenWidth() && s.window->PixelHeight() == ScreenHeight())
+            s.window->DrawOpaque(ViewOf(lead), 0, 0);
+        else
+            FitLeadPicture(s);
+    }
+}
+
+double TMonitorsTarget::RefreshRate() const
+{
+    return Lead().RefreshRate();
+}
+
 void TMonitorsTarget::FillRect(const Rect& r, Pixel colour)
 {
     Lead().FillRect(r, colour);

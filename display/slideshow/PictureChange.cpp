@@ -53,12 +53,17 @@ PlainSizing TQLfmScrSvr::CurrentPlainSizing() const
 {
     PlainSizing sizing;
     sizing.presenter = m_useDirectX;
-    if (m_useDirectX)
-        PlainPictureFrameSize(m_project.Setting.DirectXQuality, sizing.frameW, sizing.frameH);
+    if (m_useDirectX) {
+        int w = 0, h = 0;
+        PlainPictureFrameSize(m_project.Setting.DirectXQuality, w, h);
+        FrameOfScreenProportions(
+            w, h, m_target.ScreenWidth(), m_target.ScreenHeight(), sizing.frameW, sizing.frameH);
+    }
     sizing.stretch = m_stretch;
     sizing.proportional = m_proportional;
     sizing.screenW = m_target.ScreenWidth();
     sizing.screenH = m_target.ScreenHeight();
+    sizing.transition = m_transition;
     return sizing;
 }
 
@@ -66,14 +71,18 @@ ContainerSizing TQLfmScrSvr::CurrentContainerSizing() const
 {
     ContainerSizing sizing;
     sizing.presenter = m_useDirectX;
-    if (m_useDirectX)
-        sizing.presenterFrame
-            = QualityFrameSize(m_project.Setting.DirectXQuality, sizing.frameW, sizing.frameH);
+    int w = 0, h = 0;
+    if (m_useDirectX && QualityFrameSize(m_project.Setting.DirectXQuality, w, h)) {
+        sizing.presenterFrame = true;
+        FrameOfScreenProportions(
+            w, h, m_target.ScreenWidth(), m_target.ScreenHeight(), sizing.frameW, sizing.frameH);
+    }
     sizing.stretch = m_stretch;
     sizing.proportional = m_proportional;
     sizing.screenW = m_target.ScreenWidth();
     sizing.screenH = m_target.ScreenHeight();
     sizing.speedPercent = m_speed;
+    sizing.transition = m_transition;
     return sizing;
 }
 
@@ -92,18 +101,23 @@ void TQLfmScrSvr::ReserveContainerMemory()
     m_engine->ReserveFor(w, h);
 }
 
+void TQLfmScrSvr::ChooseUpcoming()
+{
+    // The position the next change takes is drawn now, right after this
+    // change, instead of at the next one: the sprites, the water and the
+    // weather draw from the same generator while the picture shows, so a
+    // draw at the change could not be foreseen. The generator is seeded
+    // from the clock, so only when the draw happens changes, not what it
+    // means: the same picture never comes twice in a row.
+    m_upcomingIndex = qlc::NextIndex(m_imageIndex, static_cast<int32_t>(m_playlist.size()), m_showImageMode);
+    PrefetchNext();
+}
+
 void TQLfmScrSvr::PrefetchNext()
 {
-    // A random order draws the next picture from the shared generator at the
-    // change; it is foreseen here from the generator's state without a draw.
-    // Anything that draws before the change (sprites, water, weather, the
-    // music's next track) makes the guess wrong: the change then prepares
-    // the right picture on the spot, as without the fetcher.
-    const auto count = static_cast<int32_t>(m_playlist.size());
-    if (!m_fetcher || count < 2)
+    if (!m_fetcher || m_upcomingIndex < 0 || m_playlist.size() < 2)
         return;
-    const int32_t index = PredictNextIndex(m_imageIndex, count, m_showImageMode, GetRandSeed());
-    const std::string& next = m_playlist[static_cast<size_t>(index)];
+    const std::string& next = m_playlist[static_cast<size_t>(m_upcomingIndex)];
     if (next == m_shownPath)
         return;
     m_foreseenPath = next;
@@ -124,7 +138,19 @@ void TQLfmScrSvr::PreparePlain(const std::string& path)
         ready = m_fetcher->Take(path, sizing); // else prepared on the spot
     PreparedPicture prepared = ready ? std::move(*ready) : PreparePlainPicture(path, sizing);
     const int imageW = prepared.imageW, imageH = prepared.imageH;
+    // The picture shown before goes: a container is let go by the engine
+    // (its sprites stop) rather than held until the next container.
+    if (m_container) {
+        m_engineBound = false;
+        m_engine->ReleaseProject();
+        RecycleAsOutgoing(m_container->Picture);
+        m_container.reset();
+    }
+    RecycleAsOutgoing(m_plainPicture);
     m_plainPicture = std::move(prepared.picture);
+    m_newPicture = std::move(prepared.transitionBackground);
+    m_presenterFrameW = sizing.frameW;
+    m_presenterFrameH = sizing.frameH;
     m_isPlain = true;
     m_imageWidth = imageW;
     m_imageHeight = imageH;
@@ -173,18 +199,25 @@ void TQLfmScrSvr::PrepareContainer(const std::string& path)
     }
 
     m_engine->SetWeather(false);
-    m_engine->Start();
+    m_engine->Start(prepared.water.get());
     m_engine->SetWeather(next.Weather.Kind > 0);
     std::swap(m_container, prepared.container);
     m_engineBound = true;
     // The previous container's sprites stop, and then nothing needs the
-    // previous container any more.
+    // previous container any more, nor a plain picture shown before it.
     previousSprites.reset();
+    if (prepared.container)
+        RecycleAsOutgoing(prepared.container->Picture);
     prepared.container.reset();
+    prepared.water.reset();
+    RecycleAsOutgoing(m_plainPicture);
+    m_plainPicture = TBitmap32();
+    m_newPicture = std::move(prepared.transitionBackground);
 
     m_isPlain = false;
     m_imageWidth = imageW;
     m_imageHeight = imageH;
+    sizing.PresenterFrame(m_engine->GetWidth(), m_engine->GetHeight(), m_presenterFrameW, m_presenterFrameH);
     if (m_sound && m_sounds) {
         m_sounds->StopSounds();
         m_sounds->LoadSounds(m_container->Sounds);
@@ -242,6 +275,7 @@ void TQLfmScrSvr::ScreenResized()
     if (!m_shownPath.empty()) {
         const std::string shown = m_shownPath;
         PrepareImageAt(shown);
+        m_newPicture = Bitmap(); // no transition follows
         PrefetchNext(); // for the new size
     }
 }

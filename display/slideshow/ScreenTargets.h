@@ -41,6 +41,11 @@ public:
     void DrawOpaque(const FrameView& frame, int x, int y) override;
     void FillRect(const Rect& r, Pixel colour) override;
     void CopyClientArea(Bitmap& out) override;
+    // The lead's own pixels; showing them shows them on the others too.
+    Bitmap* DrawingCanvas() override;
+    void ShowCanvas() override;
+    // The lead monitor's refresh rate.
+    double RefreshRate() const override;
     bool InitPresenter(int width, int height, int bitsPerPixel) override;
     bool PresenterCanDraw() override;
     void PresentFrame(const FrameView& frame) override;

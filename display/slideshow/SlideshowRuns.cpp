@@ -40,10 +40,13 @@ public:
     void DrawOpaque(const FrameView& frame, int x, int y) override { m_window.DrawOpaque(frame, x, y); }
     void FillRect(const Rect& r, Pixel colour) override { m_window.FillRect(r, colour); }
     void CopyClientArea(Bitmap& out) override { out = m_window.Canvas(); }
+    Bitmap* DrawingCanvas() override { return &m_window.DrawingCanvas(); }
+    void ShowCanvas() override { m_window.ShowCanvas(); }
     bool InitPresenter(int, int, int) override { return m_window.InitPresenter(); }
     bool PresenterCanDraw() override { return m_window.PresenterCanDraw(); }
     void PresentFrame(const FrameView& frame) override { m_window.PresentFrame(frame); }
     const Bitmap& Surface() const override { return m_window.Surface(); }
+    double RefreshRate() const override { return m_window.RefreshRate(); }
     void ProcessMessages() override { TApplication::Instance().ProcessMessages(); }
     void Sleep(uint32_t ms) override { qlc::Sleep(ms); }
     void SetCursorHidden(bool hidden) override

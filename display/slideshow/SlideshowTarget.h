@@ -21,12 +21,20 @@ public:
     virtual void FillRect(const Rect& r, Pixel colour) = 0;
     // What the client area shows now, (0, 0, width, height), into out (sized to it).
     virtual void CopyClientArea(Bitmap& out) = 0;
+    // The client area's own pixels, for a frame drawn straight into them and
+    // then shown by ShowCanvas; null when the target has none to lend. They
+    // may take another size between frames (a window resized).
+    virtual Bitmap* DrawingCanvas() { return nullptr; }
+    virtual void ShowCanvas() { }
     // The presenter (frames of any size stretched over the whole screen).
     virtual bool InitPresenter(int width, int height, int bitsPerPixel) = 0;
     virtual bool PresenterCanDraw() = 0;
     virtual void PresentFrame(const FrameView& frame) = 0;
     // The presenter's surface: its size and contents are the last frame.
     virtual const Bitmap& Surface() const = 0;
+    // The screen's refresh rate in hertz (0: unknown): a transition draws no
+    // more frames than the screen shows.
+    virtual double RefreshRate() const { return 0; }
     // Runs the pending events once.
     virtual void ProcessMessages() = 0;
     // The frame pacing's wait.

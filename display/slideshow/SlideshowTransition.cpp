@@ -4,6 +4,7 @@
 
 #include "display/pictures/PicturePreparation.h"
 #include "platform/core/Log.h"
+#include "platform/core/Ticks.h"
 #include "platform/gfx/Blit.h"
 #include "transitions/TransitionDriver.h"
 
@@ -33,9 +34,31 @@ void CopyInto(Bitmap& dst, const Bitmap& frame, int x, int y)
 
 void TQLfmScrSvr::SizeTransitionBitmaps(int width, int height)
 {
-    for (Bitmap* b : { &m_oldPicture, &m_newPicture, &m_workPicture })
-        if (b->Width() != width || b->Height() != height)
-            b->Resize(width, height);
+    if (m_oldPicture.Width() != width || m_oldPicture.Height() != height)
+        m_oldPicture.Resize(width, height);
+    // Drawn by the window itself, frames go straight into its own pixels.
+    const bool intoCanvas = !m_useDirectX && m_target.DrawingCanvas() != nullptr;
+    if (intoCanvas)
+        m_workPicture = Bitmap();
+    else if (m_workPicture.Width() != width || m_workPicture.Height() != height)
+        m_workPicture.Resize(width, height);
+}
+
+void TQLfmScrSvr::ReleaseOutgoingBitmap()
+{
+    const Bitmap* frame = CurrentFrame();
+    if (m_useDirectX || !frame || frame->Width() != m_target.ScreenWidth()
+        || frame->Height() != m_target.ScreenHeight())
+        return;
+    m_oldPicture = Bitmap();
+}
+
+void TQLfmScrSvr::RecycleAsOutgoing(Bitmap& picture)
+{
+    if (!m_transition || m_useDirectX || !m_oldPicture.Empty() || picture.Width() != m_target.ScreenWidth()
+        || picture.Height() != m_target.ScreenHeight())
+        return;
+    m_oldPicture.Swap(picture); // picture is left empty
 }
 
 void TQLfmScrSvr::RunTransition()
@@ -43,16 +66,22 @@ void TQLfmScrSvr::RunTransition()
     // 1.
     m_target.ProcessMessages();
     int x = 0, y = 0;
+    int w = 0, h = 0;
     if (m_useDirectX) {
-        // 2. At the size the presenter's surface takes for the incoming frame:
-        // that frame then fills the bitmaps, and the outgoing frame, scaled to
-        // it, looks as it did, since every frame is stretched over the screen.
-        const Bitmap* incoming = CurrentFrame();
-        int w = incoming ? incoming->Width() : 0;
-        int h = incoming ? incoming->Height() : 0;
+        // 2. At the size of the presenter's frame for the incoming picture, of
+        // the screen's proportions like every frame it shows: the outgoing
+        // frame, scaled to it, looks as it did, since every frame is
+        // stretched over the screen, and the incoming picture is centred in
+        // it as it will be shown.
+        w = m_presenterFrameW;
+        h = m_presenterFrameH;
         if (w <= 0 || h <= 0) {
             w = m_target.Surface().Width();
             h = m_target.Surface().Height();
+        }
+        if (const Bitmap* incoming = CurrentFrame()) {
+            x = CentreOffset(w, incoming->Width());
+            y = CentreOffset(h, incoming->Height());
         }
         SizeTransitionBitmaps(w, h);
         m_target.ProcessMessages();
@@ -63,14 +92,12 @@ void TQLfmScrSvr::RunTransition()
             StretchRect(m_oldPicture, 0, 0, w, h, now, 0, 0, now.Width(), now.Height());
         else
             m_oldPicture.Fill(0);
-        m_newPicture.Fill(0);
     } else {
         // 3. At the screen's size.
-        const int w = m_target.ScreenWidth();
-        const int h = m_target.ScreenHeight();
+        w = m_target.ScreenWidth();
+        h = m_target.ScreenHeight();
         SizeTransitionBitmaps(w, h);
         m_target.ProcessMessages();
-        m_newPicture.Fill(0);
         if (!m_stretch || (m_stretch && m_proportional)) {
             int fw = m_imageWidth, fh = m_imageHeight;
             if (m_isPlain) {
@@ -91,31 +118,63 @@ void TQLfmScrSvr::RunTransition()
     if (m_oldPicture.Empty())
         return;
 
-    // 4. and 5. The incoming picture, and the frame loop.
+    // 4. The incoming picture: the picture itself (or the engine's frame,
+    // which every step redraws in place) when it covers the bitmaps; else
+    // drawn at (x, y) into a black bitmap, the one prepared with the picture.
+    // 5. The frames: drawn into the window's own pixels when it lends them.
+    Bitmap* canvas = m_useDirectX ? nullptr : m_target.DrawingCanvas();
+    if (canvas && (canvas->Width() != w || canvas->Height() != h))
+        canvas = nullptr;
+    if (!canvas && (m_workPicture.Width() != w || m_workPicture.Height() != h))
+        m_workPicture.Resize(w, h);
+    Bitmap& work = canvas ? *canvas : m_workPicture;
     TransitionCallbacks callbacks;
-    callbacks.present = [this](const Bitmap&) { Present(); };
+    if (canvas)
+        callbacks.present = [this](const Bitmap&) {
+            m_target.ShowCanvas();
+            NoteFrameShown();
+        };
+    else
+        callbacks.present = [this](const Bitmap&) { Present(); };
     callbacks.processMessages = [this] { m_target.ProcessMessages(); };
     callbacks.wait = [this](uint32_t ms) { m_target.Sleep(ms); };
-    if (m_isPlain) {
-        CopyInto(m_newPicture, m_plainPicture, x, y);
-    } else if (m_engineBound) {
-        StepEngine();
-        callbacks.drawIncoming
-            = [this, x, y](Bitmap& incoming) { CopyInto(incoming, m_engine->GetOutput(), x, y); };
+    const double rate = m_target.RefreshRate();
+    callbacks.refreshIntervalMs = rate > 0 ? 1000.0 / rate : 0.0;
+    const Bitmap* frame = CurrentFrame();
+    Bitmap* incoming = &m_newPicture;
+    if (frame && frame->Width() == w && frame->Height() == h && x == 0 && y == 0) {
+        incoming = const_cast<Bitmap*>(frame); // read only, as every effect takes it
+    } else {
+        if (m_newPicture.Width() != w || m_newPicture.Height() != h)
+            m_newPicture.Resize(w, h); // not prepared beforehand
+        else
+            m_newPicture.Fill(0);
+        if (m_isPlain)
+            CopyInto(m_newPicture, m_plainPicture, x, y);
+    }
+    if (!m_isPlain && m_engineBound) {
+        // Stepped and drawn by the frame loop, inside its timed first frame.
+        if (incoming == &m_newPicture)
+            callbacks.drawIncoming
+                = [this, x, y](Bitmap& into) { CopyInto(into, m_engine->GetOutput(), x, y); };
+        else
+            callbacks.drawIncoming = [](Bitmap&) {}; // the step draws it
         callbacks.stepIncoming = [this] { StepEngine(); };
     }
-    const uint32_t started = Now();
+    const uint64_t cpuBefore = Verbose() ? ProcessCpuMilliseconds() : 0;
     int id = ChooseEffect(m_transitionIds);
-    TransitionResult result = PlayTransition(id, m_oldPicture, m_newPicture, m_workPicture,
+    TransitionResult result = PlayTransition(id, m_oldPicture, *incoming, work,
         static_cast<uint32_t>(std::max(m_transitionTime, 0)), m_clock, callbacks);
     if (!result.played && id != 1)
-        result = PlayTransition(1, m_oldPicture, m_newPicture, m_workPicture,
+        result = PlayTransition(1, m_oldPicture, *incoming, work,
             static_cast<uint32_t>(std::max(m_transitionTime, 0)), m_clock, callbacks);
     if (result.played)
         ++m_transitionsPlayed;
     if (Verbose())
-        std::fprintf(stderr, "qlcsaver: transition %d: %d frames of %dx%d in %u ms\n", id, result.frames,
-            m_workPicture.Width(), m_workPicture.Height(), static_cast<unsigned>(Now() - started));
+        std::fprintf(stderr,
+            "qlcsaver: transition %d: %d frames of %dx%d in %u ms (%d counted), %u ms of CPU\n", id,
+            result.frames, w, h, static_cast<unsigned>(result.elapsedMs), result.further + 1,
+            static_cast<unsigned>(ProcessCpuMilliseconds() - cpuBefore));
 }
 
 } // namespace qlc

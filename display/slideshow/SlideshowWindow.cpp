@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace qlc {
 
@@ -51,7 +52,7 @@ void TQLfmScrSvr::FormShow()
     m_sounds = std::make_unique<TSoundSchedule>(*m_soundPlayer, m_clock);
     m_sounds->SetProcessMessages([this] { m_target.ProcessMessages(); });
     m_oldPicture.Resize(800, 600);
-    m_newPicture.Resize(800, 600);
+    m_newPicture = Bitmap(); // comes with each picture that needs it
     m_workPicture.Resize(800, 600);
     m_plainPicture = TBitmap32();
 
@@ -118,12 +119,14 @@ void TQLfmScrSvr::FormShow()
         // A first picture that fails is followed by the next one at the first
         // idle step; when none of the list can be shown, the user is told.
         PrepareNext();
-        PrefetchNext();
+        ChooseUpcoming();
         ReserveContainerMemory();
         // The transitions' bitmaps take the screen's size now, before the
         // first frame, rather than at the first change, where allocating
         // them would hold its first frame up (the presenter sizes them by
-        // the incoming frame instead).
+        // the incoming frame instead). The incoming picture needs none of
+        // its own: it is the picture itself, or, when that does not cover
+        // the screen, the black bitmap prepared with it.
         if (m_transition && !m_useDirectX) {
             SizeTransitionBitmaps(m_target.ScreenWidth(), m_target.ScreenHeight());
         }
@@ -159,7 +162,10 @@ void TQLfmScrSvr::IdleStep()
         if ((m_random && elapsedSeconds >= static_cast<uint32_t>(std::max(m_currentDuration, 0)))
             || m_advanceNow) {
             m_currentDuration = m_duration;
-            NextIndex();
+            if (m_upcomingIndex >= 0)
+                m_imageIndex = std::exchange(m_upcomingIndex, -1);
+            else
+                NextIndex();
             m_nextPath = m_playlist[static_cast<size_t>(m_imageIndex)];
             // The picture on screen is never changed into itself.
             if (m_nextPath != m_shownPath) {
@@ -170,6 +176,8 @@ void TQLfmScrSvr::IdleStep()
                 ++(foreseen ? m_changesForeseen : m_changesNotForeseen);
                 if (PrepareNext()) {
                     m_changeAsked = true;
+                    m_inChange = true;
+                    m_changeGap = 0;
                     if (Verbose())
                         std::fprintf(stderr, "qlcsaver: picture change: %s ready in %u ms (%s)\n",
                             QuotedForTerminal(m_nextPath).c_str(), static_cast<unsigned>(Now() - asked),
@@ -182,14 +190,17 @@ void TQLfmScrSvr::IdleStep()
                         m_target.FillRect(Rect { 0, 0, m_target.ScreenWidth(), m_target.ScreenHeight() }, 0);
                     m_imageStart = Now();
                     m_frameDirty = true;
+                    m_newPicture = Bitmap(); // the transition's, until the next one
+                    ReleaseOutgoingBitmap();
                 }
-                PrefetchNext();
             }
+            ChooseUpcoming();
         }
 
         if (!m_isPlain && m_engineBound)
             StepEngine();
         DrawFrameContents();
+        NoteChangeDone();
     } catch (const std::exception& e) {
         // The slideshow goes on; this frame is skipped.
         VerboseOnce(std::string("a frame was skipped: ") + e.what());

@@ -127,17 +127,34 @@ private:
     void PrepareContainer(const std::string& path);
     PlainSizing CurrentPlainSizing() const;
     ContainerSizing CurrentContainerSizing() const;
-    // Starts preparing the picture that comes next, as far as it can be
-    // foreseen.
+    // Draws the position of the picture that comes after the current one
+    // (right after a change rather than at the next one, so that nothing
+    // drawing from the generator in between can change it), and starts
+    // preparing that picture.
+    void ChooseUpcoming();
     void PrefetchNext();
     void ReserveContainerMemory();
-    // The three transition bitmaps take this size (unless they have it).
+    // The outgoing and work bitmaps of a transition take this size (unless
+    // they have it).
     void SizeTransitionBitmaps(int width, int height);
+    // Between transitions the outgoing bitmap holds nothing anyone needs.
+    // When the picture now shown covers the screen it is let go: at the next
+    // change that picture's own memory, of the very size, becomes the
+    // outgoing bitmap (RecycleAsOutgoing), so no fresh memory is waited for
+    // then. Otherwise it is kept for the next change.
+    void ReleaseOutgoingBitmap();
+    void RecycleAsOutgoing(Bitmap& picture);
     void DrawFrameContents();
     void Pace();
     void NoteFrameShown();
+    // The change's first frame after its transition was shown: --verbose
+    // names the longest gap between frames the change made.
+    void NoteChangeDone();
     // The frame shown now: PlainPicture, or the engine's output.
     const Bitmap* CurrentFrame();
+    // The frame the presenter shows for it: itself when it fills the
+    // presenter's frame, else put into m_presenterFrame.
+    const Bitmap& PresenterFrame(const Bitmap& frame);
     void FrameOffset(int frameWidth, int frameHeight, int& x, int& y) const;
     uint32_t Now() { return m_clock.TickCount(); }
     // Steps the engine; driven sprites first move by the time since the last step.
@@ -159,12 +176,18 @@ private:
     std::vector<int> m_transitionIds;
     Bitmap m_oldPicture, m_newPicture, m_workPicture;
     TBitmap32 m_plainPicture;
+    // Through the presenter: the frame, of the screen's proportions, that the
+    // current picture is shown in (centred, black around it when it does not
+    // fill it), and the bitmap it is put into then.
+    int m_presenterFrameW = 0, m_presenterFrameH = 0;
+    Bitmap m_presenterFrame;
+    Rect m_presenterPictureAt;
     bool m_prefetch = true;
     std::unique_ptr<PictureFetcher> m_fetcher;
     // Stopped by the close; waited for when the window goes.
     std::unique_ptr<PictureFetcher> m_stoppedFetcher;
     // The picture the fetcher was last started on, until the change; and how
-    // many changes it foresaw (for --verbose).
+    // many changes it had prepared in advance (for --verbose).
     std::string m_foreseenPath;
     int m_changesForeseen = 0;
     int m_changesNotForeseen = 0;
@@ -177,6 +200,9 @@ private:
     int m_imageWidth = 0;
     int m_imageHeight = 0;
     int32_t m_imageIndex = -1;
+    // The position the next change takes (drawn by ChooseUpcoming); -1 when
+    // not drawn yet.
+    int32_t m_upcomingIndex = -1;
     std::string m_nextPath;
     std::string m_shownPath;
     int32_t m_currentDuration = 0;
@@ -214,6 +240,10 @@ private:
     uint32_t m_lastStepEnd = 0;
     uint32_t m_longestGap = 0;
     bool m_changeAsked = false;
+    // A picture change is under way (from the change until its first frame
+    // after the transition), and the longest gap between its frames.
+    bool m_inChange = false;
+    uint32_t m_changeGap = 0;
     uint32_t m_shownSince = 0;
 };
 

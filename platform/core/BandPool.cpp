@@ -1,18 +1,70 @@
 #include "platform/core/BandPool.h"
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+#include "platform/core/CpuBudget.h"
 #include "platform/core/FastPaths.h"
 
 namespace qlc {
 
 namespace {
 
-// Below this many pixels waking a worker costs more than it saves.
-constexpr int64_t kSplitPixels = 64 * 1024;
+// How long a worker keeps looking for the next job before it sleeps, and
+// how long the caller looks for the last band to finish before it sleeps.
+// The banded calls of one frame follow each other within microseconds, and
+// a sleeping thread takes tens of microseconds to wake: in that time a
+// full-screen blend is half drawn. Between frames the workers sleep.
+constexpr auto kWorkerSpin = std::chrono::microseconds(50);
+constexpr auto kCallerSpin = std::chrono::microseconds(200);
 
 std::atomic<bool> g_split { true };
+
+constexpr uint64_t JobWord(uint32_t generation, int bands, int next)
+{
+    return uint64_t { generation } << 32 | uint64_t(static_cast<uint16_t>(bands)) << 16
+        | static_cast<uint16_t>(next);
+}
+constexpr uint32_t GenerationOf(uint64_t job)
+{
+    return static_cast<uint32_t>(job >> 32);
+}
+constexpr int BandsOf(uint64_t job)
+{
+    return static_cast<int>((job >> 16) & 0xFFFF);
+}
+constexpr int NextOf(uint64_t job)
+{
+    return static_cast<int>(job & 0xFFFF);
+}
+
+void Pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Spins until done() or the time is up; whether done() came true.
+template <typename Done> bool SpinUntil(Done&& done, std::chrono::microseconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (done())
+                return true;
+            Pause();
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return done();
+    }
+}
 
 int FirstRow(int rows, int band, int bands)
 {
@@ -23,15 +75,16 @@ int FirstRow(int rows, int band, int bands)
 
 BandPool& BandPool::Shared()
 {
-    static BandPool pool(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8) - 1);
+    static BandPool pool(std::min(ProcessCpuBudget(), kMaxThreads) - 1);
     return pool;
 }
 
 BandPool::BandPool(int workers)
 {
-    m_threads.reserve(static_cast<size_t>(std::max(workers, 0)));
+    workers = std::clamp(workers, 0, kMaxThreads - 1);
+    m_threads.reserve(static_cast<size_t>(workers));
     for (int i = 0; i < workers; ++i)
-        m_threads.emplace_back([this, i] { Worker(i); });
+        m_threads.emplace_back([this] { Worker(); });
 }
 
 BandPool::~BandPool()
@@ -45,82 +98,124 @@ BandPool::~BandPool()
         t.join();
 }
 
+int BandPool::BandsFor(int rows, int64_t pixels) const
+{
+    const bool awake = m_sleepers.load(std::memory_order_relaxed) < static_cast<int>(m_threads.size());
+    return BandsFor(rows, pixels, Threads(), awake);
+}
+
+int BandPool::BandsFor(int rows, int64_t pixels, int threads, bool workerAwake)
+{
+    if (threads < 2 || (!workerAwake && pixels < kWakePixels))
+        return 1;
+    const int64_t bands = std::min<int64_t>({ int64_t { threads } * kBandsPerThread, std::max(rows, 1),
+        std::max<int64_t>(pixels / kMinBandPixels, 1) });
+    return bands < 2 ? 1 : static_cast<int>(bands);
+}
+
 void BandPool::RunBands(int rows, int64_t pixels, BandProc proc, void* context)
 {
     if (rows <= 0)
         return;
-    std::unique_lock<std::mutex> run(m_run, std::defer_lock);
-    if (m_threads.empty() || rows < 2 || pixels < kSplitPixels || !FastPathsEnabled()
-        || !g_split.load(std::memory_order_relaxed) || !run.try_lock()) {
+    const int bands = BandsFor(rows, pixels);
+    if (bands < 2 || !FastPathsEnabled() || !g_split.load(std::memory_order_relaxed)
+        || m_running.exchange(true, std::memory_order_acquire)) {
         proc(context, 0, rows);
         return;
     }
-    const int bands = std::min(Bands(), rows);
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_proc = proc;
-        m_context = context;
-        m_rows = rows;
-        m_pending = bands - 1;
-        m_error = nullptr;
-        ++m_generation;
-    }
-    m_wake.notify_all();
-    std::exception_ptr mine;
-    try {
-        proc(context, 0, FirstRow(rows, 1, bands));
-    } catch (...) {
-        mine = std::current_exception();
-    }
-    std::exception_ptr theirs;
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_done.wait(lock, [this] { return m_pending == 0; });
-        theirs = m_error;
-        m_proc = nullptr;
-        m_context = nullptr;
-    }
-    if (mine)
-        std::rethrow_exception(mine);
-    if (theirs)
-        std::rethrow_exception(theirs);
-}
-
-void BandPool::Worker(int index)
-{
-    uint64_t seen = 0;
-    for (;;) {
-        BandProc proc;
-        void* context;
-        int first, last;
-        {
-            std::unique_lock<std::mutex> lock(m_lock);
-            m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
-            if (m_stop)
-                return;
-            seen = m_generation;
-            const int bands = std::min(Bands(), m_rows);
-            const int band = index + 1;
-            if (band >= bands)
-                continue; // fewer rows than threads: this one sits out
-            proc = m_proc;
-            context = m_context;
-            first = FirstRow(m_rows, band, bands);
-            last = FirstRow(m_rows, band + 1, bands);
-        }
-        std::exception_ptr error;
-        try {
-            proc(context, first, last);
-        } catch (...) {
-            error = std::current_exception();
-        }
+    struct Release {
+        std::atomic<bool>& running;
+        ~Release() { running.store(false, std::memory_order_release); }
+    } release { m_running };
+    m_proc = proc;
+    m_context = context;
+    m_rows = rows;
+    m_bands = bands;
+    m_error = nullptr;
+    m_unfinished.store(bands, std::memory_order_relaxed);
+    // Band 0 is the caller's; the workers claim the others.
+    const uint32_t generation = GenerationOf(m_job.load(std::memory_order_relaxed)) + 1;
+    m_job.store(JobWord(generation, bands, 1), std::memory_order_seq_cst);
+    if (m_sleepers.load(std::memory_order_seq_cst) > 0) {
         {
             std::lock_guard<std::mutex> lock(m_lock);
-            if (error && !m_error)
-                m_error = error;
-            if (--m_pending == 0)
-                m_done.notify_one();
         }
+        m_wake.notify_all();
+    }
+    DrawBand(0);
+    // Bands no worker has taken yet (one still waking up) are drawn here.
+    DrawClaimedBands(generation);
+    auto finished = [this] { return m_unfinished.load(std::memory_order_seq_cst) == 0; };
+    if (!SpinUntil(finished, kCallerSpin)) {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_callerWaits.store(true, std::memory_order_seq_cst);
+        m_done.wait(lock, finished);
+        m_callerWaits.store(false, std::memory_order_relaxed);
+    }
+    std::exception_ptr error;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        error = m_error;
+        m_error = nullptr;
+    }
+    m_proc = nullptr;
+    m_context = nullptr;
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void BandPool::DrawBand(int band)
+{
+    try {
+        m_proc(m_context, FirstRow(m_rows, band, m_bands), FirstRow(m_rows, band + 1, m_bands));
+    } catch (...) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_error)
+            m_error = std::current_exception();
+    }
+    if (m_unfinished.fetch_sub(1, std::memory_order_seq_cst) == 1
+        && m_callerWaits.load(std::memory_order_seq_cst)) {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+        }
+        m_done.notify_one();
+    }
+}
+
+bool BandPool::DrawClaimedBands(uint32_t generation)
+{
+    bool drew = false;
+    uint64_t job = m_job.load(std::memory_order_acquire);
+    while (GenerationOf(job) == generation && NextOf(job) < BandsOf(job)) {
+        // A successful claim means the job is still running (its caller
+        // waits for this band), so its fields stay as they are.
+        if (m_job.compare_exchange_weak(job, job + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
+            DrawBand(NextOf(job));
+            drew = true;
+            job = m_job.load(std::memory_order_acquire);
+        }
+    }
+    return drew;
+}
+
+void BandPool::Worker()
+{
+    uint32_t seen = GenerationOf(m_job.load(std::memory_order_acquire));
+    auto newJob = [&] {
+        return m_stop.load(std::memory_order_relaxed)
+            || GenerationOf(m_job.load(std::memory_order_seq_cst)) != seen;
+    };
+    for (;;) {
+        if (!SpinUntil(newJob, kWorkerSpin)) {
+            std::unique_lock<std::mutex> lock(m_lock);
+            m_sleepers.fetch_add(1, std::memory_order_seq_cst);
+            m_wake.wait(lock, newJob);
+            m_sleepers.fetch_sub(1, std::memory_order_relaxed);
+        }
+        if (m_stop.load(std::memory_order_relaxed))
+            return;
+        seen = GenerationOf(m_job.load(std::memory_order_acquire));
+        DrawClaimedBands(seen);
     }
 }
 

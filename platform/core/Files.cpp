@@ -259,6 +259,34 @@ bool CopyAll(int from, int to)
     }
 }
 
+CopiedRange CopyRange(int from, int64_t offset, int64_t length, int to, std::span<char> buffer)
+{
+    CopiedRange result;
+    if (buffer.empty()) {
+        errno = EINVAL;
+        result.ok = length <= 0;
+        return result;
+    }
+    // Through a buffer, not copy_file_range or sendfile: on a file system
+    // without shared extents (ext4) those took the demo screensaver's whole
+    // load from 3.5 to 6 ms.
+    while (result.copied < length) {
+        const size_t want = static_cast<size_t>(
+            std::min<int64_t>(length - result.copied, static_cast<int64_t>(buffer.size())));
+        const ssize_t n = ::pread(from, buffer.data(), want, offset + result.copied);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        if (!WriteFully(to, buffer.data(), static_cast<size_t>(n))) {
+            result.ok = false;
+            break;
+        }
+        result.copied += n;
+    }
+    return result;
+}
+
 std::string ReadWholeFile(const std::string& path, size_t maxBytes)
 {
     return ReadFile<std::string>(path, maxBytes, Overflow::Fail);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -104,6 +105,20 @@ bool WriteFully(int fd, const void* data, size_t n);
 // Copies everything from one descriptor's position to its end onto the
 // other; false (errno set) on a read or write error.
 bool CopyAll(int from, int to);
+
+// Copies length bytes from offset of one descriptor onto the other at its
+// position, through buffer piece by piece (a buffer kept for many copies
+// saves touching fresh memory each time), stopping early at the end of the
+// first (its position is not used or moved). copied is what arrived; ok is
+// false (errno set) when writing failed. A read error counts as the end.
+struct CopiedRange {
+    int64_t copied = 0;
+    bool ok = true;
+};
+CopiedRange CopyRange(int from, int64_t offset, int64_t length, int to, std::span<char> buffer);
+// The buffer size CopyRange works best with: large enough that the calls
+// cost little, small enough to stay in the processor's cache.
+inline constexpr size_t kCopyBufferSize = 256 * 1024;
 
 // The whole content of a file (read until its end, so it works for pipes and
 // files whose size is not known in advance). Throws FileError when the file

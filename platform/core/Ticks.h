@@ -13,6 +13,9 @@ uint32_t GetTickCount();
 int64_t QueryPerformanceCounter();
 int64_t QueryPerformanceFrequency();
 void Sleep(uint32_t milliseconds);
+// The processor time the whole process has used so far (all threads, user
+// and system), in milliseconds; for --verbose figures.
+uint64_t ProcessCpuMilliseconds();
 
 class Clock {
 public:

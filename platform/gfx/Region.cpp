@@ -508,8 +508,29 @@ void CopyThroughRegion(Bitmap& target, const Bitmap& source, const Region& clip)
     if (w <= 0 || h <= 0)
         return;
     const auto& bands = clip.Bands();
+    // The rows the region covers in the frame and the pixels it copies
+    // there: the pool splits those rows only, by the real work, so that a
+    // thin region is not split for nothing and no band is left empty.
+    int top = h, bottom = 0;
+    int64_t pixels = 0;
+    for (const Region::Band& b : bands) {
+        const int y0 = std::max(b.top, 0), y1 = std::min(b.bottom, h);
+        if (y0 >= y1)
+            continue;
+        int64_t width = 0;
+        for (const Region::Span& s : clip.SpansOf(b))
+            width += std::max(0, std::min(s.right, w) - std::max(s.left, 0));
+        if (width == 0)
+            continue;
+        top = std::min(top, y0);
+        bottom = std::max(bottom, y1);
+        pixels += width * (y1 - y0);
+    }
+    if (pixels == 0)
+        return;
     // Bands of rows on all cores; each walks the region's bands it meets.
-    BandPool::Shared().Run(h, int64_t { w } * h, [&](int first, int last) {
+    BandPool::Shared().Run(bottom - top, pixels, [&](int from, int to) {
+        const int first = top + from, last = top + to;
         auto it = std::upper_bound(
             bands.begin(), bands.end(), first, [](int v, const Region::Band& b) { return v < b.bottom; });
         for (; it != bands.end() && it->top < last; ++it) {

@@ -4,9 +4,13 @@
 
 #include <QFontMetrics>
 
-#include <cstring>
-
 namespace qlc {
+
+void CopyRowOpaque(Pixel* dst, const Pixel* src, int count)
+{
+    for (int x = 0; x < count; ++x)
+        dst[x] = src[x] | kToolkitOpaque;
+}
 
 QImage ToQImage(const Bitmap& bitmap)
 {
@@ -14,7 +18,7 @@ QImage ToQImage(const Bitmap& bitmap)
         return QImage();
     QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
     for (int y = 0; y < bitmap.Height(); ++y)
-        std::memcpy(image.scanLine(y), bitmap.Row(y), static_cast<size_t>(bitmap.Width()) * sizeof(Pixel));
+        CopyRowOpaque(reinterpret_cast<Pixel*>(image.scanLine(y)), bitmap.Row(y), bitmap.Width());
     return image;
 }
 

@@ -12,6 +12,13 @@
 
 namespace qlc {
 
+// The toolkit's 32-bit pixels carry 0xFF in the byte that our bitmaps leave
+// unused: a compositor that blends windows (Wayland) reads that byte as the
+// alpha, and a bitmap's 0 there would show the desktop through the window.
+constexpr Pixel kToolkitOpaque = 0xFF000000u;
+// Copies count pixels with that byte set, as the toolkit's images want them.
+void CopyRowOpaque(Pixel* dst, const Pixel* src, int count);
+
 // A copy of the bitmap as an opaque 32-bit image, and back.
 QImage ToQImage(const Bitmap& bitmap);
 Bitmap FromQImage(const QImage& image);

@@ -32,26 +32,31 @@ bool XServerAnswers(const std::string& display)
     return ok;
 }
 
-bool WaylandCompositorAnswers(const std::string& display)
+// Why the compositor named by WAYLAND_DISPLAY (a name in XDG_RUNTIME_DIR, or
+// a path) cannot be reached; "" when it answers. A socket that a compositor
+// left behind when it was killed refuses the connection.
+std::string WhyNoWaylandCompositor(const std::string& display)
 {
-    std::string path = display.empty() ? "wayland-0" : display;
+    const std::string name = display.empty() ? "wayland-0" : display;
+    std::string path = name;
     if (path.front() != '/') {
         const std::string runtime = Env("XDG_RUNTIME_DIR");
         if (runtime.empty())
-            return false;
+            return "cannot connect to the Wayland compositor " + name + ": XDG_RUNTIME_DIR is not set";
         path = runtime + "/" + path;
     }
+    const std::string cannot = "cannot connect to the Wayland compositor " + name;
     sockaddr_un addr {};
     if (path.size() >= sizeof addr.sun_path)
-        return false;
+        return cannot;
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
+        return cannot;
     const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
     ::close(fd);
-    return ok;
+    return ok ? "" : cannot;
 }
 
 bool WaylandPluginInstalled()
@@ -63,6 +68,9 @@ bool WaylandPluginInstalled()
             return true;
     return false;
 }
+
+constexpr const char* kNoWaylandPlugin
+    = "the toolkit's Wayland platform is not installed (Debian's package qt6-wayland)";
 
 DisplayChoice Usable(std::string platform)
 {
@@ -85,21 +93,27 @@ DisplayChoice ChooseDisplay()
 
     if (name == "xcb")
         return XServerAnswers(x11) ? Usable(platform) : Unusable("cannot connect to display " + x11);
-    if (name.rfind("wayland", 0) == 0)
-        return WaylandCompositorAnswers(wayland) ? Usable(platform)
-                                                 : Unusable("cannot connect to the Wayland compositor "
-                                                     + (wayland.empty() ? "wayland-0" : wayland));
+    if (name.rfind("wayland", 0) == 0) {
+        if (!WaylandPluginInstalled())
+            return Unusable(kNoWaylandPlugin);
+        const std::string why = WhyNoWaylandCompositor(wayland);
+        return why.empty() ? Usable(platform) : Unusable(why);
+    }
     if (!platform.empty())
         return Usable(platform); // offscreen, minimal, vnc, eglfs, ...: nothing to connect to here
 
     if (!x11.empty() && XServerAnswers(x11))
         return Usable("xcb");
-    if (!wayland.empty() && WaylandPluginInstalled() && WaylandCompositorAnswers(wayland))
+    const std::string whyNoWayland = wayland.empty() ? "" : WhyNoWaylandCompositor(wayland);
+    const bool waylandAnswers = !wayland.empty() && whyNoWayland.empty();
+    if (waylandAnswers && WaylandPluginInstalled())
         return Usable("wayland");
     if (!x11.empty())
         return Unusable("cannot connect to display " + x11);
+    if (waylandAnswers)
+        return Unusable(kNoWaylandPlugin);
     if (!wayland.empty())
-        return Unusable("cannot connect to the Wayland compositor " + wayland);
+        return Unusable(whyNoWayland);
     return Unusable("DISPLAY is not set");
 }
 

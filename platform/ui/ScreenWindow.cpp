@@ -1,5 +1,7 @@
 #include "platform/ui/ScreenWindow.h"
 
+#include "platform/ui/ControlPainting.h"
+
 #include <QBackingStore>
 #include <QExposeEvent>
 #include <QGuiApplication>
@@ -120,6 +122,12 @@ public:
     void DrawOpaque(const FrameView& frame, int x, int y);
     // Fills a rectangle of the client area with a colour and shows it.
     void FillRect(const Rect& r, Pixel colour);
+    Bitmap& DrawingCanvas() { return m_canvas; }
+    void ShowCanvas()
+    {
+        m_canvasMayShowThrough = m_compositorBlends;
+        Flush(Rect { 0, 0, m_canvas.Width(), m_canvas.Height() });
+    }
 
     // The OpenGL presenter. InitPresenter must run before the window is shown;
     // it answers false (and leaves the window drawing itself) when no OpenGL
@@ -152,6 +160,9 @@ private:
     void ResizeCanvas(int w, int h);
     void Flush(const Rect& pixelRect);
     void PaintSurface();
+    // After a frame has gone to the compositor: the next waits for its frame.
+    void Committed();
+    void FrameReady();
     bool InputAllowed() const { return m_placement != ScreenPlacement::Hosted; }
 
     ScreenPlacement m_placement;
@@ -167,6 +178,22 @@ private:
     Bitmap m_surface;
     std::unique_ptr<QBackingStore> m_store;
     std::unique_ptr<Gl> m_gl;
+    // A Wayland compositor takes a new frame when it has shown the last one
+    // (its frame callback). Its buffers come back to us only then: a window
+    // that commits faster waits inside the toolkit for a free buffer, and
+    // forever where the compositor stops showing it (an output switched
+    // off), and an OpenGL swap waits for the callback. So on Wayland a
+    // frame goes out only once the last has been shown; what is drawn in
+    // between stays in the canvas or the surface (the newest wins) and goes
+    // out with the compositor's next frame.
+    bool m_pacedByCompositor = false;
+    // A Wayland compositor blends windows by the pixels' fourth byte, which
+    // frames drawn straight into the canvas leave as they come.
+    bool m_compositorBlends = false;
+    bool m_canvasMayShowThrough = false;
+    bool m_framePending = false;
+    Rect m_unflushed; // canvas area drawn since the last frame went out
+    bool m_surfaceUnpainted = false;
 };
 
 // ---- the OpenGL presenter ----
@@ -220,6 +247,8 @@ bool SoftwareGlAllowed()
 ScreenWindow::Native::Native(ScreenPlacement placement, QSize size, WId host, const MonitorArea* monitor)
     : m_placement(placement)
     , m_hostId(host)
+    , m_pacedByCompositor(QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    , m_compositorBlends(m_pacedByCompositor)
 {
     setSurfaceType(QSurface::RasterSurface);
     const qreal dpr = devicePixelRatio();
@@ -288,7 +317,8 @@ ScreenWindow::Native::~Native()
 
 void ScreenWindow::Native::ResizeCanvas(int w, int h)
 {
-    m_canvas.Resize(w, h, 0);
+    // Black, and opaque for the toolkit (see DrawOpaque).
+    m_canvas.Resize(w, h, kToolkitOpaque);
     if (w > 0 && h > 0) {
         m_canvasImage = QImage(reinterpret_cast<uchar*>(m_canvas.Bits()), w, h, w * 4, QImage::Format_RGB32);
         m_canvasImage.setDevicePixelRatio(devicePixelRatio());
@@ -337,9 +367,10 @@ void ScreenWindow::Native::DrawOpaque(const FrameView& frame, int x, int y)
     const int bottom = std::min(y + frame.height, m_canvas.Height());
     if (right <= left || bottom <= top)
         return;
-    const size_t bytes = static_cast<size_t>(right - left) * sizeof(Pixel);
+    // The canvas is what the toolkit shows: its pixels carry the opaque
+    // byte, or a compositor that blends would show what lies behind.
     for (int row = top; row < bottom; ++row)
-        std::memcpy(m_canvas.Row(row) + left, frame.Row(row - y) + (left - x), bytes);
+        CopyRowOpaque(m_canvas.Row(row) + left, frame.Row(row - y) + (left - x), right - left);
     Flush(Rect { left, top, right, bottom });
 }
 
@@ -352,14 +383,62 @@ void ScreenWindow::Native::FillRect(const Rect& r, Pixel colour)
     if (right <= left || bottom <= top)
         return;
     for (int row = top; row < bottom; ++row)
-        std::fill(m_canvas.Row(row) + left, m_canvas.Row(row) + right, colour);
+        std::fill(m_canvas.Row(row) + left, m_canvas.Row(row) + right, colour | kToolkitOpaque);
     Flush(Rect { left, top, right, bottom });
 }
 
-void ScreenWindow::Native::Flush(const Rect& r)
+namespace {
+
+Rect Bounds(const Rect& a, const Rect& b)
 {
-    if (m_gl || !isExposed() || m_canvasImage.isNull() || r.IsEmpty())
+    if (a.IsEmpty())
+        return b;
+    if (b.IsEmpty())
+        return a;
+    return Rect { std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+        std::max(a.bottom, b.bottom) };
+}
+
+} // namespace
+
+void ScreenWindow::Native::Committed()
+{
+    if (!m_pacedByCompositor)
         return;
+    m_framePending = true;
+    // Delivered (as an update request) when the compositor has shown the frame.
+    requestUpdate();
+}
+
+void ScreenWindow::Native::FrameReady()
+{
+    m_framePending = false;
+    if (m_gl) {
+        if (m_surfaceUnpainted)
+            PaintSurface();
+    } else if (!m_unflushed.IsEmpty()) {
+        Flush(m_unflushed);
+    }
+}
+
+void ScreenWindow::Native::Flush(const Rect& drawn)
+{
+    if (m_gl || !isExposed() || m_canvasImage.isNull() || drawn.IsEmpty())
+        return;
+    if (m_framePending) {
+        m_unflushed = Bounds(m_unflushed, drawn);
+        return;
+    }
+    const Rect r = Intersect(Bounds(m_unflushed, drawn), Rect { 0, 0, m_canvas.Width(), m_canvas.Height() });
+    m_unflushed = Rect {};
+    if (r.IsEmpty())
+        return;
+    if (m_canvasMayShowThrough) {
+        // Once per frame that goes out, not per frame drawn.
+        for (int row = r.top; row < r.bottom; ++row)
+            CopyRowOpaque(m_canvas.Row(row) + r.left, m_canvas.Row(row) + r.left, r.Width());
+        m_canvasMayShowThrough = r != Rect { 0, 0, m_canvas.Width(), m_canvas.Height() };
+    }
     const qreal dpr = devicePixelRatio();
     const QRect pixelRect(r.left, r.top, r.Width(), r.Height());
     const QRect logical(static_cast<int>(std::floor(r.left / dpr)), static_cast<int>(std::floor(r.top / dpr)),
@@ -376,6 +455,7 @@ void ScreenWindow::Native::Flush(const Rect& r)
     }
     m_store->endPaint();
     m_store->flush(QRegion(logical));
+    Committed();
 }
 
 bool ScreenWindow::Native::InitPresenter()
@@ -389,9 +469,12 @@ bool ScreenWindow::Native::InitPresenter()
     // A swap waits for the display's next refresh where the driver can, so a
     // frame is never shown half drawn (no tearing). The slideshow still paces
     // its frames itself; its pacing counts from when each frame was due, so
-    // the wait for the refresh is taken out of the next frame's sleep.
+    // the wait for the refresh is taken out of the next frame's sleep. A
+    // Wayland compositor shows whole frames anyway, and there a frame waits
+    // for the compositor's frame callback without blocking (see
+    // m_pacedByCompositor) rather than in the swap.
     QSurfaceFormat format = requestedFormat();
-    format.setSwapInterval(1);
+    format.setSwapInterval(m_pacedByCompositor ? 0 : 1);
     setFormat(format);
     gl->context.setFormat(format);
     bool ok = gl->context.create();
@@ -459,6 +542,11 @@ void ScreenWindow::Native::PaintSurface()
 {
     if (!m_gl || !isExposed() || m_surface.Empty())
         return;
+    if (m_framePending) {
+        m_surfaceUnpainted = true;
+        return;
+    }
+    m_surfaceUnpainted = false;
     if (!m_gl->context.makeCurrent(this))
         return;
     QOpenGLFunctions* f = m_gl->context.functions();
@@ -485,6 +573,7 @@ void ScreenWindow::Native::PaintSurface()
     m_gl->program.disableAttributeArray(0);
     m_gl->program.release();
     m_gl->context.swapBuffers(this);
+    Committed();
 }
 
 bool ScreenWindow::Native::FollowHost()
@@ -507,6 +596,11 @@ void ScreenWindow::Native::exposeEvent(QExposeEvent*)
 {
     if (!isExposed())
         return;
+    // Shown again (also after the compositor had stopped showing it, when the
+    // frame it was waiting for may never come): everything goes out now.
+    m_framePending = false;
+    m_unflushed = Rect {};
+    m_surfaceUnpainted = false;
     if (m_gl)
         PaintSurface();
     else
@@ -566,6 +660,10 @@ void ScreenWindow::Native::mouseReleaseEvent(QMouseEvent*)
 
 bool ScreenWindow::Native::event(QEvent* e)
 {
+    if (e->type() == QEvent::UpdateRequest) {
+        FrameReady();
+        return true;
+    }
     if (e->type() == QEvent::Close) {
         // Closing goes through the slideshow's own close rules.
         e->ignore();
@@ -645,6 +743,16 @@ void ScreenWindow::FillRect(const Rect& r, Pixel colour)
     m_native->FillRect(r, colour);
 }
 
+Bitmap& ScreenWindow::DrawingCanvas()
+{
+    return m_native->DrawingCanvas();
+}
+
+void ScreenWindow::ShowCanvas()
+{
+    m_native->ShowCanvas();
+}
+
 bool ScreenWindow::InitPresenter()
 {
     return m_native->InitPresenter();
@@ -668,6 +776,15 @@ void ScreenWindow::PresentFrame(const FrameView& frame)
 const Bitmap& ScreenWindow::Surface() const
 {
     return m_native->Surface();
+}
+
+double ScreenWindow::RefreshRate() const
+{
+    const QScreen* screen = m_native->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const double rate = screen ? screen->refreshRate() : 0.0;
+    return rate > 0 && rate < 10000 ? rate : 0.0;
 }
 
 bool ScreenWindow::FollowHost()

@@ -64,6 +64,11 @@ public:
     void DrawOpaque(const FrameView& frame, int x, int y);
     // Fills a rectangle of the client area with a colour and shows it.
     void FillRect(const Rect& r, Pixel colour);
+    // The canvas itself, for a frame drawn straight into it (which saves the
+    // copy DrawOpaque makes), and showing what was drawn there. The canvas
+    // takes another size (and its pixels move) when the window does.
+    Bitmap& DrawingCanvas();
+    void ShowCanvas();
 
     // The OpenGL presenter. InitPresenter must run before the window is shown;
     // it answers false (and leaves the window drawing itself) when no OpenGL
@@ -76,6 +81,9 @@ public:
     void PresentFrame(const FrameView& frame);
     // The surface's current contents (the last presented frame).
     const Bitmap& Surface() const;
+    // The refresh rate of the screen the window is on, in hertz; 0 when the
+    // system does not say.
+    double RefreshRate() const;
 
     // Hosted: reads the host window's size and follows it; true when it changed.
     bool FollowHost();

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <random>
+#include <thread>
 #include <unistd.h>
 
 using namespace qlc;
@@ -383,4 +384,79 @@ TEST(AnimEngine, MemoryTakenInAdvanceChangesNoFrame)
         for (size_t i = 0; i < plain.size(); ++i)
             EXPECT_TRUE(reserved[i] == plain[i]) << w << "x" << h << " frame " << i;
     }
+}
+
+// The water laid out beforehand on another thread (as the picture fetcher
+// does) gives the frames a fresh engine draws with its own layout; the engine
+// hands back the layout it held, and one made for another size is left
+// alone. An earlier picture of the same size leaves nothing in the frames.
+// Two regions, one reflecting, and snow.
+TEST(AnimEngine, AWaterLayoutMadeBeforehandDrawsTheSameFrames)
+{
+    auto makeProject = [] {
+        auto p = MakeProject(40, 30);
+        FillMask(*p, Rect { 0, 12, 25, 30 }, 0x0000FF);
+        FillMask(*p, Rect { 25, 8, 40, 30 }, 0x12FF00FF);
+        AddReflectingWave(*p);
+        p->Waves[1].Amplitude = 2;
+        p->Waves[1].Period = 180;
+        p->Waves[1].WaveCount = 3;
+        p->Waves[1].Speed = 5;
+        p->Waves[1].Vertical = 1;
+        p->Waves[1].JitterRange = 3;
+        p->Weather.Kind = 1;
+        p->Weather.Count = 40;
+        p->Weather.SpeedIndex = 10;
+        p->Weather.Opacity = 10;
+        return p;
+    };
+    enum class Layout { Own, Prepared, OtherSize };
+    auto run = [&](Layout kind, TWaterLayout* handedBack) {
+        ManualClock clock(700, 11);
+        auto p = makeProject();
+        TWaterLayout prepared;
+        if (kind == Layout::Prepared) {
+            std::thread worker([&] { LayOutWater(p->Picture, p->Mask, p->Waves, prepared); });
+            worker.join();
+        } else if (kind == Layout::OtherSize) {
+            LayOutWater(Bitmap(10, 10), Bitmap(10, 10), p->Waves, prepared);
+        }
+        TAnimEngine engine(clock);
+        // An earlier picture leaves its layout and, at the same size, its
+        // frames in the engine's buffers.
+        auto earlier = kind == Layout::Prepared ? MakeProject(16, 16) : MakeProject(40, 30);
+        if (kind != Layout::Own) {
+            earlier->Picture.Fill(0x123456);
+            FillMask(*earlier, Rect { 0, 8, 16, 16 }, 0x0000FF);
+            earlier->Weather = p->Weather;
+            Bind(engine, *earlier);
+            clock.Advance(33);
+            engine.Step();
+        }
+        engine.SetProject(*p);
+        engine.SetWeather(false);
+        engine.Start(kind == Layout::Own ? nullptr : &prepared);
+        engine.SetWeather(true);
+        std::vector<Bitmap> frames;
+        for (int i = 0; i < 6; ++i) {
+            clock.Advance(33);
+            engine.Step();
+            frames.push_back(engine.GetOutput());
+        }
+        if (handedBack)
+            *handedBack = std::move(prepared);
+        return frames;
+    };
+    const std::vector<Bitmap> own = run(Layout::Own, nullptr);
+    TWaterLayout back;
+    const std::vector<Bitmap> prepared = run(Layout::Prepared, &back);
+    EXPECT_EQ(back.Width, 16); // the earlier picture's
+    const std::vector<Bitmap> other = run(Layout::OtherSize, &back);
+    EXPECT_EQ(back.Width, 10); // not taken: laid out by the start
+    ASSERT_EQ(prepared.size(), own.size());
+    for (size_t i = 0; i < own.size(); ++i) {
+        EXPECT_TRUE(prepared[i] == own[i]) << "frame " << i;
+        EXPECT_TRUE(other[i] == own[i]) << "frame " << i;
+    }
+    EXPECT_FALSE(own.front() == own.back()); // the water moves
 }

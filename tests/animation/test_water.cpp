@@ -1,4 +1,5 @@
 #include "animation/Water.h"
+#include "animation/WaterLayout.h"
 #include "animation/WaterRows.h"
 #include "platform/core/FastPaths.h"
 
@@ -166,6 +167,9 @@ TEST(Water, ReflectionMirrorsTheRowsAboveTheRegionTop)
     p->Waves[2].Reflect = 1;
     TAnimEngine engine(clock);
     Bind(engine, *p);
+    // Only the rows the reflecting region reaches are held apart.
+    EXPECT_EQ(engine.GetLayout().ReflectedTop, 5);
+    EXPECT_EQ(engine.GetLayout().ReflectedRows.Height(), 5);
     const Bitmap& r = engine.GetReflectedPicture();
     for (int x = 0; x < 6; ++x) {
         EXPECT_EQ(r.At(x, 5), PosWord(x, 4));
@@ -541,5 +545,66 @@ TEST(Water, RegionMapNamesEveryMaskWordsRegionAndTheRowsEachRegionTouches)
                 << mw << "x" << mh << " region " << r;
             EXPECT_EQ(engine.GetRegionBottom(r), bottom[static_cast<size_t>(r)]);
         }
+        // The runs of each row are the map's longest stretches of one region.
+        const TWaterLayout& layout = engine.GetLayout();
+        for (int y = 0; y < 23; ++y) {
+            std::vector<TWaterLayout::RegionRun> expected;
+            for (int x = 0; x < 37;) {
+                int end = x + 1;
+                while (end < 37 && engine.RegionAt(end, y) == engine.RegionAt(x, y))
+                    ++end;
+                if (engine.RegionAt(x, y) >= 0)
+                    expected.push_back({ x, end, engine.RegionAt(x, y) });
+                x = end;
+            }
+            const size_t first = layout.RunStart[static_cast<size_t>(y)];
+            ASSERT_EQ(layout.RunStart[static_cast<size_t>(y) + 1] - first, expected.size()) << "row " << y;
+            for (size_t k = 0; k < expected.size(); ++k) {
+                const auto& run = layout.RegionRuns[first + k];
+                EXPECT_EQ(run.x0, expected[k].x0);
+                EXPECT_EQ(run.x1, expected[k].x1);
+                EXPECT_EQ(run.region, expected[k].region);
+            }
+        }
+    }
+}
+
+// The layout from a mask stretched on the fly is the layout from the mask
+// FitProjectToSize stretches: enlarged, shrunk, of another shape than the
+// picture, and empty.
+TEST(Water, LayoutFromAStretchedMaskIsTheLayoutOfTheFittedMask)
+{
+    const Pixel words[] = { kBlue, kMagenta, kRed, kYellow, 0, 0x12FF00FF };
+    std::mt19937 rng(11);
+    const std::pair<int, int> maskSizes[] = { { 13, 9 }, { 80, 50 }, { 40, 7 }, { 3, 60 }, { 0, 0 } };
+    for (auto [mw, mh] : maskSizes) {
+        Bitmap mask(mw, mh, 0);
+        for (int y = 0; y < mh; ++y)
+            for (int x = 0; x < mw;) {
+                const Pixel word = words[rng() % std::size(words)];
+                for (int end = std::min(mw, x + 1 + static_cast<int>(rng() % 9)); x < end; ++x)
+                    mask.At(x, y) = word;
+            }
+        std::array<TWaveParam, WaveRecordCount> waves {};
+        waves[1].Reflect = 1;
+        auto project = MakeProject(37, 23);
+        Bitmap fitted(37, 23);
+        StretchNearest(mask, fitted);
+        TWaterLayout expected, stretched;
+        LayOutWater(project->Picture, fitted, waves, expected);
+        LayOutStretchedWater(project->Picture, mask, waves, stretched);
+        SCOPED_TRACE(::testing::Message() << mw << "x" << mh);
+        EXPECT_EQ(stretched.RegionMap, expected.RegionMap);
+        EXPECT_EQ(stretched.RunStart, expected.RunStart);
+        ASSERT_EQ(stretched.RegionRuns.size(), expected.RegionRuns.size());
+        for (size_t k = 0; k < expected.RegionRuns.size(); ++k) {
+            EXPECT_EQ(stretched.RegionRuns[k].x0, expected.RegionRuns[k].x0);
+            EXPECT_EQ(stretched.RegionRuns[k].x1, expected.RegionRuns[k].x1);
+            EXPECT_EQ(stretched.RegionRuns[k].region, expected.RegionRuns[k].region);
+        }
+        EXPECT_EQ(stretched.RegionTop, expected.RegionTop);
+        EXPECT_EQ(stretched.RegionBottom, expected.RegionBottom);
+        EXPECT_EQ(stretched.ReflectedTop, expected.ReflectedTop);
+        EXPECT_TRUE(stretched.ReflectedRows == expected.ReflectedRows);
     }
 }

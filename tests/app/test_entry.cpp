@@ -6,6 +6,7 @@
 #include "package/ContainerWriter.h"
 #include "package/PackageReader.h"
 #include "package/PackageWriter.h"
+#include "platform/system/FileUrl.h"
 
 #include <QImage>
 
@@ -217,7 +218,7 @@ TEST_F(SaverRun, EveryModeLeavesNothingBehind)
         { { "/p", "2A0" }, 2, "needs a window handle" },
         { { "/P", "abc" }, 2, "(not \"abc\")" },
         { { "/P" }, 2, "needs a window handle" },
-        { { "/P", "1234" }, 0, "the preview needs an X11 display" },
+        { { "/P", "1234" }, 2, "/P draws into an X11 window, and DISPLAY is not set" },
         { { "--bogus" }, 2, "unknown option --bogus" },
     };
     for (const auto& c : cases) {
@@ -300,6 +301,37 @@ TEST_F(SaverRun, NoPackageIsReported)
     const ProcessResult folder = m_folder.Run({ m_exe, "--package", m_folder.Path(), "/S" });
     EXPECT_EQ(folder.exitCode, 1);
     EXPECT_NE(folder.err.find(": Is a directory"), std::string::npos) << folder.err;
+    EXPECT_TRUE(m_folder.TmpEmpty());
+}
+
+TEST_F(SaverRun, APackageNamedByAFileUrl)
+{
+    // The file URL stands for the path it names: the program file, and so
+    // the package folder's name and the user settings file beside it.
+    const std::string encoded = "/Test%20Saver.scr";
+    for (const std::string& url : { FileUrlFromPath(m_saver), "file://localhost" + m_folder.Path() + encoded,
+             "file:" + m_folder.Path() + encoded }) {
+        const ProcessResult r = m_folder.Run({ m_exe, "--package", url, "--dump" });
+        EXPECT_EQ(r.exitCode, 0) << url << ": " << r.err;
+        EXPECT_EQ(r.out.rfind("ProgramFile=" + m_saver + "\n", 0), 0u) << url << ": " << r.out;
+        const ProcessResult tool = m_folder.Run({ m_exe, "--package", url, "--dump-window", "MainWindow" });
+        EXPECT_EQ(tool.exitCode, 0) << url << ": " << tool.err;
+    }
+    // One that names no local file is a usage error, for the tools too.
+    const std::string remote = "file://server" + m_saver;
+    for (const std::vector<std::string>& args :
+        { std::vector<std::string> { "--dump" }, std::vector<std::string> { "--dump-window", "MainWindow" },
+            std::vector<std::string> { "--record", m_folder.Path() + "/rec", "--seconds", "1" } }) {
+        std::vector<std::string> all = { m_exe, "--package", remote };
+        all.insert(all.end(), args.begin(), args.end());
+        const ProcessResult r = m_folder.Run(all);
+        EXPECT_EQ(r.exitCode, 2) << args[0];
+        EXPECT_EQ(
+            r.err.rfind(
+                "qlcsaver: --package: " + remote + ": not a local file URL (it names the host server;", 0),
+            0u)
+            << args[0] << ": " << r.err;
+    }
     EXPECT_TRUE(m_folder.TmpEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "app/Registration.h"
 #include "app/TestProcess.h"
 #include "package/PackageWriter.h"
+#include "platform/system/FileUrl.h"
 #include "platform/system/ShellWords.h"
 #include "platform/system/XScreenSaverPreferences.h"
 
@@ -99,7 +100,7 @@ TEST_F(Registration, NewListStartsFromTheHostsOwn)
     ASSERT_TRUE(words.has_value());
     EXPECT_EQ(fs::canonical((*words)[0]), fs::canonical(m_exe));
     EXPECT_EQ(std::vector<std::string>(words->begin() + 1, words->end()),
-        (std::vector<std::string> { "--package", m_saver, "--root" }));
+        (std::vector<std::string> { "--package", FileUrlFromPath(m_saver), "--root" }));
     EXPECT_TRUE(programs.back().enabled);
     if (fs::exists("/etc/X11/app-defaults/XScreenSaver")) {
         EXPECT_GT(programs.size(), 20u);
@@ -184,16 +185,24 @@ TEST_F(Registration, OddPathsSurviveTheShell)
 {
     // Spaces, quotes of either kind and shell characters in the folder and
     // the name; the product name's double quotes cannot stand in a label.
-    for (const char* name : { "my \"odd\" folder/a $HOME & (saver) #1.scr", "it's mine/a saver; (2).scr" }) {
+    for (const char* name : { "my \"odd\" folder/a $HOME & (saver) #1.scr", "it's mine/a saver; (2).scr",
+             "it's \"both\" $HOME/a `touch x` b!.scr", "back\\slash/caf\xc3\xa9 100%.scr" }) {
         const std::string odd = MakeSaver("The \"Best\" Saver", name);
         const ProcessResult r = Run({ "--register", odd });
         ASSERT_EQ(r.exitCode, 0) << name << ": " << r.err;
         const auto ours = Ours(odd);
         ASSERT_EQ(ours.size(), 1u) << name;
         EXPECT_EQ(ours[0].label, "The 'Best' Saver");
-        // No backslash, which the host's settings tool would drop when it
-        // writes the file again.
-        EXPECT_EQ(ours[0].command.find('\\'), std::string::npos) << ours[0].command;
+        // The path as one word without blanks, quotes or backslashes, as it
+        // stands in the file: the host's settings tool breaks long lines at
+        // blanks (also inside quotes) and drops backslashes when it writes
+        // the file again.
+        const std::string text = ReadFile(Prefs());
+        const size_t at = text.find(" --package ", text.find("\"The 'Best' Saver\""));
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::string word = text.substr(at + 11, text.find(" --root", at) - at - 11);
+        EXPECT_EQ(word.find_first_of(" \t'\"\\\n"), std::string::npos) << word;
+        EXPECT_EQ(word.rfind("file:///", 0), 0u) << word;
         // The host runs it through /bin/sh as "exec COMMAND": the engine gets
         // the path as one argument, and so reads the package (and the user
         // settings file) of that very file.
@@ -233,12 +242,6 @@ TEST_F(Registration, WhatCannotBeRegisteredWritesNothing)
             "binary data" },
         { "two lists", "programs: maze --root\nprograms: deco --root\n", { "--register", m_saver }, 1,
             "more than once" },
-        { "a backquote", "", { "--register", MakeSaver("Bq", "a `touch x` b.scr") }, 2,
-            "cannot pass on a path" },
-        { "a backslash", "", { "--register", MakeSaver("Bs", "a\\b.scr") }, 2, "cannot pass on a path" },
-        { "an exclamation mark", "", { "--register", MakeSaver("Ex", "wow!.scr") }, 2,
-            "cannot pass on a path" },
-        { "both quotes", "", { "--register", MakeSaver("Qu", "it's \"both\".scr") }, 2, "both ' and" },
         { "entry on the key line", "programs: \"Test\" " + m_exe + " --package '" + m_saver + "' --root\n",
             { "--unregister", m_saver }, 1, "nothing was changed" },
     };
@@ -276,4 +279,94 @@ TEST_F(Registration, ALinkedFileStaysALink)
     EXPECT_TRUE(fs::is_symlink(Prefs()));
     EXPECT_EQ(Ours(m_saver).size(), 1u);
     EXPECT_EQ(ReadFile(Prefs() + ".bak"), kUsersOwn);
+}
+
+TEST(RegisteredCommand, PlainPathsStayPlainOthersBecomeFileUrls)
+{
+    EXPECT_EQ(RegisteredCommand("/usr/bin/qlcsaver", "/home/anna/Demo_Landscapes.scr"),
+        "/usr/bin/qlcsaver --package /home/anna/Demo_Landscapes.scr --root");
+    EXPECT_EQ(RegisteredCommand("/usr/bin/qlcsaver", "/tmp/x/it's my saver dir/Demo Landscapes.scr"),
+        "/usr/bin/qlcsaver --package file:///tmp/x/it%27s%20my%20saver%20dir/Demo%20Landscapes.scr --root");
+}
+
+TEST(RegisteredCommand, EveryFormOfTheEntryIsRecognised)
+{
+    const std::string path = "/home/anna/Screensavers/it's my/Demo Landscapes.scr";
+    const std::string engine = "/usr/bin/qlcsaver --package ";
+    struct Case {
+        std::string command;
+        bool runsFile;
+    };
+    const std::vector<Case> cases = {
+        { RegisteredCommand("/usr/bin/qlcsaver", path), true },
+        { "qlcsaver --package \"" + path + "\" --root", true },
+        { engine + "'/home/anna/Screensavers/it'\"'\"'s my/Demo Landscapes.scr' --root", true },
+        // The settings tool's own form after "Save" in the entry's settings.
+        { "/usr/bin/qlcsaver --root --package \"" + FileUrlFromPath(path) + "\"", true },
+        { engine + "file://localhost/home/anna/Screensavers/it%27s%20my/Demo%20Landscapes.scr --root", true },
+        // A long line the settings tool broke at a blank inside the quotes:
+        // the next line's indentation joined the path.
+        { engine + "\"/home/anna/Screensavers/it's my/Demo\t      \t\t\t\t  Landscapes.scr\" --root", true },
+        { engine + "\"/home/anna/Screensavers/it's\t\t\t\t\t  my/Demo\t \t\t\t\t  Landscapes.scr\" --root",
+            true },
+        // Other files.
+        { engine + "\"/home/anna/Screensavers/it's my/Demo  Landscapes.scr\" --root", false },
+        { engine + "\"/home/anna/Screensavers/it's my/Demo\t\t  Landscape.scr\" --root", false },
+        { engine + "\"/home/anna/Screensavers/it's my/DemoLandscapes.scr\" --root", false },
+        { engine + "\"/home/anna/Screensavers/it's my/Demo Landscapes.scr \t\t\" --root", false },
+        { engine + "file:///home/anna/Screensavers/it%27s%20my/Demo%20Landscapes.scr%20 --root", false },
+        { engine + "file://server/home/anna/Screensavers/it%27s%20my/Demo%20Landscapes.scr --root", false },
+        { engine + "file:///home/anna/Screensavers/it%27s%20my%2FDemo%20Landscapes.scr --root", false },
+        { "/usr/bin/other --package \"" + path + "\" --root", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CommandRunsFile(c.command, path), c.runsFile) << c.command;
+}
+
+TEST_F(Registration, AnEntryTheSettingsToolBrokeIsMended)
+{
+    // The list as the settings tool leaves it: it broke the quoted path of an
+    // entry at a blank, and an earlier --register, not knowing that one, added
+    // a second entry, which the user then selected.
+    const std::string saver = MakeSaver("Demo Landscapes", "it's my saver dir/Demo Landscapes.scr");
+    const std::string folder = saver.substr(0, saver.rfind('/'));
+    const std::string engine = fs::canonical(m_exe).string();
+    const std::string broken = "# XScreenSaver Preferences File\n"
+                               "mode:\t\tone\n"
+                               "selected:\t3\n"
+                               "\n"
+                               "programs:\t\t\t\t\t\t\t\t      \\\n"
+                               "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+                               "\t     \"Demo Landscapes\" \t"
+        + engine + " --package\t\t      \\\n\t\t\t\t  \"" + folder
+        + "/Demo\t      \\\n"
+          "\t\t\t\t  Landscapes.scr\" --root\t\t    \\n\\\n"
+          "\t\t\t\tdeco --root\t\t\t\t    \\n\\\n"
+          "\t\t\"Demo Landscapes\"  "
+        + engine + " --package \"" + saver + "\" --root\n";
+    WriteFile(Prefs(), broken);
+    ASSERT_EQ(XScreenSaverPreferences(broken).Programs().size(), 4u);
+    ASSERT_EQ(Ours(saver).size(), 2u);
+
+    const ProcessResult r = Run({ "--register", saver });
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("updated in"), std::string::npos) << r.out;
+    const XScreenSaverPreferences mended(ReadFile(Prefs()));
+    ASSERT_EQ(mended.Programs().size(), 3u);
+    EXPECT_EQ(mended.Programs()[0].command, "maze --root");
+    EXPECT_EQ(mended.Programs()[1].command, RegisteredCommand(engine, saver));
+    EXPECT_EQ(mended.Programs()[1].label, "Demo Landscapes");
+    EXPECT_EQ(mended.Programs()[2].command, "deco --root");
+    EXPECT_EQ(mended.Value("selected"), "1"); // the selection stays with the screensaver
+    EXPECT_EQ(ReadFile(Prefs() + ".bak"), broken);
+
+    // --unregister knows the broken form too.
+    WriteFile(Prefs(), broken);
+    const ProcessResult off = Run({ "--unregister", saver });
+    ASSERT_EQ(off.exitCode, 0) << off.err;
+    EXPECT_NE(off.out.find("taken off"), std::string::npos) << off.out;
+    const XScreenSaverPreferences after(ReadFile(Prefs()));
+    ASSERT_EQ(after.Programs().size(), 2u);
+    EXPECT_EQ(after.Programs()[1].command, "deco --root");
+    EXPECT_TRUE(m_folder.TmpEmpty());
 }

@@ -125,16 +125,54 @@ TEST_F(MusicTest, ListOrderPlaysThroughAndStartsAgain)
     EXPECT_EQ(started, (std::vector<int32_t> { 0, 1, 2, 0, 1, 2, 0 }));
 }
 
-TEST_F(MusicTest, TracksThatCannotPlayAreSkipped)
+TEST_F(MusicTest, TracksThatCannotPlayAreSkippedWhenTheirTurnComes)
 {
     Track("good1.wav");
     Track("good2.wav");
     WriteBytes(dir / "broken.mp3", std::string(3000, '\x55'));
     TBackgroundMusic music;
-    // The first track cannot play either: the music starts with the next one.
     const std::vector<int32_t> started = Run(music, 6,
-        [&] { music.StartMusic(true, "missing.ogg;good1.wav;broken.mp3;good2.wav", 1, dir.Folder()); });
-    EXPECT_EQ(started, (std::vector<int32_t> { 1, 3, 1, 3, 1, 3 }));
+        [&] { music.StartMusic(true, "good1.wav;missing.ogg;broken.mp3;good2.wav", 1, dir.Folder()); });
+    EXPECT_EQ(started, (std::vector<int32_t> { 0, 3, 0, 3, 0, 3 }));
+}
+
+// A first track that cannot play leaves the slideshow silent even when
+// others could, and tries nothing else: in random order the only draw from
+// the shared generator is the one that chose it.
+TEST_F(MusicTest, AFirstTrackThatCannotPlayLeavesTheSlideshowSilent)
+{
+    Track("good.wav");
+    WriteBytes(dir / "broken.mp3", std::string(3000, '\x55'));
+    struct Case {
+        const char* tracks;
+        int32_t mode;
+        uint32_t seed;
+    };
+    // Seeds whose first draw out of two picks the bad track.
+    const auto firstDraw = [](uint32_t seed, int32_t n) {
+        const uint32_t next = seed * 134775813u + 1u;
+        return static_cast<int32_t>((static_cast<uint64_t>(next) * static_cast<uint32_t>(n)) >> 32);
+    };
+    uint32_t badFirst = 1;
+    while (firstDraw(badFirst, 2) != 0)
+        ++badFirst;
+    const Case cases[] = {
+        { "missing.ogg;good.wav", 1, 5 },
+        { "broken.mp3;good.wav", 1, 5 },
+        { "broken.mp3;good.wav", 0, badFirst },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tracks << " mode " << c.mode);
+        SetRandSeed(c.seed);
+        TBackgroundMusic music;
+        const std::vector<int32_t> started = Run(
+            music, 1, [&] { music.StartMusic(true, c.tracks, c.mode, dir.Folder()); }, 300);
+        EXPECT_TRUE(started.empty());
+        EXPECT_TRUE(music.MusicOn());
+        EXPECT_EQ(music.TrackIndex(), 0);
+        EXPECT_FALSE(music.Player().IsOpen());
+        EXPECT_EQ(GetRandSeed(), c.mode == 0 ? c.seed * 134775813u + 1u : c.seed);
+    }
 }
 
 TEST_F(MusicTest, WhenNoTrackCanPlayTheMusicStopsSilently)
@@ -161,8 +199,9 @@ TEST_F(MusicTest, TracksThatCannotPlayAreNamedUnderVerboseOnly)
         testing::internal::CaptureStderr();
         {
             TBackgroundMusic music;
-            Run(
-                music, 1, [&] { music.StartMusic(true, "broken.mp3;missing.wav", 1, dir.Folder()); }, 300);
+            Track("good.wav");
+            Run(music, 2,
+                [&] { music.StartMusic(true, "good.wav;broken.mp3;missing.wav", 1, dir.Folder()); });
             music.StopMusic();
         }
         const std::string err = testing::internal::GetCapturedStderr();
@@ -195,15 +234,18 @@ TEST_F(MusicTest, ListedFilesThatAreNoMusicAreSkippedAtOnce)
     std::vector<int32_t> started;
     {
         TBackgroundMusic music;
-        started = Run(music, 2, [&] {
-            music.StartMusic(true, "fifo;/dev/zero;/dev/urandom;huge;huge.mod;link.wav", 1, dir.Folder());
+        // A playable first track: the others are tried when their turn
+        // comes (a first track that cannot play leaves the music off).
+        started = Run(music, 3, [&] {
+            music.StartMusic(
+                true, "good.wav;fifo;/dev/zero;/dev/urandom;huge;huge.mod;link.wav", 1, dir.Folder());
         });
         music.StopMusic();
     }
     const std::string err = testing::internal::GetCapturedStderr();
     SetVerbose(false);
     ResetVerboseOnce();
-    EXPECT_EQ(started, (std::vector<int32_t> { 5, 5 }));
+    EXPECT_EQ(started, (std::vector<int32_t> { 0, 6, 0 }));
     const std::pair<std::string, const char*> skipped[] = {
         { dir / "fifo", "it is a FIFO, not a regular file" },
         { "/dev/zero", "it is a character device, not a regular file" },

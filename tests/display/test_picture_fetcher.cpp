@@ -1,6 +1,7 @@
 // The next picture prepared on the fetcher's thread: the same pixels as
 // preparing it on the spot, only for the picture and sizing asked for, and
 // the loader's failure at the same place.
+#include "animation/AnimationEngine.h"
 #include "display/pictures/PictureFetcher.h"
 #include "package/ContainerWriter.h"
 #include "tests/display/test_slideshow_support.h"
@@ -163,6 +164,78 @@ TEST(PictureFetcher, PreparesTheSameContainersAsOnTheSpot)
     EXPECT_EQ(framed.container->Picture.Width(), 64);
     EXPECT_EQ(framed.imageW, 160);
     EXPECT_EQ(PrepareContainerFile(path, presenterNoFrame).container->Picture.Width(), 90);
+}
+
+// A prepared container (its mask let go once the water is laid out from it
+// as the fitting stretches it) animates exactly as the container loaded,
+// fitted with its mask and started by the engine alone: two regions with a
+// slanting edge, one reflecting, enlarged, shrunk and at its own size.
+TEST(PictureFetcher, APreparedContainerAnimatesAsOneFittedWithItsMask)
+{
+    const TempFolder dir("fetcher");
+    const int w = 90, h = 50;
+    Bitmap mask(w, h, 0);
+    for (int y = 20; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            mask.At(x, y) = x < y + 10 ? 0x0000FF : 0xFF00FF;
+    ContainerContents c = MakeContainer("lake", Gradient(w, h), mask, 16);
+    TWaveParam reflecting;
+    reflecting.Amplitude = 3;
+    reflecting.WaveCount = 4;
+    reflecting.Period = 360;
+    reflecting.Speed = 20;
+    reflecting.Direction = 1;
+    reflecting.Horizontal = 1;
+    reflecting.Vertical = 1;
+    reflecting.JitterRange = 2;
+    reflecting.Reflect = 1;
+    TWaveParam still = reflecting;
+    still.Reflect = 0;
+    still.Period = 180;
+    c.Waves = { reflecting, still };
+    const std::string path = dir.File("lake.qlp");
+    SaveContainer(c, path);
+
+    ContainerSizing own;
+    ContainerSizing enlarged = own;
+    enlarged.stretch = true;
+    enlarged.screenW = 160;
+    enlarged.screenH = 120;
+    ContainerSizing shrunk = enlarged;
+    shrunk.screenW = 41;
+    shrunk.screenH = 33;
+    shrunk.proportional = true;
+    for (const ContainerSizing& sizing : { own, enlarged, shrunk }) {
+        SCOPED_TRACE(testing::Message() << sizing.screenW << "x" << sizing.screenH);
+        auto frames = [&](bool prepared) {
+            ManualClock clock(1000, 77);
+            TAnimEngine engine(clock);
+            PreparedContainer ready;
+            if (prepared) {
+                ready = PrepareContainerFile(path, sizing);
+                EXPECT_TRUE(ready.container->Mask.Empty());
+            } else {
+                ready.container = std::make_unique<TProject>();
+                EXPECT_TRUE(ready.container->LoadFromFile(path));
+                int fw = 0, fh = 0;
+                if (sizing.FitSize(fw, fh))
+                    FitProjectToSize(sizing.proportional, *ready.container, fw, fh);
+            }
+            engine.SetProject(*ready.container);
+            engine.SetWeather(false);
+            engine.Start(ready.water.get());
+            std::vector<Bitmap> out;
+            for (int i = 0; i < 5; ++i) {
+                clock.Advance(40);
+                engine.Step();
+                out.push_back(engine.GetOutput());
+            }
+            return out;
+        };
+        const std::vector<Bitmap> alone = frames(false);
+        EXPECT_TRUE(frames(true) == alone);
+        EXPECT_FALSE(alone.front() == alone.back()); // the water moves
+    }
 }
 
 TEST(PictureFetcher, AContainerFailsWhereItIsTakenWithTheReasonOfTheSpot)

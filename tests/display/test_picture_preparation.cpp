@@ -34,6 +34,33 @@ TEST(Preparation, PresenterFrameSizes)
     }
 }
 
+TEST(Preparation, PresenterFramesTakeTheScreensProportions)
+{
+    struct Case {
+        int w, h, screenW, screenH;
+        int inW, inH; // the quality's frame shrunk to the screen's proportions
+        int aroundW, aroundH; // the smallest frame of those proportions around w x h
+    };
+    const Case cases[] = {
+        { 800, 600, 1024, 768, 800, 600, 800, 600 }, // 4:3 stays
+        { 800, 600, 3840, 2160, 800, 450, 1067, 600 }, // 16:9
+        { 1024, 768, 1920, 1200, 1024, 640, 1229, 768 }, // 16:10
+        { 640, 480, 1080, 1920, 270, 480, 640, 1138 }, // upright
+        { 800, 600, 1, 1, 600, 600, 800, 800 }, { 5, 3, 1000, 1, 5, 1, 3000, 3 }, // never below one pixel
+        { 800, 600, 0, 0, 800, 600, 800, 600 }, // no screen: unchanged
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " on " << c.screenW << "x" << c.screenH);
+        int w = 0, h = 0;
+        FrameOfScreenProportions(c.w, c.h, c.screenW, c.screenH, w, h);
+        EXPECT_EQ(w, c.inW);
+        EXPECT_EQ(h, c.inH);
+        FrameAround(c.w, c.h, c.screenW, c.screenH, w, h);
+        EXPECT_EQ(w, c.aroundW);
+        EXPECT_EQ(h, c.aroundH);
+    }
+}
+
 TEST(Preparation, ProportionalFitAndCentring)
 {
     struct Case {
@@ -98,4 +125,25 @@ TEST(Preparation, LanczosKeepsFlatColoursAndEdges)
     EXPECT_EQ(wide.At(39, 3), 0xFFFFFFu);
     EXPECT_LT(RedOf(wide.At(17, 3)), 40);
     EXPECT_GT(RedOf(wide.At(22, 3)), 215);
+}
+
+TEST(Preparation, LanczosDrawsOverWhateverTheDestinationHeld)
+{
+    // Resampled straight into the destination's pixels: what they held before
+    // leaves no trace, enlarging or shrinking, from either kind of source.
+    Bitmap source(23, 17);
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 23; ++x)
+            source.At(x, y) = RGB(static_cast<uint8_t>(x * 11), static_cast<uint8_t>(y * 15),
+                static_cast<uint8_t>((x ^ y) * 9));
+    for (const auto& [w, h] : { std::pair { 61, 40 }, std::pair { 9, 5 }, std::pair { 23, 40 } }) {
+        Bitmap fresh(w, h);
+        StretchLanczos(source, fresh);
+        Bitmap used(w, h, 0xABCDEF);
+        TBitmap32 lent;
+        lent.Assign(source);
+        StretchLanczos(lent, used);
+        EXPECT_TRUE(used == fresh) << w << "x" << h;
+        EXPECT_EQ(lent.GetStretchFilter(), StretchFilter::Lanczos);
+    }
 }

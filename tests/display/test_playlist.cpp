@@ -66,20 +66,3 @@ TEST(Playlist, RandomOrderNeverRepeatsAndReachesEveryPicture)
     EXPECT_EQ(NextIndex(0, 1, 2), 0);
     EXPECT_EQ(NextIndex(-1, 0, 0), 0);
 }
-
-TEST(Playlist, PredictionIsTheNextIndexAndDrawsNothing)
-{
-    // For every order, count and seed: the foreseen index is the one
-    // NextIndex then draws, and foreseeing leaves the generator alone.
-    for (const int mode : { 0, 1, 2, 3 })
-        for (const int count : { 0, 1, 2, 3, 7, 40 })
-            for (uint32_t k = 0, seed = 1; k < 200; ++k, seed = seed * 2654435761u + 12345u) {
-                for (int index = -1; index < std::min(count, 3); ++index) {
-                    SetRandSeed(seed);
-                    const int foreseen = PredictNextIndex(index, count, mode, seed);
-                    ASSERT_EQ(GetRandSeed(), seed);
-                    ASSERT_EQ(NextIndex(index, count, mode), foreseen)
-                        << "mode " << mode << " count " << count << " seed " << seed << " index " << index;
-                }
-            }
-}

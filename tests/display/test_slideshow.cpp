@@ -213,28 +213,55 @@ TEST_F(SlideshowTest, NoPicturesToShowTellsTheUserToConfigure)
     EXPECT_EQ(shown[0].buttons, MessageBoxButtons::Ok);
 }
 
-TEST_F(SlideshowTest, PresenterFramesHaveTheQualitySize)
+// The presenter stretches its frames over the screen, so they take the
+// screen's proportions at no more pixels than the quality's size; a picture
+// fills the frame, or with Proportional keeps its own proportions inside it
+// (black around).
+TEST_F(SlideshowTest, PresenterFramesHaveTheQualitysSizeInTheScreensProportions)
 {
     struct Case {
-        int quality, w, h;
+        int quality, screenW, screenH;
+        bool proportional;
+        int w, h; // the frame
+        Rect picture; // where the 50 x 40 picture lies in it
     };
-    for (const Case c : { Case { 0, 1024, 768 }, Case { 2, 640, 480 }, Case { 7, 800, 600 } }) {
+    const Case cases[] = {
+        { 1, 320, 240, false, 800, 600, { 0, 0, 800, 600 } },
+        { 1, 384, 216, false, 800, 450, { 0, 0, 800, 450 } }, // 16:9
+        { 0, 300, 200, false, 1024, 683, { 0, 0, 1024, 683 } }, // 3:2
+        { 2, 300, 200, false, 640, 427, { 0, 0, 640, 427 } },
+        { 7, 300, 200, false, 800, 533, { 0, 0, 800, 533 } }, // outside the table: 800 x 600
+        { 1, 216, 384, false, 338, 600, { 0, 0, 338, 600 } }, // upright
+        { 1, 384, 216, true, 800, 450, { 119, 0, 681, 450 } }, // 562 x 450, centred
+        { 1, 320, 240, true, 800, 600, { 25, 0, 775, 600 } }, // 750 x 600
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "quality " << c.quality << " on " << c.screenW << "x" << c.screenH
+                                        << (c.proportional ? ", proportional" : ""));
         TQLCProject project;
         MakeProject(project, { WriteBmp(dir, "red.bmp", 50, 40, kRed) });
         project.Setting.DirectX = true;
         project.Setting.DirectXQuality = c.quality;
-        FakeTarget target(300, 200, clock, true);
+        project.Setting.Proportional = c.proportional;
+        FakeTarget target(c.screenW, c.screenH, clock, true);
         TQLfmScrSvr form(project, target, clock);
         form.FormShow();
         EXPECT_TRUE(form.UseDirectX());
         form.IdleStep();
-        EXPECT_EQ(target.surface.Width(), c.w) << c.quality;
-        EXPECT_EQ(target.surface.Height(), c.h) << c.quality;
-        EXPECT_EQ(target.surface.At(c.w / 2, c.h / 2), kRed);
+        ASSERT_EQ(target.surface.Width(), c.w);
+        ASSERT_EQ(target.surface.Height(), c.h);
         EXPECT_EQ(target.draws, 0);
+        const Rect& r = c.picture;
+        EXPECT_EQ(target.surface.At((r.left + r.right) / 2, c.h / 2), kRed);
+        EXPECT_EQ(target.surface.At(r.left, 0), kRed);
+        EXPECT_EQ(target.surface.At(r.right - 1, c.h - 1), kRed);
+        if (r.left > 0) {
+            EXPECT_EQ(target.surface.At(r.left - 1, c.h / 2), 0u);
+            EXPECT_EQ(target.surface.At(r.right, c.h / 2), 0u);
+        }
         // Drawn for the whole screen by the presenter.
-        EXPECT_EQ(form.ImageWidth(), 300);
-        EXPECT_EQ(form.ImageHeight(), 200);
+        EXPECT_EQ(form.ImageWidth(), c.screenW);
+        EXPECT_EQ(form.ImageHeight(), c.screenH);
     }
 }
 
@@ -409,11 +436,12 @@ std::string WritePicture(const TempFolder& dir, const std::string& name, const B
 
 } // namespace
 
-// Through the presenter every frame is stretched over the screen, so the
-// frames of a transition take the incoming frame's size: the outgoing frame
-// scaled to it looks as before, and the incoming one fills it (no black band,
-// no squashed picture), whatever size the previous frame had.
-TEST_F(SlideshowTest, PresenterTransitionsTakeTheIncomingFrameSize)
+// Through the presenter every frame is stretched over the screen, so a
+// transition's frames take the presenter's frame for the screen (800 x 600
+// on a 4:3 screen) whatever the pictures' sizes: the outgoing frame is shown
+// as it was, the incoming picture centred as it will be shown, and neither
+// is squashed (Proportional on: black bands where a picture does not fill).
+TEST_F(SlideshowTest, PresenterTransitionsKeepEveryPicturesProportions)
 {
     struct Case {
         const char* name;
@@ -421,13 +449,14 @@ TEST_F(SlideshowTest, PresenterTransitionsTakeTheIncomingFrameSize)
         int fromW, fromH;
         const char* to; // blue
         int toW, toH;
-        int frameW, frameH; // the incoming frame in the presenter
+        Rect fromAt, toAt; // where each picture shows in the 800 x 600 frames
     };
+    const Rect whole { 0, 0, 800, 600 }, band { 0, 75, 800, 525 };
     const Case cases[] = {
-        { "4:3 picture to 16:9 container", "a.bmp", 40, 30, "b.qlp", 160, 90, 800, 450 },
-        { "16:9 container to 4:3 picture", "a.qlp", 160, 90, "b.bmp", 40, 30, 800, 600 },
-        { "4:3 container to 16:9 container", "a.qlp", 160, 120, "b.qlp", 160, 90, 800, 450 },
-        { "16:9 container to 4:3 container", "a.qlp", 160, 90, "b.qlp", 160, 120, 800, 600 },
+        { "4:3 picture to 16:9 container", "a.bmp", 40, 30, "b.qlp", 160, 90, whole, band },
+        { "16:9 container to 4:3 picture", "a.qlp", 160, 90, "b.bmp", 40, 30, band, whole },
+        { "4:3 container to 16:9 container", "a.qlp", 160, 120, "b.qlp", 160, 90, whole, band },
+        { "16:9 picture to 4:3 container", "a.bmp", 160, 90, "b.qlp", 160, 120, band, whole },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -449,20 +478,98 @@ TEST_F(SlideshowTest, PresenterTransitionsTakeTheIncomingFrameSize)
         }
         ASSERT_GE(frames.size(), 3u);
         for (size_t i = 0; i < frames.size(); ++i) {
-            const Bitmap& f = frames[i];
-            ASSERT_EQ(f.Width(), c.frameW) << "frame " << i;
-            ASSERT_EQ(f.Height(), c.frameH) << "frame " << i;
-            for (int y = 0; y < f.Height(); y += 7)
-                for (int x : { 0, f.Width() / 2, f.Width() - 1 })
-                    ASSERT_GT(RedOf(f.At(x, y)) + GreenOf(f.At(x, y)) + BlueOf(f.At(x, y)), 100)
-                        << "black at (" << x << ", " << y << ") of frame " << i;
+            ASSERT_EQ(frames[i].Width(), 800) << "frame " << i;
+            ASSERT_EQ(frames[i].Height(), 600) << "frame " << i;
         }
-        // The first frame is the outgoing picture scaled: its border in the middle.
+        // The first frame is the outgoing picture as it was shown, the last
+        // the incoming one as it now shows.
         const Bitmap& first = frames.front();
-        const int h = first.Height();
-        EXPECT_TRUE(Near(first.At(first.Width() / 2, h / 2 - h / 8), kRed));
-        EXPECT_TRUE(Near(first.At(first.Width() / 2, h / 2 + h / 8), kGreen));
-        EXPECT_TRUE(Near(first.At(first.Width() / 2, h - 1), kGreen));
-        EXPECT_TRUE(Near(frames.back().At(first.Width() / 2, h - 1), kBlue));
+        const Bitmap& last = frames.back();
+        const Rect& f = c.fromAt;
+        const int mid = (f.top + f.bottom) / 2, quarter = (f.bottom - f.top) / 4;
+        EXPECT_TRUE(Near(first.At(400, mid - quarter), kRed));
+        EXPECT_TRUE(Near(first.At(400, mid + quarter), kGreen));
+        EXPECT_TRUE(Near(first.At(400, f.bottom - 1), kGreen));
+        EXPECT_TRUE(Near(first.At(400, f.top), kRed));
+        for (const auto& [frame, r] : { std::pair { &first, c.fromAt }, std::pair { &last, c.toAt } })
+            if (r.top > 0) {
+                EXPECT_EQ(frame->At(400, r.top - 1), 0u);
+                EXPECT_EQ(frame->At(400, r.bottom), 0u);
+            }
+        EXPECT_TRUE(Near(last.At(400, c.toAt.top), kBlue));
+        EXPECT_TRUE(Near(last.At(400, c.toAt.bottom - 1), kBlue));
+        EXPECT_TRUE(Near(last.At(0, 300), kBlue));
+    }
+}
+
+// A transition into a picture that does not cover the screen draws it into
+// black at its centring offsets, whether its black bitmap was prepared with it
+// in the background or on the spot; one that covers the screen is the
+// incoming picture itself. Fade from a red screen: the border darkens to
+// black, the picture turns blue, and the last frame is the picture as shown.
+// Frames drawn straight into the screen's pixels are the frames drawn apart
+// and copied there.
+TEST_F(SlideshowTest, TransitionsIntoPicturesThatDoNotCoverTheScreenFadeTheBorderToBlack)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        int w, h; // the incoming picture on the 60 x 40 screen
+    };
+    const Case cases[] = {
+        { "smaller plain picture", "b.bmp", 30, 20 },
+        { "smaller container", "b.qlp", 30, 20 },
+        { "plain picture covering the screen", "b.bmp", 60, 40 },
+        { "container covering the screen", "b.qlp", 60, 40 },
+    };
+    for (const Case& c : cases) {
+        std::vector<Bitmap> first;
+        for (const auto& [prefetch, lend] :
+            { std::pair { true, true }, std::pair { false, true }, std::pair { true, false } }) {
+            SCOPED_TRACE(testing::Message()
+                << c.name << (prefetch ? ", prepared in advance" : ", on the spot")
+                << (lend ? ", into the screen" : ", drawn apart"));
+            TQLCProject project;
+            MakeProject(project,
+                { WritePicture(dir, "a.bmp", Bitmap(60, 40, kRed)),
+                    WritePicture(dir, c.file, Bitmap(c.w, c.h, kBlue)) });
+            FakeTarget target(60, 40, clock);
+            target.lendCanvas = lend;
+            std::vector<Bitmap> frames;
+            target.onDraw = [&] { frames.push_back(target.screen); };
+            TQLfmScrSvr form(project, target, clock);
+            form.SetPrefetch(prefetch);
+            form.FormShow();
+            while (form.TransitionsPlayed() == 0) {
+                frames.clear();
+                form.IdleStep();
+            }
+            ASSERT_GE(frames.size(), 4u);
+            const int x0 = (60 - c.w) / 2, y0 = (40 - c.h) / 2;
+            int lastBorder = 256, lastInside = -1;
+            for (size_t i = 0; i < frames.size(); ++i) {
+                const Bitmap& f = frames[i];
+                if (x0 > 0) {
+                    EXPECT_EQ(BlueOf(f.At(0, 0)), 0) << "frame " << i;
+                    EXPECT_LE(RedOf(f.At(0, 0)), lastBorder) << "frame " << i;
+                    lastBorder = RedOf(f.At(0, 0));
+                }
+                EXPECT_GE(BlueOf(f.At(30, 20)), lastInside) << "frame " << i;
+                lastInside = BlueOf(f.At(30, 20));
+            }
+            // The transition's last frame is the screen as the picture then
+            // shows (the same idle step draws it once more).
+            const Bitmap& last = frames[frames.size() - 2];
+            EXPECT_TRUE(last == frames.back());
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 60; ++x) {
+                    const bool inside = x >= x0 && x < x0 + c.w && y >= y0 && y < y0 + c.h;
+                    ASSERT_TRUE(inside ? Near(last.At(x, y), kBlue) : last.At(x, y) == 0u) << x << "," << y;
+                }
+            if (first.empty())
+                first = frames;
+            else
+                EXPECT_TRUE(frames == first);
+        }
     }
 }

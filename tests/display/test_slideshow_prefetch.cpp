@@ -1,8 +1,9 @@
 // The next picture prepared in the background changes nothing the user sees:
 // in random order the same pictures come in the same order with the same
 // transitions as when every picture is prepared on the spot (the next one is
-// foreseen from the generator's state, never drawn), and a picture that fails
-// in the background is reported as one that fails on the spot.
+// drawn right after each change, with or without the fetcher), every change
+// finds its picture prepared, and a picture that fails in the background is
+// reported as one that fails on the spot.
 #include "display/slideshow/SlideshowWindow.h"
 #include "package/ContainerWriter.h"
 #include "platform/core/Log.h"
@@ -110,17 +111,16 @@ TEST_F(PictureFetcherSlideshow, RandomOrderShowsTheSameWithAndWithoutPrefetch)
         const std::vector<std::string>* files;
         int mode;
         bool stretch, presenter;
-        // Nothing draws between two changes: every change is foreseen;
-        // else snow draws while a container is shown.
-        bool allForeseen;
     };
+    // Snow draws from the generator while a container shows: the next
+    // picture is drawn right after a change, so that changes nothing.
     const Case cases[] = {
-        { "plain pictures, random order", &plain, 0, false, false, true },
-        { "plain pictures, random order, stretched", &plain, 2, true, false, true },
-        { "plain pictures, random order, presenter", &plain, 0, true, true, true },
-        { "with snowy containers, random order", &mixed, 0, true, false, false },
-        { "with snowy containers, random order, presenter", &mixed, 2, false, true, false },
-        { "with snowy containers, list order", &mixed, 1, true, false, true },
+        { "plain pictures, random order", &plain, 0, false, false },
+        { "plain pictures, random order, stretched", &plain, 2, true, false },
+        { "plain pictures, random order, presenter", &plain, 0, true, true },
+        { "with snowy containers, random order", &mixed, 0, true, false },
+        { "with snowy containers, random order, presenter", &mixed, 2, false, true },
+        { "with snowy containers, list order", &mixed, 1, true, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,14 +139,8 @@ TEST_F(PictureFetcherSlideshow, RandomOrderShowsTheSameWithAndWithoutPrefetch)
         EXPECT_EQ(on.shown, off.shown);
         EXPECT_TRUE(on.frames == off.frames) << on.frames.size() << " frames against " << off.frames.size();
         EXPECT_EQ(off.foreseen, 0);
-        if (c.allForeseen) {
-            EXPECT_EQ(on.foreseen, on.transitions);
-            EXPECT_EQ(on.notForeseen, 0);
-        } else {
-            // Snow drew between the changes: wrong guesses were made and cost
-            // nothing but the worker's time.
-            EXPECT_GT(on.notForeseen, 0);
-        }
+        EXPECT_EQ(on.foreseen, on.transitions);
+        EXPECT_EQ(on.notForeseen, 0);
     }
 }
 

@@ -63,8 +63,9 @@ inline std::string WriteBmp(const TempFolder& dir, const std::string& name, int 
     return path;
 }
 
-// The screen of a test: a bitmap, a presenter that keeps its surface, and a
-// clock on which every frame shown takes frameCost milliseconds.
+// The screen of a test: a bitmap (lent for frames drawn straight into it), a
+// presenter that keeps its surface, and a clock on which every frame shown
+// takes frameCost milliseconds.
 class FakeTarget final : public TSlideshowTarget {
 public:
     FakeTarget(int w, int h, ManualClock& clock, bool presenter = false)
@@ -96,6 +97,16 @@ public:
         ++fills;
     }
     void CopyClientArea(Bitmap& out) override { out = screen; }
+    // Lends the screen for frames drawn straight into it, as the real window
+    // does, unless told not to.
+    Bitmap* DrawingCanvas() override { return lendCanvas ? &screen : nullptr; }
+    void ShowCanvas() override
+    {
+        ++draws;
+        m_clock.Advance(frameCost);
+        if (onDraw)
+            onDraw();
+    }
     bool InitPresenter(int, int, int) override { return m_presenter; }
     bool PresenterCanDraw() override { return m_presenter; }
     void PresentFrame(const FrameView& frame) override
@@ -125,6 +136,7 @@ public:
     int processed = 0;
     uint64_t slept = 0;
     uint32_t frameCost = 33;
+    bool lendCanvas = true;
     std::function<void()> onDraw;
     std::function<void()> onPresent;
     bool cursorHidden = false;

@@ -1,8 +1,10 @@
 // The saver package reader: marker search, record extraction, the package
 // folder, long file names and the whole load and removal.
 #include "package/PackageReader.h"
+#include "package/PackageTestFolder.h"
 #include "package/PackageWriter.h"
 #include "package/ProjectSettings.h"
+#include "package/StalePackageFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,26 +74,15 @@ class PackageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/qlc-package-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        m_root = tmpl;
-        m_tmp = m_root + "/tmp";
-        fs::create_directory(m_tmp);
-        const char* old = std::getenv("TMPDIR");
-        m_oldTmp = old ? std::optional<std::string>(old) : std::nullopt;
-        ::setenv("TMPDIR", m_tmp.c_str(), 1);
-        SetProgramFilePath(m_root + "/Sea Dream.scr");
-        ResetPackageFolderForTesting(4711);
+        m_folder.emplace();
+        m_root = m_folder->Root();
+        m_tmp = m_folder->Tmp();
     }
     void TearDown() override
     {
         TQLCProject p;
         RemovePackageFiles(p);
-        if (m_oldTmp)
-            ::setenv("TMPDIR", m_oldTmp->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-        fs::remove_all(m_root);
+        m_folder.reset();
     }
     std::string File(const std::string& name, const std::string& data)
     {
@@ -99,8 +91,8 @@ protected:
         return path;
     }
 
+    std::optional<test::PackageTestFolder> m_folder;
     std::string m_root, m_tmp;
-    std::optional<std::string> m_oldTmp;
 };
 
 } // namespace
@@ -535,4 +527,149 @@ TEST_F(PackageTest, ProjectRecordFilesStayInsideTheFolder)
     RemovePackageFiles(project);
     EXPECT_EQ(ReadAll(m_root + "/victim"), "safe");
     EXPECT_EQ(Entries(m_tmp), (std::vector<std::string> { "QLQLC.~1.tmp" }));
+}
+
+namespace {
+
+// Every file in a folder with its content, but the mark of the run that
+// made it.
+std::map<std::string, std::string> Snapshot(const std::string& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename() != kPackageFolderMarkName)
+            files[e.path().filename().string()] = ReadAll(e.path().string());
+    return files;
+}
+
+// The package folder as the plain road makes it: the four records written
+// out, the file-name list and the bundle read back from the folder, the
+// bundle's records extracted from the written "QLFiles.res".
+std::map<std::string, std::string> PlainRoad(const std::string& program, const std::string& dir)
+{
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    const std::string folder = dir + "/";
+    ExtractRecords(program,
+        { folder + kProjectRecordName, folder + kFileNamesRecordName, folder + kFilesRecordName,
+            folder + kUIRecordName });
+    std::vector<std::string> targets = ReadPackagedNames(folder);
+    for (std::string& name : targets) {
+        const bool reserved = name == kProjectRecordName || name == kFileNamesRecordName
+            || name == kFilesRecordName || name == kUIRecordName
+            || (name.starts_with("QLQLC.~") && name.ends_with(".tmp"));
+        name = name.empty() || reserved ? std::string() : folder + name;
+    }
+    ExtractRecords(folder + kFilesRecordName, targets);
+    return Snapshot(dir);
+}
+
+} // namespace
+
+// The load splits the file bundle where it lies in the program file; the
+// folder must hold exactly what writing the bundle out and extracting from
+// it gives, for whole, cut and odd packages.
+TEST_F(PackageTest, LoadGivesTheFolderOfThePlainRoad)
+{
+    const std::string m = Marker();
+    std::string big(700 * 1024, 'b'); // several copy pieces
+    for (size_t i = 0; i < big.size(); i += 4099)
+        big[i] = static_cast<char>(i);
+    const std::string projectRecord = RawPackage(3, { "[FileList]\r\none.jpg=1\r\n", "", "" });
+    const std::string names = "C:\\one.jpg\r\ntwo.bin\r\n\r\nQLFiles.res\r\nthree.txt\r\ntwo.bin\r\nfour";
+    const std::vector<std::string> contents = { "1", big, "skipped", "not the bundle", "", "two again", "4" };
+    const std::string bundle = RawPackage(7, contents);
+    struct Variant {
+        const char* what;
+        std::string package;
+    };
+    const std::vector<Variant> variants = {
+        { "whole", RawPackage(4, { projectRecord, names, bundle, "ui" }) },
+        { "junk before the bundle's marker", RawPackage(4, { projectRecord, names, "junk" + bundle, "ui" }) },
+        // A 7C swallows the bundle's marker: the first marker inside a file is taken.
+        { "7C before the bundle's marker",
+            RawPackage(4, { projectRecord, names, "\x7C" + bundle + RawPackage(1, { "inner" }), "ui" }) },
+        { "bundle without a marker", RawPackage(4, { projectRecord, names, "no marker", "ui" }) },
+        { "bundle claiming more than it holds",
+            RawPackage(4, { projectRecord, names, RawPackage(0x7FFFFFFF, { "1", "2" }), "ui" }) },
+        { "bundle of a negative count",
+            RawPackage(4, { projectRecord, names, RawPackage(-3, { "1" }), "ui" }) },
+        { "bundle record longer than the file",
+            Marker() + Int32(4) + Int32(static_cast<int32_t>(projectRecord.size())) + projectRecord
+                + Int32(static_cast<int32_t>(names.size())) + names + Int32(0x7FFFFFF0) + bundle },
+        { "two top-level records", RawPackage(2, { projectRecord, names }) },
+        { "behind program bytes",
+            std::string(5000, '\x7C') + "ELF" + RawPackage(4, { projectRecord, names, bundle, "ui" }) },
+    };
+    const std::string road = m_root + "/road";
+    int compared = 0;
+    for (const Variant& v : variants) {
+        // The whole variant and cuts across it, through the big record too.
+        for (size_t cut = v.package.size();; cut = cut > 2000 ? cut - 1 - cut / 7 : cut - 37) {
+            const std::string program = File("Sea Dream.scr", v.package.substr(0, cut));
+            const std::map<std::string, std::string> plain = PlainRoad(program, road);
+            TQLCProject project;
+            try {
+                LoadSaverPackage(project, program);
+            } catch (const NoPackageError&) {
+                EXPECT_TRUE(plain.empty()) << v.what << " cut at " << cut;
+                if (cut < 37)
+                    break;
+                continue;
+            }
+            EXPECT_EQ(Snapshot(PackageFolder()), plain) << v.what << " cut at " << cut;
+            RemovePackageFiles(project);
+            ++compared;
+            if (cut < 37)
+                break;
+        }
+    }
+    EXPECT_GT(compared, 200);
+}
+
+// The completeness walk counts what is unpacked: at most kMaxPackagedFiles
+// bundle records and the UI description, in a type that does not overflow,
+// without walking records that are never unpacked.
+TEST_F(PackageTest, CompletenessOfBundlesThatClaimTooMuch)
+{
+    const std::string projectRecord = RawPackage(3, { "", "", "" });
+    struct Case {
+        const char* what;
+        std::string package;
+        int64_t files, shortFiles;
+        const char* text;
+    };
+    const std::string many(5000 * 4, '\0'); // 5000 empty records
+    const std::vector<Case> cases = {
+        { "whole", RawPackage(4, { projectRecord, "a\r\nb", RawPackage(2, { "1", "2" }), "ui" }), 3, 0,
+            "package ends early: 0 of 3 files are short" },
+        { "bundle declares 0x7FFFFFFF records, holds 3",
+            RawPackage(4, { projectRecord, "a\r\nb\r\nc", RawPackage(0x7FFFFFFF, { "1", "2", "3" }), "ui" }),
+            int64_t { kMaxPackagedFiles } + 1, int64_t { kMaxPackagedFiles } - 3,
+            "package ends early: 1021 of 1025 files are short" },
+        { "5000 whole empty records",
+            RawPackage(4, { projectRecord, "", Marker() + Int32(5000) + many, "ui" }),
+            int64_t { kMaxPackagedFiles } + 1, 0, nullptr },
+        { "top level declares 0x7FFFFFFF records",
+            RawPackage(0x7FFFFFFF, { projectRecord, "a", RawPackage(1, { "1" }), "ui", "", "" }), 2, 0,
+            nullptr },
+        { "empty file", "", 0, 0, nullptr },
+        { "an empty UI description", RawPackage(4, { projectRecord, "a", RawPackage(1, { "abc" }), "" }), 2,
+            0, nullptr },
+    };
+    for (const Case& c : cases) {
+        const PackageCompleteness got = CheckPackageCompleteness(File("p.scr", c.package));
+        EXPECT_EQ(got.files, c.files) << c.what;
+        EXPECT_EQ(got.shortFiles, c.shortFiles) << c.what;
+        if (c.text) {
+            EXPECT_EQ(PackageEndsEarlyText(got), c.text) << c.what;
+        }
+    }
+    // One file of one: the singular.
+    const std::string one = RawPackage(4, { projectRecord, "a", RawPackage(1, { "abc" }), "ui" });
+    const PackageCompleteness cut = CheckPackageCompleteness(File("p.scr", one.substr(0, one.size() - 4)));
+    EXPECT_EQ(PackageEndsEarlyText(cut), "package ends early: 1 of 2 files are short");
+    const PackageCompleteness onlyUi
+        = CheckPackageCompleteness(File("p.scr", RawPackage(2, { projectRecord, "a" })));
+    EXPECT_EQ(PackageEndsEarlyText(onlyUi), "package ends early: 1 of 1 file is short");
 }

@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace qlc;
 using test::ReadAll;
@@ -425,4 +426,49 @@ TEST(Files, CopyAllCopiesFromThePositionToTheEnd)
     ASSERT_TRUE(CopyAll(in.Get(), out.Get()));
     EXPECT_TRUE(out.Close());
     EXPECT_EQ(ReadAll(dir / "dst"), data.substr(1));
+}
+
+TEST(Files, CopyRangeCopiesItsBytesWhereverTheFileEnds)
+{
+    TempDir dir;
+    std::string data(100 * 1024 + 17, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 7 + i / 251);
+    Plant(dir / "src", data);
+    UniqueFd in = OpenForReading(dir / "src");
+    std::vector<char> buffer(4096);
+    struct Case {
+        int64_t offset, length, copied;
+    };
+    const int64_t size = static_cast<int64_t>(data.size());
+    const Case cases[] = {
+        { 0, size, size }, // many pieces
+        { 5, 4096, 4096 }, // one piece exactly
+        { 4095, 2, 2 }, // across a piece of the source
+        { size - 10, 100, 10 }, // the file ends first
+        { size, 5, 0 },
+        { size + 100, 5, 0 },
+        { 3, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        ::unlink((dir / "dst").c_str());
+        UniqueFd out = CreateNewFile(dir / "dst", 0600);
+        ASSERT_TRUE(out.Valid());
+        ASSERT_EQ(::write(out.Get(), "head", 4), 4); // copied behind what is there
+        const CopiedRange r = CopyRange(in.Get(), c.offset, c.length, out.Get(), buffer);
+        EXPECT_TRUE(r.ok) << c.offset;
+        EXPECT_EQ(r.copied, c.copied) << c.offset;
+        EXPECT_TRUE(out.Close());
+        EXPECT_EQ(ReadAll(dir / "dst"),
+            "head"
+                + data.substr(static_cast<size_t>(std::min(c.offset, size)), static_cast<size_t>(c.copied)))
+            << c.offset;
+    }
+    // The source's own position is left alone.
+    EXPECT_EQ(::lseek(in.Get(), 0, SEEK_CUR), 0);
+    // A write that fails says so.
+    UniqueFd readOnly = OpenForReading(dir / "src");
+    const CopiedRange failed = CopyRange(in.Get(), 0, 100, readOnly.Get(), buffer);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.copied, 0);
 }

@@ -129,6 +129,35 @@ TEST_F(Photos, WithoutSkipBadTheBrokenFileStopsThePacking)
     EXPECT_FALSE(fs::exists(out));
 }
 
+TEST_F(Photos, WhatTheWriterRefusesIsSaidBeforeThePicturesAreRead)
+{
+    // The folder holds a broken picture: had its pictures been read, it
+    // would be named, and the built-in window announced.
+    const std::string existing = s_folder->Path() + "/existing.scr";
+    WriteFile(existing, "the user's own file");
+    struct Case {
+        std::vector<std::string> options;
+        std::string output;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        { {}, existing, "qlcpack: " + existing + " exists (use --force to replace it)\n" },
+        { { "--engine", s_folder->Path() + "/no-engine" }, s_folder->Path() + "/new.scr",
+            "qlcpack: missing engine: " + s_folder->Path() + "/no-engine\n" },
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = { Exe("QLCPACK_EXE"), "--photos" };
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), { s_folder->Path() + "/Holiday", c.output });
+        const ProcessResult r = s_folder->Run(args);
+        EXPECT_EQ(r.exitCode, 1) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(ReadFile(existing), "the user's own file");
+    EXPECT_FALSE(fs::exists(s_folder->Path() + "/new.scr"));
+}
+
 TEST_F(Photos, BuiltInWindowShowsTheProductNameAndAThumbnailPerPicture)
 {
     ASSERT_EQ(s_pack.exitCode, 0) << s_pack.err;

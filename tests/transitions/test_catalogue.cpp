@@ -193,7 +193,10 @@ TEST(FrameLoop, EveryFrameStartsFromTheOutgoingPicture)
     EXPECT_EQ(frames.back(), test::Flat(8, 6, RGB(100, 210, 255)));
 }
 
-TEST(FrameLoop, AnimatedIncomingIsDrawnInsideTheTimedFrameAndSteppedBeforeEachLaterFrame)
+// The animation's step and its drawing into the incoming bitmap both belong
+// to frame 0's cost, as they are repeated before every later frame: a step
+// timed outside frame 0 would make every later frame dearer than counted.
+TEST(FrameLoop, AnimatedIncomingIsSteppedAndDrawnInsideTheTimedFrame)
 {
     const Bitmap out = test::Flat(4, 4, RGB(0, 0, 0));
     Bitmap in(4, 4);
@@ -204,22 +207,146 @@ TEST(FrameLoop, AnimatedIncomingIsDrawnInsideTheTimedFrameAndSteppedBeforeEachLa
     TransitionCallbacks cb;
     cb.drawIncoming = [&](Bitmap& b) {
         log.push_back("draw" + std::to_string(step));
-        clock.Advance(400); // counted in the cost of frame 0
+        clock.Advance(300);
         b.Fill(RGB(static_cast<uint8_t>(step), 0, 0));
     };
     cb.stepIncoming = [&] {
         ++step;
+        clock.Advance(100);
         log.push_back("step");
     };
     cb.present = [&](const Bitmap&) { log.push_back("present"); };
     cb.processMessages = [&] { log.push_back("messages"); };
     const auto r = PlayTransition(8, out, in, target, 1000, clock, cb);
-    // Frame 0 cost 400 ms: N = 1000 / 401 = 2.
+    // Frame 0 cost 100 + 300 ms: N = 1000 / 401 = 2.
     EXPECT_EQ(r.progress, (std::vector<int32_t> { 0, 50, 100 }));
     EXPECT_EQ(log,
-        (std::vector<std::string> { "draw0", "present", "step", "draw1", "present", "messages", "step",
-            "draw2", "present", "messages" }));
-    EXPECT_EQ(target, test::Flat(4, 4, RGB(2, 0, 0)));
+        (std::vector<std::string> { "step", "draw1", "present", "step", "draw2", "present", "messages",
+            "step", "draw3", "present", "messages" }));
+    EXPECT_EQ(target, test::Flat(4, 4, RGB(3, 0, 0)));
+}
+
+namespace {
+
+// Plays Fade over 8 x 6 with a clock that moves by what each frame costs,
+// waiting out early frames. Every frame drawn is recorded with the tick it
+// was presented at.
+struct TimedRun {
+    TransitionResult result;
+    std::vector<uint32_t> presentedAt; // from t0
+    std::vector<Bitmap> frames;
+};
+
+TimedRun PlayTimed(uint32_t duration, double refreshMs, const std::function<uint32_t(int frame)>& cost)
+{
+    const Bitmap out = test::Flat(8, 6, RGB(200, 10, 0));
+    Bitmap in = test::Flat(8, 6, RGB(100, 210, 255));
+    Bitmap target;
+    ManualClock clock(0xFFFFF000u); // across the tick count's wrap
+    const uint32_t t0 = clock.TickCount();
+    TimedRun run;
+    TransitionCallbacks cb;
+    cb.present = [&](const Bitmap& f) {
+        clock.Advance(cost(static_cast<int>(run.frames.size())));
+        run.presentedAt.push_back(clock.TickCount() - t0);
+        run.frames.push_back(f);
+    };
+    cb.wait = [&](uint32_t ms) { clock.Advance(ms); };
+    cb.refreshIntervalMs = refreshMs;
+    run.result = PlayTransition(1, out, in, target, duration, clock, cb);
+    return run;
+}
+
+} // namespace
+
+// No more frames than the screen shows: frames a refresh apart at most, the
+// count from frame 0's cost still the upper bound, and at least the frame
+// with P = 100 whenever that count allows one.
+TEST(FrameLoop, NoMoreFramesThanTheScreenRefreshes)
+{
+    struct Case {
+        uint32_t duration;
+        double refreshMs;
+        uint32_t frame0Cost;
+        int further; // n
+    };
+    const Case cases[] = {
+        { 1500, 1000.0 / 60, 0, 89 }, // 90 frames in 1.5 s at 60 Hz
+        { 1500, 1000.0 / 144, 0, 215 }, { 2000, 1000.0 / 60, 0, 119 },
+        { 1500, 1000.0 / 60, 99, 15 }, // frame 0's cost counts fewer: 1500 / 100
+        { 20, 1000.0 / 60, 0, 1 }, // shorter than two refreshes: 0 and 100
+        { 1500, 0, 0, 1500 }, // refresh rate unknown: the count alone
+        { 1500, 1000.0 / 60, 1500, 0 }, // frame 0 took the whole time: P = 0 only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            testing::Message() << c.duration << " ms at " << c.refreshMs << " ms, frame 0 " << c.frame0Cost);
+        const TimedRun run
+            = PlayTimed(c.duration, c.refreshMs, [&](int i) { return i == 0 ? c.frame0Cost : 0; });
+        EXPECT_EQ(run.result.further, c.further);
+        ASSERT_EQ(run.result.frames, c.further + 1);
+        // Every frame drawn, none skipped, and a refresh apart (frame 0 and
+        // frame 1 may come together after a dear frame 0).
+        EXPECT_EQ(run.result.progress.front(), 0);
+        for (int i = 1; i <= c.further; ++i)
+            EXPECT_EQ(run.result.progress[static_cast<size_t>(i)], FrameProgress(i, c.further));
+        for (size_t i = 2; c.refreshMs > 0 && i < run.presentedAt.size(); ++i)
+            EXPECT_GE(run.presentedAt[i] - run.presentedAt[i - 1] + 1, c.refreshMs) << "frame " << i;
+    }
+}
+
+// Frames dearer than frame 0 (an animated picture, a busy machine) do not
+// stretch the transition: frames whose time has passed are skipped, the ones
+// drawn show exactly their own P, and the last one is P = 100, within one
+// frame of the duration.
+TEST(FrameLoop, LateFramesAreSkippedSoTheTransitionLastsItsTime)
+{
+    struct Case {
+        uint32_t duration;
+        uint32_t frame0Cost, laterCost;
+    };
+    for (const Case c :
+        { Case { 1500, 10, 40 }, Case { 2000, 5, 120 }, Case { 1500, 16, 17 }, Case { 1000, 0, 999 } }) {
+        SCOPED_TRACE(
+            testing::Message() << c.duration << " ms, frames of " << c.frame0Cost << " then " << c.laterCost);
+        const TimedRun run
+            = PlayTimed(c.duration, 0, [&](int i) { return i == 0 ? c.frame0Cost : c.laterCost; });
+        const int n = run.result.further;
+        EXPECT_EQ(n, FurtherFrameCount(c.duration, 0, c.frame0Cost));
+        EXPECT_EQ(run.result.progress.back(), 100);
+        EXPECT_LE(run.presentedAt.back(), c.duration + c.laterCost);
+        EXPECT_GE(run.presentedAt.back() + c.laterCost, c.duration - c.duration / (n + 1));
+        // Each P is one of the count's own, in order, and each frame is the
+        // effect at that P.
+        int i = 0;
+        for (size_t f = 1; f < run.frames.size(); ++f) {
+            const int32_t P = run.result.progress[f];
+            while (i <= n && FrameProgress(i, n) != P)
+                ++i;
+            ASSERT_LE(i, n) << "frame " << f << " has P " << P;
+            Bitmap expected = test::Flat(8, 6, RGB(200, 10, 0));
+            RunEffect(1, expected, test::Flat(8, 6, RGB(100, 210, 255)), P);
+            EXPECT_EQ(run.frames[f], expected) << "frame " << f;
+        }
+    }
+    // Frames that keep up with the count are all drawn, one after another.
+    const TimedRun even = PlayTimed(1500, 0, [](int i) { return i == 0 ? 99u : 90u; });
+    EXPECT_EQ(even.result.progress,
+        (std::vector<int32_t> { 0, 7, 13, 20, 27, 33, 40, 47, 53, 60, 67, 73, 80, 87, 93, 100 }));
+}
+
+TEST(FrameLoop, NextFrameIndexFollowsTheElapsedTime)
+{
+    // n = 9 over 1000 ms: frame i is due at i * 100.
+    EXPECT_EQ(NextFrameIndex(0, 9, 5000, 1000, 5000), 1);
+    EXPECT_EQ(NextFrameIndex(3, 9, 5000, 1000, 5399), 4);
+    EXPECT_EQ(NextFrameIndex(3, 9, 5000, 1000, 5599), 5);
+    EXPECT_EQ(NextFrameIndex(3, 9, 5000, 1000, 5600), 6);
+    EXPECT_EQ(NextFrameIndex(3, 9, 5000, 1000, 9000), 9); // never past the last
+    EXPECT_EQ(NextFrameIndex(8, 9, 5000, 1000, 5000), 9);
+    // n = 2 over 1000 ms: due at 333 and 666; across the tick count's wrap.
+    EXPECT_EQ(NextFrameIndex(0, 2, 0xFFFFFF00u, 1000, 0xFFFFFF00u + 332), 1);
+    EXPECT_EQ(NextFrameIndex(0, 2, 0xFFFFFF00u, 1000, 0xFFFFFF00u + 666), 2);
 }
 
 TEST(FrameLoop, UnavailableAndUnknownEffects)
@@ -265,4 +392,29 @@ TEST(Catalogue, EveryAvailableEffectDrawsEveryProgressOnOddSizes)
     }
     // Every family is built: the whole catalogue plays.
     EXPECT_EQ(drawn, 4 * 169 * 9);
+}
+
+// The target may be a window's own pixels: one resized while messages are
+// processed between frames ends the transition there, drawing nothing more
+// into it.
+TEST(FrameLoop, ATargetThatChangesSizeEndsTheTransition)
+{
+    const Bitmap out = test::Flat(8, 6, RGB(200, 10, 0));
+    Bitmap in = test::Flat(8, 6, RGB(100, 210, 255));
+    Bitmap target(8, 6);
+    ManualClock clock;
+    TransitionCallbacks cb;
+    int presented = 0;
+    cb.present = [&](const Bitmap&) {
+        ++presented;
+        clock.Advance(100);
+    };
+    cb.processMessages = [&] {
+        if (presented == 3)
+            target.Resize(4, 3, 0x123456);
+    };
+    const TransitionResult r = PlayTransition(1, out, in, target, 1000, clock, cb);
+    EXPECT_EQ(r.frames, 3);
+    EXPECT_EQ(presented, 3);
+    EXPECT_EQ(target, Bitmap(4, 3, 0x123456));
 }

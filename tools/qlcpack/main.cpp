@@ -3,7 +3,6 @@
 // engine (a self-contained screensaver) without its debug information.
 #include "package/PackageReader.h"
 #include "package/PackageWriter.h"
-#include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
@@ -255,6 +254,8 @@ int main(int argc, char** argv)
         return true;
     };
     try {
+        // What the writer would refuse is said before every picture is read.
+        qlc::CheckSaverOutput(output, args.write);
         qlc::SaverContent content;
         if (args.photos) {
             qlc::authoring::PhotoProject project
@@ -293,10 +294,7 @@ int main(int argc, char** argv)
                 args.photos ? "using" : "no UI description in the project: using");
 
         std::string note;
-        // An engine that is missing or already carries a package is refused
-        // by the writer, as it is.
-        if (!args.write.engine.empty() && qlc::IsRegularFile(args.write.engine)
-            && !qlc::FindPackage(args.write.engine).found) {
+        if (!args.write.engine.empty()) {
             const qlc::StrippedEngine engine(args.write.engine);
             qlc::WriteSaverOptions write = args.write;
             if (engine.Stripped())
