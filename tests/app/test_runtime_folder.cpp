@@ -2,6 +2,7 @@
 // nothing in $TMPDIR and no warning of the toolkit's, also when a signal
 // or SIGKILL ends them, and a runtime folder the user has stays as it was.
 #include "app/TestProcess.h"
+#include "app/Weston.h"
 #include "app/XClient.h"
 #include "package/PackageWriter.h"
 
@@ -250,4 +251,31 @@ TEST_F(RuntimeFolder, TheWatchdogRemovesIt)
     EXPECT_EQ(r.signal, SIGTERM) << "exit " << r.exitCode << ": " << r.err;
     EXPECT_FALSE(fs::exists(m_folder.Path() + "/sheet.png")) << "the sheet was done before the signal";
     EXPECT_TRUE(m_folder.TmpEmpty());
+}
+
+// A runtime folder the toolkit refuses (here a link to the compositor's)
+// still holds the Wayland display the user named: the slideshow draws on it
+// while the toolkit has the run's own folder.
+TEST_F(RuntimeFolder, TheWaylandDisplayIsStillFound)
+{
+    WestonOptions options;
+    options.screenshots = false;
+    Weston weston(options);
+    if (!weston.Ok())
+        GTEST_SKIP() << "weston cannot start here";
+    const std::string link = m_folder.Path() + "/runtime-link";
+    fs::create_directory_symlink(weston.RuntimeFolder(), link);
+    auto env = Env(false);
+    for (const auto& [k, v] : weston.Env())
+        env[k] = v;
+    env["XDG_RUNTIME_DIR"] = link;
+    Process p({ m_saver, "--verbose", "/S" }, env, m_folder.Path());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    p.Signal(SIGTERM);
+    const ProcessResult r = p.Wait(10000);
+    EXPECT_EQ(r.signal, SIGTERM) << "exit " << r.exitCode << ": " << r.err;
+    EXPECT_NE(r.err.find(" frames drawn in "), std::string::npos) << r.err;
+    ExpectNoToolkitWarning(r.err, "a link to the compositor's folder");
+    EXPECT_TRUE(m_folder.TmpEmpty());
+    EXPECT_TRUE(fs::is_symlink(link));
 }
