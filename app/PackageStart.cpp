@@ -16,6 +16,7 @@
 #include "platform/core/CpuBudget.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/ToolkitRuntimeFolder.h"
 #include "platform/system/FileUrl.h"
 
 namespace qlc {
@@ -85,6 +86,7 @@ void PackageStart::Load() noexcept
 {
     // What runs killed earlier left behind goes before this run makes its own.
     RemoveStalePackageFolders(m_tempDirectory);
+    RemoveStaleToolkitRuntimeFolders(m_tempDirectory);
     try {
         LoadSaverPackage(m_project, m_programFile);
     } catch (...) {

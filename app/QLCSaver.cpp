@@ -14,6 +14,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
+#include "platform/core/ToolkitRuntimeFolder.h"
 #include "platform/ui/DisplayConnection.h"
 
 #include <QApplication>
@@ -243,6 +244,7 @@ std::unique_ptr<QApplication> CreateGuiApplication(
     static std::string name;
     name = argv0 ? argv0 : "qlcsaver";
     qtArgv[0] = name.data();
+    PrepareToolkitRuntimeFolder();
     auto app = std::make_unique<QApplication>(qtArgc, qtArgv);
     QApplication::setApplicationName("qlcsaver");
     ConnectTerminationToQt([] {
@@ -410,8 +412,11 @@ int QLCSaverMain(int argc, char** argv)
 {
     InstallTerminationSignals();
     // Whatever mode or tool runs, a signal it cannot answer in time still
-    // removes the package folder.
-    SetEmergencyCleanup(RemovePackageFolder);
+    // removes the package folder and the toolkit's runtime folder.
+    SetEmergencyCleanup([] {
+        RemovePackageFolder();
+        RemoveToolkitRuntimeFolder();
+    });
     std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     // The developer tools explain under --verbose too.
     SetVerbose(std::find(args.begin(), args.end(), "--verbose") != args.end());

@@ -27,6 +27,7 @@
 #include "app/ToolArguments.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/ToolkitRuntimeFolder.h"
 #include "platform/gfx/Blit.h"
 #include "platform/gfx/Scale.h"
 #include "platform/gfx/pictures/Picture.h"
@@ -56,6 +57,7 @@ std::unique_ptr<QGuiApplication> EnsureGuiApplication()
     static int argc = 1;
     static char name[] = "qlcsaver";
     static char* argv[] = { name, nullptr };
+    PrepareToolkitRuntimeFolder();
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 

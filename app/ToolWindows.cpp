@@ -19,6 +19,7 @@
 #include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
+#include "platform/core/ToolkitRuntimeFolder.h"
 #include "platform/gfx/pictures/Picture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DisplayConnection.h"
@@ -85,6 +86,7 @@ std::unique_ptr<QApplication> EnsureWidgetApplication()
     static int qtArgc = 1;
     static char qtName[] = "qlcsaver";
     static char* qtArgv[] = { qtName, nullptr };
+    PrepareToolkitRuntimeFolder();
     return std::make_unique<QApplication>(qtArgc, qtArgv);
 }
 

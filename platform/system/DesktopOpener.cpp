@@ -1,5 +1,7 @@
 #include "platform/system/DesktopOpener.h"
 
+#include "platform/core/ToolkitRuntimeFolder.h"
+
 #include <QDesktopServices>
 #include <QStandardPaths>
 #include <QUrl>
@@ -20,6 +22,11 @@ bool RunOpener(const std::string& program, const std::string& argument)
     // calls.
     std::string programCopy = program, argumentCopy = argument;
     char* argv[] = { programCopy.data(), argumentCopy.data(), nullptr };
+    std::vector<std::string> environment = EnvironmentForChildren();
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
     const char* devNull = "/dev/null";
 
     // A middle process starts the opener and reports how it ended, or that
@@ -39,7 +46,7 @@ bool RunOpener(const std::string& program, const std::string& argument)
                 ::dup2(in, STDOUT_FILENO);
                 ::dup2(in, STDERR_FILENO);
             }
-            ::execv(argv[0], argv);
+            ::execve(argv[0], argv, envp.data());
             ::_exit(127);
         }
         for (int waited = 0;; waited += 10) {

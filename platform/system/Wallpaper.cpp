@@ -1,6 +1,7 @@
 #include "platform/system/Wallpaper.h"
 
 #include "platform/core/Text.h"
+#include "platform/core/ToolkitRuntimeFolder.h"
 #include "platform/gfx/pictures/Picture.h"
 #include "platform/system/SystemSettings.h"
 
@@ -169,6 +170,15 @@ bool RunProgram(const WallpaperCommand& command, std::string* output = nullptr)
     QStringList args;
     for (const auto& a : command.args)
         args << QString::fromStdString(a);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const ChildVariable& v : VariablesForChildren()) {
+        const QString name = QString::fromStdString(v.name);
+        if (v.value)
+            environment.insert(name, QString::fromLocal8Bit(v.value->c_str()));
+        else
+            environment.remove(name);
+    }
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(QString::fromStdString(command.program), args, QIODevice::ReadOnly);
     if (!process.waitForStarted(5000))

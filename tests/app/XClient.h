@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -51,6 +52,46 @@ public:
             xcb_map_window(m_conn, win);
         Sync();
         return win;
+    }
+    // The windows shown on the root window: the top-level windows, where no
+    // window manager runs.
+    std::vector<xcb_window_t> ShownTopLevels() const
+    {
+        std::vector<xcb_window_t> shown;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_conn, xcb_query_tree(m_conn, Root()), nullptr);
+        if (!tree)
+            return shown;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(
+                m_conn, xcb_get_window_attributes(m_conn, children[i]), nullptr);
+            if (a && a->map_state == XCB_MAP_STATE_VIEWABLE)
+                shown.push_back(children[i]);
+            std::free(a);
+        }
+        std::free(tree);
+        return shown;
+    }
+    // Asks a window to close, as a window manager's close button does.
+    void AskToClose(xcb_window_t win)
+    {
+        xcb_client_message_event_t event {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = win;
+        event.type = Atom("WM_PROTOCOLS");
+        event.data.data32[0] = Atom("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(m_conn, 0, win, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        Sync();
+    }
+    xcb_atom_t Atom(const char* name) const
+    {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+            m_conn, xcb_intern_atom(m_conn, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return atom;
     }
     // Waits until the server has done everything asked so far.
     void Sync() { std::free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr)); }

@@ -54,10 +54,12 @@ TEST(StaleFolders, KilledRunsFolderGoesAtTheNextStartAndLiveOnesStay)
     WriteSaverFile(package, ReadProjectFolder(project), {});
     auto env = folder.Env();
     env["SDL_AUDIODRIVER"] = "dummy";
+    // A recording of a day of simulated time: it runs for longer than the
+    // test however fast the machine draws.
     auto longRun = [&](const char* out) {
         return std::make_unique<Process>(
             std::vector<std::string> { exe, "--package", package, "--record", folder.Path() + "/" + out,
-                "--seconds", "3600", "--size", "32x24" },
+                "--seconds", "86400", "--size", "32x24" },
             env, folder.Path());
     };
 

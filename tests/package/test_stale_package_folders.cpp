@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -153,4 +154,34 @@ TEST(StalePackageFolders, OnlyFoldersOfEndedRunsOfOursGo)
     EXPECT_TRUE(fs::exists(outside / "mark"));
     EXPECT_TRUE(fs::exists(outside / "target17" / "picture.jpg"));
     EXPECT_TRUE(fs::exists(dir / "No mark13" / "QLC.res"));
+}
+
+// A run killed while it writes its mark leaves a whole mark or none: never
+// one that a later start cannot read, which would keep the folder forever.
+TEST(StalePackageFolders, ARunKilledWhileItMarksLeavesNoHalfMark)
+{
+    TempDir tmp;
+    const fs::path dir = tmp.path / "tmp";
+    fs::create_directories(dir);
+    for (int run = 0; run < 80; ++run) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // Marks folder after folder until it is killed.
+            for (int i = 0; i < 9999; ++i) {
+                const fs::path f = dir / ("Run" + std::to_string(run) + "x" + std::to_string(i));
+                if (::mkdir(f.c_str(), 0700) == 0)
+                    MarkPackageFolder(f.string());
+            }
+            ::_exit(0);
+        }
+        ASSERT_GT(child, 0);
+        ::usleep(static_cast<useconds_t>(1000 + run * 97 % 2000));
+        ::kill(child, SIGKILL);
+        ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    }
+    RemoveStalePackageFolders(dir.string());
+    // What stays is a folder killed before its mark appeared: nothing in it.
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_TRUE(fs::is_empty(e.path()))
+            << e.path().filename() << ": " << ReadAll(e.path() / kPackageFolderMarkName);
 }

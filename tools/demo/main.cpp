@@ -3,10 +3,12 @@
 // qlcpack.
 #include "tools/demo/Demo.h"
 
+#include "app/Signals.h"
 #include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
+#include "platform/core/ToolkitRuntimeFolder.h"
 
 #include <QGuiApplication>
 
@@ -50,13 +52,11 @@ void WriteDemoProjectIni(const DemoProject& project)
     ini.WriteString("UI", "UIFile", project.uiFile);
 }
 
-} // namespace qlc::demo
+namespace {
 
-int main(int argc, char** argv)
+// The demo's work; main removes the toolkit's runtime folder after it.
+int WriteDemo(int argc, char** argv)
 {
-    using namespace qlc::demo;
-    using qlc::PrintError;
-    using qlc::PrintOutput;
     DemoProject project;
     std::string folder;
     for (int i = 1; i < argc; ++i) {
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
             (ec ? ec : std::make_error_code(std::errc::not_a_directory)).message().c_str());
         return 1;
     }
-    project.folder = qlc::IncludeTrailingPathDelimiter(folder);
+    project.folder = IncludeTrailingPathDelimiter(folder);
     // project.ini is written anew; keep nothing of an earlier run's settings.
     std::remove((project.folder + "project.ini").c_str());
 
@@ -105,6 +105,7 @@ int main(int argc, char** argv)
     QGuiApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    PrepareToolkitRuntimeFolder();
     QGuiApplication app(qtArgc, argv);
     try {
         AddDemoPictures(project);
@@ -121,4 +122,19 @@ int main(int argc, char** argv)
     PrintOutput("qlcdemo: wrote %s (%zu %s, %zu other %s)\n", folder.c_str(), pictures,
         pictures == 1 ? "picture" : "pictures", others, others == 1 ? "file" : "files");
     return 0;
+}
+
+} // namespace
+} // namespace qlc::demo
+
+int main(int argc, char** argv)
+{
+    // A signal ends the demo within the grace period, its runtime folder removed.
+    qlc::InstallTerminationSignals();
+    qlc::SetEmergencyCleanup(qlc::RemoveToolkitRuntimeFolder);
+    const int rc = qlc::demo::WriteDemo(argc, argv);
+    qlc::RemoveToolkitRuntimeFolder();
+    if (const int signo = qlc::TerminationSignal())
+        qlc::EndBySignal(signo);
+    return rc;
 }
