@@ -5,7 +5,7 @@
 #include "platform/core/MarkedFolders.h"
 #include "platform/core/ToolkitRuntimeFolder.h"
 #include "platform/system/DesktopOpener.h"
-#include "test_file_support.h"
+#include "platform/test_file_support.h"
 
 #include <gtest/gtest.h>
 
