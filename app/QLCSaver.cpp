@@ -1,12 +1,12 @@
 #include "app/QLCSaver.h"
 
-#include "app/HostOptions.h"
 #include "app/PackageStart.h"
-#include "app/Preview.h"
-#include "app/Registration.h"
 #include "app/Signals.h"
-#include "app/SlideshowMode.h"
-#include "app/ToolCommands.h"
+#include "app/hosts/HostOptions.h"
+#include "app/hosts/Registration.h"
+#include "app/modes/Preview.h"
+#include "app/modes/SlideshowMode.h"
+#include "app/tools/ToolCommands.h"
 #include "config_ui/forms/UIDescription.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
@@ -33,7 +33,7 @@
 
 namespace qlc {
 
-// Each window's controls and actions for --dump (app/ToolWindows.cpp).
+// Each window's controls and actions for --dump (app/tools/ToolWindows.cpp).
 std::string DescribeWindows(const TQLForms& forms);
 
 namespace {

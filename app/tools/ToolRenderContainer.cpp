@@ -15,7 +15,7 @@
 
 #include "animation/AnimationEngine.h"
 #include "animation/ImageSprite.h"
-#include "app/ToolArguments.h"
+#include "app/tools/ToolArguments.h"
 #include "package/Container.h"
 #include "package/ContainerReader.h"
 #include "platform/core/Log.h"

@@ -1,4 +1,4 @@
-#include "app/ToolArguments.h"
+#include "app/tools/ToolArguments.h"
 
 #include <charconv>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // ~/.xscreensaver (a new one from the host's own list, a user's own with
 // comments), the quoting of odd paths through the real shell, the
 // xsecurelock saver program, and the files that must stay untouched.
-#include "app/Registration.h"
 #include "app/TestProcess.h"
+#include "app/hosts/Registration.h"
 #include "package/PackageWriter.h"
 #include "platform/system/FileUrl.h"
 #include "platform/system/ShellWords.h"

@@ -1,4 +1,4 @@
-#include "app/Registration.h"
+#include "app/hosts/Registration.h"
 
 #include "app/PackageStart.h"
 #include "package/PackageReader.h"

@@ -1,4 +1,4 @@
-#include "app/ToolCommands.h"
+#include "app/tools/ToolCommands.h"
 
 #include <algorithm>
 

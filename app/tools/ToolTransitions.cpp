@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ToolArguments.h"
+#include "app/tools/ToolArguments.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/ToolkitRuntimeFolder.h"

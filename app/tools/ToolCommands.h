@@ -1,7 +1,7 @@
 #pragma once
 // Command-line tools of the engine that run instead of a screensaver mode
 // (--dump-container, --render-transition, --render-container, --record, ...).
-// Each lives in its own app/Tool*.cpp file and is listed in ToolCommands.cpp.
+// Each lives in its own app/tools/Tool*.cpp file and is listed in ToolCommands.cpp.
 #include <optional>
 #include <string>
 #include <vector>

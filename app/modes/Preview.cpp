@@ -1,4 +1,4 @@
-#include "app/Preview.h"
+#include "app/modes/Preview.h"
 
 #include "app/Signals.h"
 #include "platform/core/Log.h"

@@ -1,4 +1,4 @@
-#include "app/HostOptions.h"
+#include "app/hosts/HostOptions.h"
 
 #include <string_view>
 

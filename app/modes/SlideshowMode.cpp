@@ -1,4 +1,4 @@
-#include "app/SlideshowMode.h"
+#include "app/modes/SlideshowMode.h"
 
 #include "app/QLCSaver.h"
 #include "app/Signals.h"

@@ -7,7 +7,7 @@
 // prints one line per control (class, name, geometry in window pixels,
 // visible, enabled, caption or text, and the action bound to it).
 #include "app/PackageStart.h"
-#include "app/ToolCommands.h"
+#include "app/tools/ToolCommands.h"
 #include "config_ui/controls/ThumbnailGrid.h"
 #include "config_ui/forms/UIDescription.h"
 #include "config_ui/window/ConfigWindow.h"

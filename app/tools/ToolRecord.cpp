@@ -7,7 +7,7 @@
 // recording is the same every time. Needs no display.
 #include "app/PackageStart.h"
 #include "app/Signals.h"
-#include "app/ToolCommands.h"
+#include "app/tools/ToolCommands.h"
 #include "display/slideshow/SlideshowWindow.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
