@@ -15,7 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/core/ToolkitRuntimeFolder.h"
-#include "platform/ui/DisplayConnection.h"
+#include "platform/ui/screens/DisplayConnection.h"
 
 #include <QApplication>
 

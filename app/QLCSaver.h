@@ -1,6 +1,6 @@
 #pragma once
 // The program entry: options, mode dispatch, and the common start.
-#include "platform/ui/ScreenSaverHost.h"
+#include "platform/ui/screens/ScreenSaverHost.h"
 
 #include <cstdint>
 #include <optional>

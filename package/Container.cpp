@@ -3,7 +3,7 @@
 #include "package/ContainerReader.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Text.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/windows/MessageBox.h"
 
 namespace qlc {
 

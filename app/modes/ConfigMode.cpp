@@ -6,8 +6,8 @@
 #include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/WidgetMessageBox.h"
+#include "platform/ui/windows/MessageBox.h"
+#include "platform/ui/windows/WidgetMessageBox.h"
 
 #include <QGuiApplication>
 

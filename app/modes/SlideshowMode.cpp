@@ -7,8 +7,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Monitors.h"
-#include "platform/ui/ScreenWindow.h"
+#include "platform/ui/screens/Monitors.h"
+#include "platform/ui/screens/ScreenWindow.h"
 
 #include <QGuiApplication>
 

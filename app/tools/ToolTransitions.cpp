@@ -31,7 +31,7 @@
 #include "platform/gfx/Blit.h"
 #include "platform/gfx/Scale.h"
 #include "platform/gfx/pictures/Picture.h"
-#include "platform/ui/DisplayConnection.h"
+#include "platform/ui/screens/DisplayConnection.h"
 #include "transitions/Catalogue.h"
 
 namespace qlc {

@@ -22,7 +22,7 @@
 #include "platform/core/ToolkitRuntimeFolder.h"
 #include "platform/gfx/pictures/Picture.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/DisplayConnection.h"
+#include "platform/ui/screens/DisplayConnection.h"
 
 #include <QApplication>
 

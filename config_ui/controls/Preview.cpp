@@ -2,7 +2,7 @@
 // size equal to its own and paints the model's picture: stretched over the
 // control when Stretch is on, else centred or at the top-left corner.
 #include "config_ui/controls/PicturePreview.h"
-#include "platform/ui/ControlPainting.h"
+#include "platform/ui/widgets/ControlPainting.h"
 
 #include <QPainter>
 #include <QWidget>

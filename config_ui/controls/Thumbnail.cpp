@@ -4,7 +4,7 @@
 // keys, the font and the palette, paints what the model drew and scrolls
 // the current cell into view when a key or a drag moved it.
 #include "config_ui/controls/ThumbnailGrid.h"
-#include "platform/ui/ControlPainting.h"
+#include "platform/ui/widgets/ControlPainting.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>

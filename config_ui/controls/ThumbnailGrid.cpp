@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "platform/gfx/drawing/PenDrawing.h"
-#include "platform/ui/SystemColors.h"
+#include "platform/ui/widgets/SystemColors.h"
 
 namespace qlc {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/windows/MessageBox.h"
 
 namespace qlc {
 

@@ -9,8 +9,8 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/Text.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ControlPainting.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/widgets/ControlPainting.h"
+#include "platform/ui/windows/MessageBox.h"
 
 #include <QApplication>
 #include <QCheckBox>

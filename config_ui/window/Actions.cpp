@@ -14,7 +14,7 @@
 #include "platform/core/Text.h"
 #include "platform/gfx/pictures/Picture.h"
 #include "platform/system/Wallpaper.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/windows/MessageBox.h"
 
 #include <exception>
 

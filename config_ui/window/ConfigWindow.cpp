@@ -14,7 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/windows/MessageBox.h"
 
 #include <exception>
 #include <map>

@@ -18,7 +18,7 @@
 #include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
-#include "platform/ui/ToolkitWidget.h"
+#include "platform/ui/widgets/ToolkitWidget.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -8,7 +8,7 @@
 #include "display/pictures/PictureFetcher.h"
 #include "platform/core/Log.h"
 #include "platform/system/SystemSettings.h"
-#include "platform/ui/ScreenWindow.h"
+#include "platform/ui/screens/ScreenWindow.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -18,7 +18,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/pictures/Picture.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/windows/MessageBox.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Ticks.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/ScreenWindow.h"
+#include "platform/ui/screens/ScreenWindow.h"
+#include "platform/ui/windows/MessageBox.h"
 
 #include <memory>
 #include <string>

@@ -11,8 +11,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/screens/Screen.h"
+#include "platform/ui/windows/MessageBox.h"
 #include "transitions/TransitionDriver.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "display/slideshow/SlideshowWindow.h"
 #include "package/ContainerWriter.h"
 #include "platform/core/Log.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/ScreenWindow.h"
+#include "platform/ui/screens/ScreenWindow.h"
+#include "platform/ui/windows/MessageBox.h"
 
 #include "test_slideshow_support.h"
 

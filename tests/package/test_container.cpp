@@ -14,7 +14,7 @@
 #include "package/ContainerWriter.h"
 #include "package/SpeedTable.h"
 #include "platform/gfx/pictures/Picture.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/windows/MessageBox.h"
 
 using namespace qlc;
 

@@ -7,8 +7,8 @@
 #include "config_ui/controls/PicturePreview.h"
 #include "config_ui/controls/ThumbnailGrid.h"
 #include "config_ui/forms/NamedConstants.h"
-#include "platform/ui/ControlPainting.h"
-#include "platform/ui/ToolkitWidget.h"
+#include "platform/ui/widgets/ControlPainting.h"
+#include "platform/ui/widgets/ToolkitWidget.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -12,8 +12,8 @@
 #include "platform/core/Text.h"
 #include "platform/gfx/Scale.h"
 #include "platform/gfx/pictures/Picture.h"
-#include "platform/ui/ControlPainting.h"
-#include "platform/ui/ToolkitWidget.h"
+#include "platform/ui/widgets/ControlPainting.h"
+#include "platform/ui/widgets/ToolkitWidget.h"
 
 #include <QBuffer>
 #include <QIcon>

@@ -11,8 +11,8 @@
 #include "config_ui/window/reader/DesignPictures.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
-#include "platform/ui/ControlPainting.h"
-#include "platform/ui/ToolkitWidget.h"
+#include "platform/ui/widgets/ControlPainting.h"
+#include "platform/ui/widgets/ToolkitWidget.h"
 
 #include <QCheckBox>
 #include <QCursor>

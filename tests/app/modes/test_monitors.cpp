@@ -7,8 +7,8 @@
 #include "app/XClient.h"
 #include "package/PackageWriter.h"
 #include "platform/audio/WaveFile.h"
-#include "platform/ui/Monitors.h"
-#include "platform/ui/ScreenSaverHost.h"
+#include "platform/ui/screens/Monitors.h"
+#include "platform/ui/screens/ScreenSaverHost.h"
 
 #include <gtest/gtest.h>
 

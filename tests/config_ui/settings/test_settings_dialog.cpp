@@ -5,7 +5,7 @@
 #include "config_ui/test_picture_files.h"
 #include "package/ProjectSettings.h"
 #include "platform/core/IniFile.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/windows/MessageBox.h"
 
 #include <gtest/gtest.h>
 

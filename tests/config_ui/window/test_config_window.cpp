@@ -11,7 +11,7 @@
 #include "config_ui/window/WebAddress.h"
 #include "config_ui/window/WindowLimits.h"
 #include "platform/core/IniFile.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/windows/MessageBox.h"
 
 #include "config_ui/config_window_fixture.h"
 

@@ -10,7 +10,7 @@
 #include "config_ui/controls/ThumbnailGrid.h"
 #include "config_ui/window/ConfigWindow.h"
 #include "config_ui/window/DescribedWindow.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/windows/MessageBox.h"
 
 #include "config_ui/config_window_fixture.h"
 

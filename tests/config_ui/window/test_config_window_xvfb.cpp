@@ -20,7 +20,7 @@
 #include "config_ui/window/DescribedWindow.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/windows/MessageBox.h"
 
 #include "app/VirtualScreen.h"
 #include "config_ui/WindowTestSupport.h"

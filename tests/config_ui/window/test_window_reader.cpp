@@ -11,7 +11,7 @@
 #include "config_ui/window/DescribedWindow.h"
 #include "config_ui/window/WindowReader.h"
 #include "platform/gfx/pictures/Picture.h"
-#include "platform/ui/SystemColors.h"
+#include "platform/ui/widgets/SystemColors.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -12,7 +12,7 @@
 // the GPU.
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/FrameView.h"
-#include "platform/ui/Monitors.h"
+#include "platform/ui/screens/Monitors.h"
 
 #include <cstdint>
 #include <functional>

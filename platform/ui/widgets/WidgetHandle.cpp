@@ -1,6 +1,6 @@
-#include "platform/ui/WidgetHandle.h"
+#include "platform/ui/widgets/WidgetHandle.h"
 
-#include "platform/ui/ToolkitWidget.h"
+#include "platform/ui/widgets/ToolkitWidget.h"
 
 #include <QPointer>
 #include <QWidget>

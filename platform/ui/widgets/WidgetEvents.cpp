@@ -1,6 +1,6 @@
-#include "platform/ui/WidgetEvents.h"
+#include "platform/ui/widgets/WidgetEvents.h"
 
-#include "platform/ui/ToolkitWidget.h"
+#include "platform/ui/widgets/ToolkitWidget.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "platform/ui/WindowFrameHints.h"
+#include "platform/ui/windows/WindowFrameHints.h"
 
 #include <QGuiApplication>
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/gfx/Bitmap.h"
-#include "platform/ui/FontStyle.h"
+#include "platform/ui/widgets/FontStyle.h"
 
 namespace qlc {
 

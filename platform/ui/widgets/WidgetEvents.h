@@ -1,7 +1,7 @@
 #pragma once
 // Handlers for events of watched widgets, for code that holds its widgets
 // through WidgetHandle: clicks and resizes.
-#include "platform/ui/WidgetHandle.h"
+#include "platform/ui/widgets/WidgetHandle.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "platform/ui/ClientWindow.h"
+#include "platform/ui/windows/ClientWindow.h"
 
 #include "platform/ui/Application.h"
-#include "platform/ui/ControlPainting.h"
-#include "platform/ui/ToolkitWidget.h"
+#include "platform/ui/widgets/ControlPainting.h"
+#include "platform/ui/widgets/ToolkitWidget.h"
 
 #include <QCloseEvent>
 #include <QCursor>

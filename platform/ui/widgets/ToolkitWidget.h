@@ -1,7 +1,7 @@
 #pragma once
 // For .cpp files that work on the toolkit's widgets: the widget behind a
 // WidgetHandle, and a handle for a widget.
-#include "platform/ui/WidgetHandle.h"
+#include "platform/ui/widgets/WidgetHandle.h"
 
 class QWidget;
 

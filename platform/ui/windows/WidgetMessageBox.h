@@ -2,7 +2,7 @@
 // Message boxes as real modal dialogs on the desktop. The configuration mode
 // installs one for its lifetime (ScopedMessageBoxService); a box without a
 // caption of its own is captioned with the application's title.
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/windows/MessageBox.h"
 
 namespace qlc {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/Screen.h"
+#include "platform/ui/screens/Screen.h"
 
 #include <QGuiApplication>
 #include <QScreen>

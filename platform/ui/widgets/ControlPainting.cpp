@@ -1,4 +1,4 @@
-#include "platform/ui/ControlPainting.h"
+#include "platform/ui/widgets/ControlPainting.h"
 
 #include "platform/core/Text.h"
 

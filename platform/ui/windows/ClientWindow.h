@@ -3,8 +3,8 @@
 // keys that no control takes go to dialog-key handlers, a close is
 // remembered, and the window shows itself modally under its own rules.
 #include "platform/gfx/Bitmap.h"
-#include "platform/ui/WidgetHandle.h"
-#include "platform/ui/WindowFrameHints.h"
+#include "platform/ui/widgets/WidgetHandle.h"
+#include "platform/ui/windows/WindowFrameHints.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "platform/ui/SystemColors.h"
+#include "platform/ui/widgets/SystemColors.h"
 
 #include <QGuiApplication>
 #include <QPalette>

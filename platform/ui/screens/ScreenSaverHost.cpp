@@ -1,4 +1,4 @@
-#include "platform/ui/ScreenSaverHost.h"
+#include "platform/ui/screens/ScreenSaverHost.h"
 
 #include <cerrno>
 #include <cstdlib>

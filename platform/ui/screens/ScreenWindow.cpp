@@ -1,6 +1,6 @@
-#include "platform/ui/ScreenWindow.h"
+#include "platform/ui/screens/ScreenWindow.h"
 
-#include "platform/ui/ControlPainting.h"
+#include "platform/ui/widgets/ControlPainting.h"
 
 #include <QBackingStore>
 #include <QExposeEvent>

@@ -1,4 +1,4 @@
-#include "platform/ui/WidgetMessageBox.h"
+#include "platform/ui/windows/WidgetMessageBox.h"
 
 #include "platform/ui/Application.h"
 

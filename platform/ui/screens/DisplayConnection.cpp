@@ -1,4 +1,4 @@
-#include "platform/ui/DisplayConnection.h"
+#include "platform/ui/screens/DisplayConnection.h"
 
 #include <QLibraryInfo>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "platform/ui/Monitors.h"
+#include "platform/ui/screens/Monitors.h"
 
 #include <QGuiApplication>
 #include <QObject>

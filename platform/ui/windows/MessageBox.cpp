@@ -1,4 +1,4 @@
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/windows/MessageBox.h"
 
 #include "platform/core/Log.h"
 
