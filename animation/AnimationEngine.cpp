@@ -7,8 +7,8 @@
 #include "animation/Rain.h"
 #include "animation/Snow.h"
 #include "animation/Water.h"
-#include "platform/core/Arith.h"
-#include "platform/core/Random.h"
+#include "platform/core/numbers/Arith.h"
+#include "platform/core/numbers/Random.h"
 
 namespace qlc {
 namespace {

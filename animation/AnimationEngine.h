@@ -21,7 +21,7 @@
 #include "animation/WaterLayout.h"
 #include "package/Container.h"
 #include "package/ContainerRecords.h"
-#include "platform/core/Ticks.h"
+#include "platform/core/cpu/Ticks.h"
 #include "platform/gfx/Bitmap32.h"
 #include "platform/gfx/Scale.h"
 

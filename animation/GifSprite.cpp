@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/core/Log.h"
+#include "platform/core/text/Log.h"
 
 namespace qlc {
 

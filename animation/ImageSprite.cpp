@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "package/ProjectSettings.h"
-#include "platform/core/Arith.h"
-#include "platform/core/FastPaths.h"
-#include "platform/core/Files.h"
-#include "platform/core/Log.h"
-#include "platform/core/Text.h"
-#include "platform/core/WrappingArith.h"
+#include "platform/core/cpu/FastPaths.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/numbers/Arith.h"
+#include "platform/core/numbers/WrappingArith.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
 #include "platform/gfx/pictures/Picture.h"
 
 namespace qlc {

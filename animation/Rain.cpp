@@ -7,8 +7,8 @@
 #include "animation/Snow.h"
 #include "package/ContainerRecords.h"
 #include "package/SpeedTable.h"
-#include "platform/core/Arith.h"
-#include "platform/core/Random.h"
+#include "platform/core/numbers/Arith.h"
+#include "platform/core/numbers/Random.h"
 
 namespace qlc {
 namespace {

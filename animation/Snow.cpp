@@ -4,8 +4,8 @@
 
 #include "package/ContainerRecords.h"
 #include "package/SpeedTable.h"
-#include "platform/core/Arith.h"
-#include "platform/core/Random.h"
+#include "platform/core/numbers/Arith.h"
+#include "platform/core/numbers/Random.h"
 
 namespace qlc {
 namespace {

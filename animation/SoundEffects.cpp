@@ -1,7 +1,7 @@
 #include "animation/SoundEffects.h"
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/core/Log.h"
+#include "platform/core/text/Log.h"
 
 #include <stdexcept>
 

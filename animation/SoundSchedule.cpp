@@ -3,10 +3,10 @@
 #include "animation/SoundEffects.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
-#include "platform/core/Files.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/core/Text.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/numbers/Random.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
 #include "platform/ui/Application.h"
 
 #include <filesystem>

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "package/ContainerRecords.h"
-#include "platform/core/Ticks.h"
+#include "platform/core/cpu/Ticks.h"
 
 namespace qlc {
 

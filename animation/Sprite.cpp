@@ -6,11 +6,11 @@
 
 #include "animation/GifSprite.h"
 #include "animation/ImageSprite.h"
-#include "platform/core/Arith.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/core/Text.h"
-#include "platform/core/WrappingArith.h"
+#include "platform/core/numbers/Arith.h"
+#include "platform/core/numbers/Random.h"
+#include "platform/core/numbers/WrappingArith.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
 
 namespace qlc {
 

@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/IniFile.h"
-#include "platform/core/Ticks.h"
+#include "platform/core/cpu/Ticks.h"
+#include "platform/core/text/IniFile.h"
 #include "platform/gfx/Bitmap.h"
 
 namespace qlc {

@@ -12,9 +12,9 @@
 #include <immintrin.h>
 #endif
 
-#include "platform/core/Arith.h"
-#include "platform/core/FastPaths.h"
-#include "platform/core/Random.h"
+#include "platform/core/cpu/FastPaths.h"
+#include "platform/core/numbers/Arith.h"
+#include "platform/core/numbers/Random.h"
 
 namespace qlc {
 namespace {

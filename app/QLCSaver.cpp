@@ -10,11 +10,11 @@
 #include "config_ui/forms/UIDescription.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
-#include "platform/core/ErrorText.h"
-#include "platform/core/Files.h"
-#include "platform/core/Log.h"
-#include "platform/core/Text.h"
-#include "platform/core/ToolkitRuntimeFolder.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/files/ToolkitRuntimeFolder.h"
+#include "platform/core/text/ErrorText.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
 #include "platform/ui/screens/DisplayConnection.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "animation/AnimationEngine.h"
 #include "animation/Water.h"
 #include "package/Container.h"
-#include "platform/core/Ticks.h"
+#include "platform/core/cpu/Ticks.h"
 
 using namespace qlc;
 

@@ -22,7 +22,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/core/BandPool.h"
+#include "platform/core/cpu/BandPool.h"
 #include "platform/gfx/Bitmap32.h"
 #include "platform/gfx/regions/Region.h"
 #include "transitions/PixelEffects.h"

@@ -36,7 +36,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/BandPool.h"
+#include "platform/core/cpu/BandPool.h"
 #include "platform/gfx/Bitmap.h"
 #include "transitions/Catalogue.h"
 #include "transitions/Unroll.h"

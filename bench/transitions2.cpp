@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Random.h"
+#include "platform/core/numbers/Random.h"
 #include "transitions/Bars.h"
 #include "transitions/Catalogue.h"
 #include "transitions/Rotations.h"

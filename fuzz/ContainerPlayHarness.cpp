@@ -9,7 +9,7 @@
 #include "fuzz/QuietMessages.h"
 #include "fuzz/SpritePictures.h"
 #include "package/Container.h"
-#include "platform/core/Ticks.h"
+#include "platform/core/cpu/Ticks.h"
 
 namespace qlc::fuzz {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fuzz/Harnesses.h"
-#include "platform/core/IniFile.h"
+#include "platform/core/text/IniFile.h"
 
 namespace qlc::fuzz {
 

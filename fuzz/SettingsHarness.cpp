@@ -2,7 +2,7 @@
 // settings, where the UI description lies), each read from the same text.
 #include "fuzz/Harnesses.h"
 #include "package/ProjectSettings.h"
-#include "platform/core/IniFile.h"
+#include "platform/core/text/IniFile.h"
 
 namespace qlc::fuzz {
 

@@ -12,7 +12,7 @@
 #include "fuzz/Harnesses.h"
 #include "fuzz/QuietMessages.h"
 #include "fuzz/SpritePictures.h"
-#include "platform/core/Ticks.h"
+#include "platform/core/cpu/Ticks.h"
 
 namespace qlc::fuzz {
 namespace {

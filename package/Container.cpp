@@ -1,8 +1,8 @@
 #include "package/Container.h"
 
 #include "package/ContainerReader.h"
-#include "platform/core/IniFile.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/Text.h"
 #include "platform/ui/windows/MessageBox.h"
 
 namespace qlc {

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/core/ByteOrder.h"
-#include "platform/core/Files.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/numbers/ByteOrder.h"
 #include "platform/gfx/pictures/Picture.h"
 
 namespace qlc {

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/ByteOrder.h"
+#include "platform/core/numbers/ByteOrder.h"
 
 namespace qlc {
 

@@ -5,9 +5,9 @@
 
 #include "package/Container.h"
 #include "package/ContainerReader.h"
-#include "platform/core/ByteOrder.h"
-#include "platform/core/Files.h"
-#include "platform/core/IniFile.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/numbers/ByteOrder.h"
+#include "platform/core/text/IniFile.h"
 #include "platform/gfx/Scale.h"
 #include "platform/gfx/pictures/Picture.h"
 

@@ -1,8 +1,8 @@
 #include "package/ProjectSettings.h"
 
 #include "package/PackageReader.h"
-#include "platform/core/IniFile.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/Text.h"
 #include "platform/system/SystemSettings.h"
 
 #include <cstdio>

@@ -1,12 +1,12 @@
 #include "package/UserSettingsFile.h"
 #include "package/SpeedTable.h"
-#include "platform/core/Files.h"
+#include "platform/core/files/Files.h"
 
 #include "package/ContainerRecords.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
-#include "platform/core/Log.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
 
 #include <cerrno>
 #include <filesystem>

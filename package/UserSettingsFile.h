@@ -7,7 +7,7 @@
 // One reader serves both sides. The screensaver and the configuration window
 // differ only in the values they assume for keys the file lacks, so the
 // caller passes its side's defaults in.
-#include "platform/core/IniFile.h"
+#include "platform/core/text/IniFile.h"
 
 #include <cstdint>
 #include <functional>

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/core/Random.h"
+#include "platform/core/numbers/Random.h"
 #include "platform/gfx/regions/RegionBuilder.h"
 
 namespace qlc {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/core/Arith.h"
+#include "platform/core/numbers/Arith.h"
 #include "transitions/Bars.h"
 #include "transitions/PixelEffects.h"
 #include "transitions/Rotations.h"

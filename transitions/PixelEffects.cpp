@@ -18,10 +18,10 @@
 #include <immintrin.h>
 #endif
 
-#include "platform/core/Arith.h"
-#include "platform/core/BandPool.h"
-#include "platform/core/FastPaths.h"
-#include "platform/core/Random.h"
+#include "platform/core/cpu/BandPool.h"
+#include "platform/core/cpu/FastPaths.h"
+#include "platform/core/numbers/Arith.h"
+#include "platform/core/numbers/Random.h"
 #include "platform/gfx/Blit.h"
 
 namespace qlc {

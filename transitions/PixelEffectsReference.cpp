@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/core/Arith.h"
-#include "platform/core/Random.h"
+#include "platform/core/numbers/Arith.h"
+#include "platform/core/numbers/Random.h"
 #include "transitions/PixelEffects.h"
 
 namespace qlc::reference {

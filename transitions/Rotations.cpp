@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/core/BandPool.h"
-#include "platform/core/FastPaths.h"
+#include "platform/core/cpu/BandPool.h"
+#include "platform/core/cpu/FastPaths.h"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define QLC_ROTATE_AVX2 1 // and AVX-512, both chosen at run time

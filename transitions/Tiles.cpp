@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "platform/core/Arith.h"
-#include "platform/core/FastPaths.h"
-#include "platform/core/Random.h"
+#include "platform/core/cpu/FastPaths.h"
+#include "platform/core/numbers/Arith.h"
+#include "platform/core/numbers/Random.h"
 #include "transitions/Bars.h"
 #include "transitions/ComplexRegion.h"
 

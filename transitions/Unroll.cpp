@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/core/FastPaths.h"
+#include "platform/core/cpu/FastPaths.h"
 #include "platform/gfx/Blit.h"
 
 namespace qlc {

@@ -1,8 +1,8 @@
 #include "app/modes/Preview.h"
 
 #include "app/Signals.h"
-#include "platform/core/Log.h"
-#include "platform/core/Ticks.h"
+#include "platform/core/cpu/Ticks.h"
+#include "platform/core/text/Log.h"
 #include "platform/gfx/pictures/Picture.h"
 
 #include <QCoreApplication>

@@ -11,8 +11,8 @@
 #include "package/ContainerReader.h"
 #include "package/ContainerRecords.h"
 #include "package/SpeedTable.h"
-#include "platform/core/Log.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
 #include "platform/gfx/pictures/Picture.h"
 
 namespace qlc {

@@ -12,8 +12,8 @@
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
 #include "package/UserSettingsFile.h"
-#include "platform/core/Log.h"
-#include "platform/core/Ticks.h"
+#include "platform/core/cpu/Ticks.h"
+#include "platform/core/text/Log.h"
 #include "platform/ui/Application.h"
 
 #include <QCoreApplication>

@@ -18,9 +18,9 @@
 #include "app/tools/ToolArguments.h"
 #include "package/Container.h"
 #include "package/ContainerReader.h"
-#include "platform/core/Log.h"
-#include "platform/core/Text.h"
-#include "platform/core/Ticks.h"
+#include "platform/core/cpu/Ticks.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
 #include "platform/gfx/pictures/Picture.h"
 
 namespace qlc {

@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "app/tools/ToolArguments.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/core/ToolkitRuntimeFolder.h"
+#include "platform/core/files/ToolkitRuntimeFolder.h"
+#include "platform/core/numbers/Random.h"
+#include "platform/core/text/Log.h"
 #include "platform/gfx/Blit.h"
 #include "platform/gfx/Scale.h"
 #include "platform/gfx/pictures/Picture.h"

@@ -4,7 +4,7 @@
 
 #include "animation/AnimationEngine.h"
 #include "package/Container.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/Text.h"
 #include "platform/gfx/pictures/Picture.h"
 
 namespace qlc {

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "package/Container.h"
-#include "platform/core/ErrorText.h"
-#include "platform/core/Log.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/ErrorText.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
 #include "platform/gfx/Scale.h"
 #include "platform/gfx/pictures/Picture.h"
 

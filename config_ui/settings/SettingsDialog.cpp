@@ -6,8 +6,8 @@
 
 #include "package/ProjectSettings.h"
 #include "package/SpeedTable.h"
-#include "platform/core/IniFile.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/widgets/ControlPainting.h"
 #include "platform/ui/windows/MessageBox.h"

@@ -3,9 +3,9 @@
 #include "config_ui/controls/ThumbnailGrid.h"
 #include "package/ProjectSettings.h"
 #include "package/SpeedTable.h"
-#include "platform/core/Files.h"
-#include "platform/core/IniFile.h"
-#include "platform/core/Text.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/Text.h"
 
 #include <string_view>
 #include <unordered_set>

@@ -10,9 +10,9 @@
 #include "config_ui/window/WindowReader.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
-#include "platform/core/ErrorText.h"
-#include "platform/core/Log.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/ErrorText.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/windows/MessageBox.h"
 

@@ -6,7 +6,7 @@
 #include "config_ui/controls/MyShape.h"
 #include "config_ui/controls/PicturePreview.h"
 #include "config_ui/controls/ThumbnailGrid.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/Text.h"
 
 namespace qlc {
 

@@ -2,7 +2,7 @@
 
 #include "config_ui/window/DescribedWindow.h"
 #include "package/ProjectSettings.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/Text.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "config_ui/window/WebAddress.h"
 
-#include "platform/core/Text.h"
+#include "platform/core/text/Text.h"
 #include "platform/system/DesktopOpener.h"
 
 #include <QUrl>

@@ -2,9 +2,9 @@
 
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/core/Text.h"
+#include "platform/core/numbers/Random.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
 
 #include <set>
 

@@ -4,7 +4,7 @@
 
 #include "animation/Sprite.h"
 #include "display/pictures/PicturePreparation.h"
-#include "platform/core/Log.h"
+#include "platform/core/text/Log.h"
 
 #include <algorithm>
 #include <cstdio>

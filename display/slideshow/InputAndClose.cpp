@@ -6,7 +6,7 @@
 #include "animation/SoundSchedule.h"
 #include "display/music/BackgroundMusic.h"
 #include "display/pictures/PictureFetcher.h"
-#include "platform/core/Log.h"
+#include "platform/core/text/Log.h"
 #include "platform/system/SystemSettings.h"
 #include "platform/ui/screens/ScreenWindow.h"
 

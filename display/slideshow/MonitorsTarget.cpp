@@ -3,7 +3,7 @@
 // come and go.
 #include "display/slideshow/ScreenTargets.h"
 
-#include "platform/core/Ticks.h"
+#include "platform/core/cpu/Ticks.h"
 #include "platform/gfx/Blit.h"
 #include "platform/ui/Application.h"
 

@@ -14,7 +14,7 @@
 #include "display/slideshow/SlideshowTarget.h"
 #include "package/Container.h"
 #include "package/ProjectSettings.h"
-#include "platform/core/Ticks.h"
+#include "platform/core/cpu/Ticks.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Bitmap32.h"
 

@@ -7,8 +7,8 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/core/BandPool.h"
-#include "platform/core/FastPaths.h"
+#include "platform/core/cpu/BandPool.h"
+#include "platform/core/cpu/FastPaths.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

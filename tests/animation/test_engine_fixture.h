@@ -2,7 +2,7 @@
 // Small containers for the engine, water and weather tests.
 #include "animation/AnimationEngine.h"
 #include "package/Container.h"
-#include "platform/core/Ticks.h"
+#include "platform/core/cpu/Ticks.h"
 
 #include <memory>
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "animation/GifSprite.h"
-#include "platform/core/Files.h"
+#include "platform/core/files/Files.h"
 
 namespace qlc {
 namespace {

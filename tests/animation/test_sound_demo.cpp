@@ -4,8 +4,8 @@
 #include "animation/SoundSchedule.h"
 #include "package/Container.h"
 #include "platform/audio/MediaPlayer.h"
-#include "platform/core/IniFile.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/Text.h"
 
 #include "../platform/test_audio_support.h"
 

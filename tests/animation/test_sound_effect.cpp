@@ -1,7 +1,7 @@
 #include "animation/SoundEffects.h"
 #include "animation/SoundSchedule.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
+#include "platform/core/numbers/Random.h"
+#include "platform/core/text/Log.h"
 
 #include "../platform/test_audio_support.h"
 

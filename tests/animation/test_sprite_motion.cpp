@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "animation/Sprite.h"
-#include "platform/core/Random.h"
+#include "platform/core/numbers/Random.h"
 
 namespace qlc {
 namespace {

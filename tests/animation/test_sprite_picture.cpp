@@ -10,8 +10,8 @@
 
 #include "animation/GifSprite.h"
 #include "animation/ImageSprite.h"
-#include "platform/core/Files.h"
-#include "platform/core/Log.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/text/Log.h"
 #include "platform/gfx/pictures/Picture.h"
 #include "platform/system/SystemSettings.h"
 #include "platform/test_png_chunks.h"

@@ -1,7 +1,7 @@
 #include "animation/Water.h"
 #include "animation/WaterLayout.h"
 #include "animation/WaterRows.h"
-#include "platform/core/FastPaths.h"
+#include "platform/core/cpu/FastPaths.h"
 
 #include "test_engine_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "animation/Rain.h"
 #include "animation/Snow.h"
 
-#include "platform/core/Random.h"
+#include "platform/core/numbers/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // can be shown asks the user to configure, and --verbose names each failure.
 #include "display/slideshow/SlideshowWindow.h"
 #include "package/ContainerWriter.h"
-#include "platform/core/Log.h"
+#include "platform/core/text/Log.h"
 #include "platform/ui/screens/ScreenWindow.h"
 #include "platform/ui/windows/MessageBox.h"
 

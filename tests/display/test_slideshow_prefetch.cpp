@@ -6,7 +6,7 @@
 // reported as one that fails on the spot.
 #include "display/slideshow/SlideshowWindow.h"
 #include "package/ContainerWriter.h"
-#include "platform/core/Log.h"
+#include "platform/core/text/Log.h"
 #include "platform/ui/windows/MessageBox.h"
 #include "tests/package/ContainerFixtures.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/Random.h"
+#include "platform/core/numbers/Random.h"
 #include "platform/gfx/regions/Region.h"
 #include "test_bars_helpers.h"
 #include "transitions/Bars.h"

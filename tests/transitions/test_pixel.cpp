@@ -1,7 +1,7 @@
 // Fade, Pixelate, Dissolve and Random Bars.
-#include "platform/core/Arith.h"
-#include "platform/core/FastPaths.h"
-#include "platform/core/Random.h"
+#include "platform/core/cpu/FastPaths.h"
+#include "platform/core/numbers/Arith.h"
+#include "platform/core/numbers/Random.h"
 #include "platform/gfx/Blit.h"
 #include "tests/transitions/TransitionTestUtil.h"
 #include "transitions/Catalogue.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/core/BandPool.h"
-#include "platform/core/FastPaths.h"
+#include "platform/core/cpu/BandPool.h"
+#include "platform/core/cpu/FastPaths.h"
 #include "platform/gfx/regions/Region.h"
 #include "test_bars_helpers.h"
 #include "transitions/Rotations.h"

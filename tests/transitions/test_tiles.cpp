@@ -4,9 +4,9 @@
 #include <string>
 #include <tuple>
 
-#include "platform/core/Arith.h"
-#include "platform/core/FastPaths.h"
-#include "platform/core/Random.h"
+#include "platform/core/cpu/FastPaths.h"
+#include "platform/core/numbers/Arith.h"
+#include "platform/core/numbers/Random.h"
 #include "test_bars_helpers.h"
 #include "test_shapes_oracle.h"
 #include "transitions/Rotations.h"

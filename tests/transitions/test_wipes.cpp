@@ -1,5 +1,5 @@
 // Block-copy wipes, unrolls and build-ups.
-#include "platform/core/FastPaths.h"
+#include "platform/core/cpu/FastPaths.h"
 #include "platform/gfx/Blit.h"
 #include "tests/transitions/TransitionTestUtil.h"
 #include "transitions/Catalogue.h"

@@ -8,8 +8,8 @@
 
 #include "config_ui/window/Actions.h"
 #include "package/PackageReader.h"
-#include "platform/core/IniFile.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/Text.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/pictures/Picture.h"
 #include "tools/authoring/PaintColor.h"

@@ -8,10 +8,10 @@
 
 #include "package/ContainerRecords.h"
 #include "platform/audio/WaveFile.h"
-#include "platform/core/ByteOrder.h"
-#include "platform/core/Files.h"
-#include "platform/core/IniFile.h"
-#include "platform/core/Text.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/numbers/ByteOrder.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/Text.h"
 
 #include <algorithm>
 #include <cmath>

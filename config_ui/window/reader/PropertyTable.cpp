@@ -9,8 +9,8 @@
 #include "config_ui/forms/FormText.h"
 #include "config_ui/forms/NamedConstants.h"
 #include "config_ui/window/reader/DesignPictures.h"
-#include "platform/core/Log.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
 #include "platform/ui/widgets/ControlPainting.h"
 #include "platform/ui/widgets/ToolkitWidget.h"
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <new>
 
-#include "platform/core/Files.h"
-#include "platform/core/Text.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/text/Text.h"
 
 namespace qlc {
 

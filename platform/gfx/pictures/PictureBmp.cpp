@@ -19,7 +19,7 @@
 #include "platform/gfx/pictures/Picture.h"
 #include "platform/gfx/pictures/PictureCodec.h"
 
-#include "platform/core/ByteOrder.h"
+#include "platform/core/numbers/ByteOrder.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 #include "platform/ui/widgets/ControlPainting.h"
 
-#include "platform/core/Text.h"
+#include "platform/core/text/Text.h"
 
 #include <QFontMetrics>
 

@@ -1,6 +1,6 @@
 #include "platform/ui/windows/MessageBox.h"
 
-#include "platform/core/Log.h"
+#include "platform/core/text/Log.h"
 
 #include <atomic>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // hand cursor and the thumbnails loaded on the worker thread.
 #include "config_ui/controls/ThumbnailGrid.h"
 #include "config_ui/test_picture_files.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/Text.h"
 
 #include <gtest/gtest.h>
 

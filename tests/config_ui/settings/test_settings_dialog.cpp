@@ -4,7 +4,7 @@
 #include "config_ui/settings/SettingsDialog.h"
 #include "config_ui/test_picture_files.h"
 #include "package/ProjectSettings.h"
-#include "platform/core/IniFile.h"
+#include "platform/core/text/IniFile.h"
 #include "platform/ui/windows/MessageBox.h"
 
 #include <gtest/gtest.h>

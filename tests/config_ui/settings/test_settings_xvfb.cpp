@@ -13,7 +13,7 @@
 #include "config_ui/test_picture_files.h"
 #include "display/pictures/Playlist.h"
 #include "package/ProjectSettings.h"
-#include "platform/core/IniFile.h"
+#include "platform/core/text/IniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "config_ui/test_picture_files.h"
 #include "package/ProjectSettings.h"
 #include "package/SpeedTable.h"
-#include "platform/core/IniFile.h"
+#include "platform/core/text/IniFile.h"
 
 #include <gtest/gtest.h>
 

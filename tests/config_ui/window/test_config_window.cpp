@@ -10,7 +10,7 @@
 #include "config_ui/window/DescribedWindow.h"
 #include "config_ui/window/WebAddress.h"
 #include "config_ui/window/WindowLimits.h"
-#include "platform/core/IniFile.h"
+#include "platform/core/text/IniFile.h"
 #include "platform/ui/windows/MessageBox.h"
 
 #include "config_ui/config_window_fixture.h"

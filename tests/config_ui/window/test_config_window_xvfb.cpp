@@ -18,7 +18,7 @@
 #include "config_ui/settings/UserSettings.h"
 #include "config_ui/window/ConfigWindow.h"
 #include "config_ui/window/DescribedWindow.h"
-#include "platform/core/IniFile.h"
+#include "platform/core/text/IniFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/windows/MessageBox.h"
 

@@ -1,7 +1,7 @@
-#include "platform/core/IniFile.h"
+#include "platform/core/text/IniFile.h"
 
-#include "platform/core/Files.h"
-#include "platform/core/Text.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/text/Text.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "platform/core/Random.h"
+#include "platform/core/numbers/Random.h"
 
-#include "platform/core/Ticks.h"
+#include "platform/core/cpu/Ticks.h"
 
 namespace qlc {
 namespace {

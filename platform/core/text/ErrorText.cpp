@@ -1,4 +1,4 @@
-#include "platform/core/ErrorText.h"
+#include "platform/core/text/ErrorText.h"
 
 #include <new>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "platform/core/Text.h"
+#include "platform/core/text/Text.h"
 
 #include <array>
 #include <cstdint>

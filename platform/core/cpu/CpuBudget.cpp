@@ -1,4 +1,4 @@
-#include "platform/core/CpuBudget.h"
+#include "platform/core/cpu/CpuBudget.h"
 
 #include <sched.h>
 
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/Files.h"
+#include "platform/core/files/Files.h"
 
 namespace qlc {
 namespace {

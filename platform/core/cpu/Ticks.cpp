@@ -1,4 +1,4 @@
-#include "platform/core/Ticks.h"
+#include "platform/core/cpu/Ticks.h"
 
 #include <ctime>
 #include <thread>

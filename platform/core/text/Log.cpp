@@ -1,6 +1,6 @@
-#include "platform/core/Log.h"
+#include "platform/core/text/Log.h"
 
-#include "platform/core/Text.h"
+#include "platform/core/text/Text.h"
 
 #include <atomic>
 #include <cstdarg>

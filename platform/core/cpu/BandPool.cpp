@@ -1,4 +1,4 @@
-#include "platform/core/BandPool.h"
+#include "platform/core/cpu/BandPool.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,8 +7,8 @@
 #include <immintrin.h>
 #endif
 
-#include "platform/core/CpuBudget.h"
-#include "platform/core/FastPaths.h"
+#include "platform/core/cpu/CpuBudget.h"
+#include "platform/core/cpu/FastPaths.h"
 
 namespace qlc {
 

@@ -1,7 +1,7 @@
-#include "platform/core/MarkedFolders.h"
+#include "platform/core/files/MarkedFolders.h"
 
-#include "platform/core/Files.h"
-#include "platform/core/Log.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/text/Log.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "platform/core/ToolkitRuntimeFolder.h"
+#include "platform/core/files/ToolkitRuntimeFolder.h"
 
-#include "platform/core/Files.h"
-#include "platform/core/MarkedFolders.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/files/MarkedFolders.h"
 
 #include <algorithm>
 #include <cstdlib>
