@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/cpu/FastPaths.h"
 #include "platform/core/files/Files.h"
 #include "platform/core/numbers/Arith.h"

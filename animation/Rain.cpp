@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "animation/Snow.h"
-#include "package/ContainerRecords.h"
 #include "package/SpeedTable.h"
+#include "package/container/ContainerRecords.h"
 #include "platform/core/numbers/Arith.h"
 #include "platform/core/numbers/Random.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "package/ContainerRecords.h"
 #include "package/SpeedTable.h"
+#include "package/container/ContainerRecords.h"
 #include "platform/core/numbers/Arith.h"
 #include "platform/core/numbers/Random.h"
 

@@ -2,7 +2,7 @@
 
 #include "animation/SoundEffects.h"
 #include "package/PackageReader.h"
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/files/Files.h"
 #include "platform/core/numbers/Random.h"
 #include "platform/core/text/Log.h"

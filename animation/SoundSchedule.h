@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-#include "package/ContainerRecords.h"
+#include "package/container/ContainerRecords.h"
 #include "platform/core/cpu/Ticks.h"
 
 namespace qlc {

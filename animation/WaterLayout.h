@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "package/ContainerRecords.h"
+#include "package/container/ContainerRecords.h"
 #include "platform/gfx/Bitmap.h"
 
 namespace qlc {

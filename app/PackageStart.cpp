@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 
 #include "package/PackageReader.h"
-#include "package/ProjectSettings.h"
 #include "package/StalePackageFolders.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/cpu/CpuBudget.h"
 #include "platform/core/files/Files.h"
 #include "platform/core/files/ToolkitRuntimeFolder.h"

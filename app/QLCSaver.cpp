@@ -9,7 +9,7 @@
 #include "app/tools/ToolCommands.h"
 #include "config_ui/forms/UIDescription.h"
 #include "package/PackageReader.h"
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/files/Files.h"
 #include "platform/core/files/ToolkitRuntimeFolder.h"
 #include "platform/core/text/ErrorText.h"

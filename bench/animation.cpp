@@ -9,7 +9,7 @@
 
 #include "animation/AnimationEngine.h"
 #include "animation/Water.h"
-#include "package/Container.h"
+#include "package/container/Container.h"
 #include "platform/core/cpu/Ticks.h"
 
 using namespace qlc;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "config_ui/controls/ThumbnailGrid.h"
-#include "package/ContainerWriter.h"
+#include "package/container/ContainerWriter.h"
 
 using namespace qlc;
 

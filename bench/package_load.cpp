@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 
 #include "package/PackageReader.h"
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 
 using namespace qlc;
 

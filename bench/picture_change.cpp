@@ -22,7 +22,7 @@
 
 #include "animation/AnimationEngine.h"
 #include "display/pictures/PictureFetcher.h"
-#include "package/ContainerWriter.h"
+#include "package/container/ContainerWriter.h"
 #include "platform/gfx/pictures/Picture.h"
 #include "tests/package/ContainerFixtures.h"
 

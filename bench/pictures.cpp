@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "package/Container.h"
-#include "package/ContainerReader.h"
-#include "package/ContainerWriter.h"
+#include "package/container/Container.h"
+#include "package/container/ContainerReader.h"
+#include "package/container/ContainerWriter.h"
 #include "platform/gfx/pictures/Picture.h"
 #include "platform/gfx/pictures/PictureCodec.h"
 

@@ -15,7 +15,7 @@
 #include "animation/GifSprite.h"
 #include "animation/ImageSprite.h"
 #include "animation/Sprite.h"
-#include "package/Container.h"
+#include "package/container/Container.h"
 #include "platform/gfx/pictures/Picture.h"
 
 namespace qlc {

@@ -3,8 +3,8 @@
 // thumbnail grid does.
 #include "fuzz/Harnesses.h"
 #include "fuzz/QuietMessages.h"
-#include "package/Container.h"
-#include "package/ContainerReader.h"
+#include "package/container/Container.h"
+#include "package/container/ContainerReader.h"
 
 namespace qlc::fuzz {
 

@@ -8,7 +8,7 @@
 #include "fuzz/Harnesses.h"
 #include "fuzz/QuietMessages.h"
 #include "fuzz/SpritePictures.h"
-#include "package/Container.h"
+#include "package/container/Container.h"
 #include "platform/core/cpu/Ticks.h"
 
 namespace qlc::fuzz {

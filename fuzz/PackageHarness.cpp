@@ -10,7 +10,7 @@
 #include "fuzz/Harnesses.h"
 #include "fuzz/ScratchFolder.h"
 #include "package/PackageReader.h"
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 
 namespace qlc::fuzz {
 namespace {

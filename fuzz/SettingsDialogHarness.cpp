@@ -13,7 +13,7 @@
 #include "fuzz/Harnesses.h"
 #include "fuzz/ScratchFolder.h"
 #include "fuzz/WidgetApplication.h"
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 
 namespace qlc::fuzz {
 

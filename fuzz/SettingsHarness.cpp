@@ -1,7 +1,7 @@
 // The three settings texts of the project record (file list, display
 // settings, where the UI description lies), each read from the same text.
 #include "fuzz/Harnesses.h"
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/text/IniFile.h"
 
 namespace qlc::fuzz {

@@ -12,7 +12,7 @@
 #include "fuzz/ScratchFolder.h"
 #include "fuzz/WidgetApplication.h"
 #include "package/PackageReader.h"
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 
 namespace qlc::fuzz {
 

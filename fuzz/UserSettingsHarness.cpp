@@ -5,8 +5,8 @@
 
 #include "fuzz/Harnesses.h"
 #include "fuzz/ScratchFolder.h"
-#include "package/ProjectSettings.h"
-#include "package/UserSettingsFile.h"
+#include "package/settings/ProjectSettings.h"
+#include "package/settings/UserSettingsFile.h"
 
 namespace qlc::fuzz {
 

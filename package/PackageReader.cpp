@@ -1,8 +1,8 @@
 #include "package/PackageReader.h"
 
 #include "package/MarkerSearch.h"
-#include "package/ProjectSettings.h"
 #include "package/StalePackageFolders.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/cpu/Ticks.h"
 #include "platform/core/files/Files.h"
 #include "platform/core/text/Log.h"

@@ -2,7 +2,7 @@
 
 #include "app/PackageStart.h"
 #include "package/PackageReader.h"
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/files/Files.h"
 #include "platform/core/text/Log.h"
 #include "platform/core/text/Text.h"

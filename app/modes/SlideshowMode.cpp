@@ -3,7 +3,7 @@
 #include "app/QLCSaver.h"
 #include "app/Signals.h"
 #include "display/slideshow/SlideshowRuns.h"
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/text/Log.h"
 #include "platform/core/text/Text.h"
 #include "platform/ui/Application.h"

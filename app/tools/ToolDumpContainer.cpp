@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "package/Container.h"
-#include "package/ContainerReader.h"
-#include "package/ContainerRecords.h"
 #include "package/SpeedTable.h"
+#include "package/container/Container.h"
+#include "package/container/ContainerReader.h"
+#include "package/container/ContainerRecords.h"
 #include "platform/core/text/Log.h"
 #include "platform/core/text/Text.h"
 #include "platform/gfx/pictures/Picture.h"

@@ -15,7 +15,7 @@
 #include "config_ui/window/WindowOutline.h"
 #include "config_ui/window/WindowReader.h"
 #include "package/PackageReader.h"
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/files/ToolkitRuntimeFolder.h"
 #include "platform/core/text/ErrorText.h"
 #include "platform/core/text/Log.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "animation/AnimationEngine.h"
-#include "package/Container.h"
+#include "package/container/Container.h"
 #include "platform/core/text/Text.h"
 #include "platform/gfx/pictures/Picture.h"
 

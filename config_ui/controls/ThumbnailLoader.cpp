@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "package/Container.h"
+#include "package/container/Container.h"
 #include "platform/core/text/ErrorText.h"
 #include "platform/core/text/Log.h"
 #include "platform/core/text/Text.h"

@@ -4,8 +4,8 @@
 // design places below it stays out of sight.
 #include "config_ui/settings/SettingsDialog.h"
 
-#include "package/ProjectSettings.h"
 #include "package/SpeedTable.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/text/IniFile.h"
 #include "platform/core/text/Text.h"
 #include "platform/ui/Application.h"

@@ -1,8 +1,8 @@
 #include "config_ui/settings/UserSettings.h"
 
 #include "config_ui/controls/ThumbnailGrid.h"
-#include "package/ProjectSettings.h"
 #include "package/SpeedTable.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/files/Files.h"
 #include "platform/core/text/IniFile.h"
 #include "platform/core/text/Text.h"

@@ -9,7 +9,7 @@
 #include "config_ui/window/WindowLimits.h"
 #include "config_ui/window/WindowReader.h"
 #include "package/PackageReader.h"
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/text/ErrorText.h"
 #include "platform/core/text/Log.h"
 #include "platform/core/text/Text.h"

@@ -1,7 +1,7 @@
 #include "config_ui/window/Placeholders.h"
 
 #include "config_ui/window/DescribedWindow.h"
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/text/Text.h"
 
 #include <vector>

@@ -7,7 +7,7 @@
 // thread.
 #include "animation/WaterLayout.h"
 #include "display/pictures/PicturePreparation.h"
-#include "package/Container.h"
+#include "package/container/Container.h"
 
 #include <cstdint>
 #include <functional>

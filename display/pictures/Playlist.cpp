@@ -1,6 +1,6 @@
 #include "display/pictures/Playlist.h"
 
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/numbers/Random.h"
 
 namespace qlc {

@@ -4,7 +4,7 @@
 
 #include "display/slideshow/ScreenTargets.h"
 #include "display/slideshow/SlideshowWindow.h"
-#include "package/UserSettingsFile.h"
+#include "package/settings/UserSettingsFile.h"
 #include "platform/core/cpu/Ticks.h"
 #include "platform/core/text/Log.h"
 #include "platform/ui/Application.h"

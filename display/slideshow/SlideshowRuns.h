@@ -1,7 +1,7 @@
 #pragma once
 // The runs that show the slideshow window: the screensaver mode, the
 // single-picture run and the modal show they share.
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/ui/screens/ScreenWindow.h"
 
 #include <cstdint>

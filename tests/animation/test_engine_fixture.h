@@ -1,7 +1,7 @@
 #pragma once
 // Small containers for the engine, water and weather tests.
 #include "animation/AnimationEngine.h"
-#include "package/Container.h"
+#include "package/container/Container.h"
 #include "platform/core/cpu/Ticks.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // containers and music list, and playable.
 #include "animation/SoundEffects.h"
 #include "animation/SoundSchedule.h"
-#include "package/Container.h"
+#include "package/container/Container.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/core/text/IniFile.h"
 #include "platform/core/text/Text.h"

@@ -13,8 +13,8 @@
 #include "animation/AnimationEngine.h"
 #include "animation/GifSprite.h"
 #include "animation/Sprite.h"
-#include "package/Container.h"
-#include "package/ContainerWriter.h"
+#include "package/container/Container.h"
+#include "package/container/ContainerWriter.h"
 #include "platform/gfx/pictures/Picture.h"
 
 namespace qlc {

@@ -1,5 +1,5 @@
 #include "display/music/BackgroundMusic.h"
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/numbers/Random.h"
 #include "platform/core/text/Log.h"
 

@@ -1,5 +1,5 @@
 #include "display/pictures/Playlist.h"
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/numbers/Random.h"
 
 #include <gtest/gtest.h>

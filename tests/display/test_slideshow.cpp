@@ -1,5 +1,5 @@
 #include "display/slideshow/SlideshowWindow.h"
-#include "package/ContainerWriter.h"
+#include "package/container/ContainerWriter.h"
 #include "platform/ui/windows/MessageBox.h"
 #include "tests/package/ContainerFixtures.h"
 

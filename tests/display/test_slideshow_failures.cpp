@@ -2,7 +2,7 @@
 // changed into itself, the next one follows at once, a list of which nothing
 // can be shown asks the user to configure, and --verbose names each failure.
 #include "display/slideshow/SlideshowWindow.h"
-#include "package/ContainerWriter.h"
+#include "package/container/ContainerWriter.h"
 #include "platform/core/text/Log.h"
 #include "platform/ui/screens/ScreenWindow.h"
 #include "platform/ui/windows/MessageBox.h"

@@ -2,7 +2,7 @@
 // Shared pieces of the slideshow tests: an off-screen target on a driven
 // clock, temporary folders, and small pictures written to disk.
 #include "display/slideshow/SlideshowWindow.h"
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/cpu/Ticks.h"
 #include "platform/core/text/Log.h"
 #include "platform/gfx/Bitmap.h"

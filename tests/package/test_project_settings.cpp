@@ -1,5 +1,5 @@
 // The project settings: defaults, reading order and value syntax.
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/text/IniFile.h"
 #include "platform/system/SystemSettings.h"
 

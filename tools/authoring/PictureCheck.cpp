@@ -1,6 +1,6 @@
 #include "tools/authoring/PictureCheck.h"
 
-#include "package/Container.h"
+#include "package/container/Container.h"
 #include "platform/core/text/Text.h"
 #include "platform/gfx/pictures/Picture.h"
 

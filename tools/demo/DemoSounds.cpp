@@ -6,7 +6,7 @@
 // project's music list.
 #include "tools/demo/Demo.h"
 
-#include "package/ContainerRecords.h"
+#include "package/container/ContainerRecords.h"
 #include "platform/audio/WaveFile.h"
 #include "platform/core/files/Files.h"
 #include "platform/core/numbers/ByteOrder.h"

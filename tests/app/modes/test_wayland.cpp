@@ -6,8 +6,8 @@
 #include "app/TestProcess.h"
 #include "app/Weston.h"
 #include "app/XClient.h"
-#include "package/ContainerWriter.h"
 #include "package/PackageWriter.h"
+#include "package/container/ContainerWriter.h"
 #include "tests/package/ContainerFixtures.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "package/Container.h"
-#include "package/ContainerWriter.h"
+#include "package/container/Container.h"
+#include "package/container/ContainerWriter.h"
 #include "platform/gfx/pictures/Picture.h"
 
 using namespace qlc;

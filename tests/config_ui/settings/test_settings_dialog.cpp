@@ -3,7 +3,7 @@
 // through "OK", "Cancel" and a duration that is not a number.
 #include "config_ui/settings/SettingsDialog.h"
 #include "config_ui/test_picture_files.h"
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/text/IniFile.h"
 #include "platform/ui/windows/MessageBox.h"
 

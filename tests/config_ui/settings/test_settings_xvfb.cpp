@@ -12,7 +12,7 @@
 #include "config_ui/settings/SettingsDialog.h"
 #include "config_ui/test_picture_files.h"
 #include "display/pictures/Playlist.h"
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/text/IniFile.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "config_ui/controls/ThumbnailGrid.h"
 #include "config_ui/settings/UserSettings.h"
 #include "config_ui/test_picture_files.h"
-#include "package/ProjectSettings.h"
 #include "package/SpeedTable.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/text/IniFile.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "package/UserSettingsFile.h"
+#include "package/settings/UserSettingsFile.h"
 #include "package/SpeedTable.h"
 #include "platform/core/files/Files.h"
 
-#include "package/ContainerRecords.h"
 #include "package/PackageReader.h"
-#include "package/ProjectSettings.h"
+#include "package/container/ContainerRecords.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/core/text/Log.h"
 #include "platform/core/text/Text.h"
 

@@ -1,4 +1,4 @@
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 
 #include "package/PackageReader.h"
 #include "platform/core/text/IniFile.h"

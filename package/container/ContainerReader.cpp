@@ -1,4 +1,4 @@
-#include "package/ContainerReader.h"
+#include "package/container/ContainerReader.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "package/ContainerRecords.h"
+#include "package/container/ContainerRecords.h"
 #include "platform/gfx/Bitmap.h"
 
 namespace qlc {

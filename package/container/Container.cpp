@@ -1,6 +1,6 @@
-#include "package/Container.h"
+#include "package/container/Container.h"
 
-#include "package/ContainerReader.h"
+#include "package/container/ContainerReader.h"
 #include "platform/core/text/IniFile.h"
 #include "platform/core/text/Text.h"
 #include "platform/ui/windows/MessageBox.h"

@@ -1,10 +1,10 @@
-#include "package/ContainerWriter.h"
+#include "package/container/ContainerWriter.h"
 
 #include <limits>
 #include <stdexcept>
 
-#include "package/Container.h"
-#include "package/ContainerReader.h"
+#include "package/container/Container.h"
+#include "package/container/ContainerReader.h"
 #include "platform/core/files/Files.h"
 #include "platform/core/numbers/ByteOrder.h"
 #include "platform/core/text/IniFile.h"

@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "package/ContainerRecords.h"
+#include "package/container/ContainerRecords.h"
 #include "platform/gfx/Bitmap.h"
 
 namespace qlc {
