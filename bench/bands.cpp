@@ -25,7 +25,7 @@
 #include "platform/core/cpu/BandPool.h"
 #include "platform/gfx/Bitmap32.h"
 #include "platform/gfx/regions/Region.h"
-#include "transitions/PixelEffects.h"
+#include "transitions/pixels/PixelEffects.h"
 
 using namespace qlc;
 

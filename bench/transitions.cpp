@@ -39,8 +39,8 @@
 #include "platform/core/cpu/BandPool.h"
 #include "platform/gfx/Bitmap.h"
 #include "transitions/Catalogue.h"
-#include "transitions/Unroll.h"
-#include "transitions/Wipes.h"
+#include "transitions/wipes/Unroll.h"
+#include "transitions/wipes/Wipes.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "platform/core/numbers/Random.h"
-#include "transitions/Bars.h"
 #include "transitions/Catalogue.h"
-#include "transitions/Rotations.h"
-#include "transitions/Shapes.h"
-#include "transitions/Tiles.h"
+#include "transitions/pixels/Rotations.h"
+#include "transitions/shapes/Bars.h"
+#include "transitions/shapes/Shapes.h"
+#include "transitions/shapes/Tiles.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Shape reveals: the incoming picture shows through one shape, or a few
 // shapes combined left to right, that grow or shrink with the progress.
-#include "transitions/Shapes.h"
+#include "transitions/shapes/Shapes.h"
 
 #include <initializer_list>
 

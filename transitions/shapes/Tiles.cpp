@@ -1,15 +1,15 @@
 // Tiled patterns: blinds, stripes of growing period, grids of growing
 // squares, circles, triangles and diamonds, a zigzag band and squares that
 // switch on at random.
-#include "transitions/Tiles.h"
+#include "transitions/shapes/Tiles.h"
 
 #include <algorithm>
 
 #include "platform/core/cpu/FastPaths.h"
 #include "platform/core/numbers/Arith.h"
 #include "platform/core/numbers/Random.h"
-#include "transitions/Bars.h"
 #include "transitions/ComplexRegion.h"
+#include "transitions/shapes/Bars.h"
 
 namespace qlc {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/gfx/Blit.h"
-#include "transitions/Unroll.h"
+#include "transitions/wipes/Unroll.h"
 
 namespace qlc::reference {
 

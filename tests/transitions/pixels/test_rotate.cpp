@@ -5,8 +5,8 @@
 #include "platform/core/cpu/BandPool.h"
 #include "platform/core/cpu/FastPaths.h"
 #include "platform/gfx/regions/Region.h"
-#include "test_bars_helpers.h"
-#include "transitions/Rotations.h"
+#include "tests/transitions/test_bars_helpers.h"
+#include "transitions/pixels/Rotations.h"
 
 using namespace qlc;
 using namespace qlc::testing2;

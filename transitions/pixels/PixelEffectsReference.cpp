@@ -3,7 +3,7 @@
 
 #include "platform/core/numbers/Arith.h"
 #include "platform/core/numbers/Random.h"
-#include "transitions/PixelEffects.h"
+#include "transitions/pixels/PixelEffects.h"
 
 namespace qlc::reference {
 

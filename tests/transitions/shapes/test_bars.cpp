@@ -2,9 +2,9 @@
 
 #include "platform/core/numbers/Random.h"
 #include "platform/gfx/regions/Region.h"
-#include "test_bars_helpers.h"
-#include "transitions/Bars.h"
+#include "tests/transitions/test_bars_helpers.h"
 #include "transitions/ComplexRegion.h"
+#include "transitions/shapes/Bars.h"
 
 using namespace qlc;
 using namespace qlc::testing2;

@@ -4,7 +4,7 @@
 // row first, so Random Bars walks the rows from the last to the first, and
 // Dissolve computes each row's generator state in that order first and then
 // draws the rows top first.
-#include "transitions/PixelEffects.h"
+#include "transitions/pixels/PixelEffects.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,10 +7,10 @@
 #include "platform/core/cpu/FastPaths.h"
 #include "platform/core/numbers/Arith.h"
 #include "platform/core/numbers/Random.h"
-#include "test_bars_helpers.h"
 #include "test_shapes_oracle.h"
-#include "transitions/Rotations.h"
-#include "transitions/Tiles.h"
+#include "tests/transitions/test_bars_helpers.h"
+#include "transitions/pixels/Rotations.h"
+#include "transitions/shapes/Tiles.h"
 
 using namespace qlc;
 using namespace qlc::testing2;

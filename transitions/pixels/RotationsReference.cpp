@@ -1,4 +1,4 @@
-#include "transitions/Rotations.h"
+#include "transitions/pixels/Rotations.h"
 
 namespace qlc::reference {
 

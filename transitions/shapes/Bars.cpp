@@ -1,6 +1,6 @@
 // Bars, criss-cross, uneven shreds and speckles: bands that advance across
 // the screen, built from rectangles and drawn as their union.
-#include "transitions/Bars.h"
+#include "transitions/shapes/Bars.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "platform/gfx/Blit.h"
 #include "tests/transitions/TransitionTestUtil.h"
 #include "transitions/Catalogue.h"
-#include "transitions/Unroll.h"
+#include "transitions/wipes/Unroll.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "transitions/Tiles.h"
+#include "transitions/shapes/Tiles.h"
 
 namespace qlc::reference {
 

@@ -2,7 +2,7 @@
 // or nearest-neighbour scaled, from the incoming picture (the pushes also
 // from the work bitmap itself, read whole before it is written), drawn
 // together row by row (ComposeRows).
-#include "transitions/Wipes.h"
+#include "transitions/wipes/Wipes.h"
 
 #include <array>
 #include <span>

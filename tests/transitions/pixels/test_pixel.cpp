@@ -5,7 +5,7 @@
 #include "platform/gfx/Blit.h"
 #include "tests/transitions/TransitionTestUtil.h"
 #include "transitions/Catalogue.h"
-#include "transitions/PixelEffects.h"
+#include "transitions/pixels/PixelEffects.h"
 
 #include <gtest/gtest.h>
 

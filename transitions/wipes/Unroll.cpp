@@ -1,7 +1,7 @@
 // Unrolls (the revealed part followed by a mirrored, shaded roll) and gradual
 // build-ups (the revealed part with the next few columns or rows stretched
 // over the rest of the screen).
-#include "transitions/Unroll.h"
+#include "transitions/wipes/Unroll.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 // Rotation effects: the four pivots, which swing the incoming picture into
 // place about a point just outside a corner, and the three rotating shapes,
 // which reveal the incoming picture through a turning polygon.
-#include "transitions/Rotations.h"
+#include "transitions/pixels/Rotations.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "test_bars_helpers.h"
 #include "test_shapes_oracle.h"
-#include "transitions/Shapes.h"
+#include "tests/transitions/test_bars_helpers.h"
+#include "transitions/shapes/Shapes.h"
 
 using namespace qlc;
 using namespace qlc::testing2;
