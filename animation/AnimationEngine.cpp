@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "animation/Rain.h"
-#include "animation/Snow.h"
-#include "animation/Water.h"
+#include "animation/water/Water.h"
+#include "animation/weather/Rain.h"
+#include "animation/weather/Snow.h"
 #include "platform/core/numbers/Arith.h"
 #include "platform/core/numbers/Random.h"
 

@@ -16,9 +16,9 @@
 #include <memory>
 #include <vector>
 
-#include "animation/ImageSprite.h"
-#include "animation/Sprite.h"
-#include "animation/WaterLayout.h"
+#include "animation/sprites/ImageSprite.h"
+#include "animation/sprites/Sprite.h"
+#include "animation/water/WaterLayout.h"
 #include "package/container/Container.h"
 #include "package/container/ContainerRecords.h"
 #include "platform/core/cpu/Ticks.h"

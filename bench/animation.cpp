@@ -8,7 +8,7 @@
 #include <random>
 
 #include "animation/AnimationEngine.h"
-#include "animation/Water.h"
+#include "animation/water/Water.h"
 #include "package/container/Container.h"
 #include "platform/core/cpu/Ticks.h"
 

@@ -1,8 +1,8 @@
 // The sound schedule runs on every idle call of the slideshow: SoundTick
 // over a container's eight sounds must cost next to nothing (no file-system
 // work, no allocation).
-#include "animation/SoundEffects.h"
-#include "animation/SoundSchedule.h"
+#include "animation/sound/SoundEffects.h"
+#include "animation/sound/SoundSchedule.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "animation/AnimationEngine.h"
-#include "animation/GifSprite.h"
-#include "animation/ImageSprite.h"
-#include "animation/Sprite.h"
+#include "animation/sprites/GifSprite.h"
+#include "animation/sprites/ImageSprite.h"
+#include "animation/sprites/Sprite.h"
 #include "package/container/Container.h"
 #include "platform/gfx/pictures/Picture.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "animation/Sprite.h"
+#include "animation/sprites/Sprite.h"
 #include "fuzz/Harnesses.h"
 #include "fuzz/QuietMessages.h"
 #include "fuzz/SpritePictures.h"

@@ -1,7 +1,7 @@
 #include "fuzz/SpritePictures.h"
 
-#include "animation/GifSprite.h"
-#include "animation/ImageSprite.h"
+#include "animation/sprites/GifSprite.h"
+#include "animation/sprites/ImageSprite.h"
 #include "fuzz/ScratchFolder.h"
 #include "platform/gfx/pictures/GifPlayer.h"
 #include "platform/gfx/pictures/Picture.h"

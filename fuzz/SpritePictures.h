@@ -2,7 +2,7 @@
 // Pictures for the sprites of a fuzzed description, so that starting a
 // sprite loads a picture and its motion runs: the names in the description
 // would find nothing in the fuzzer's folder.
-#include "animation/Sprite.h"
+#include "animation/sprites/Sprite.h"
 
 namespace qlc::fuzz {
 

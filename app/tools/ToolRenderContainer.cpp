@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "animation/AnimationEngine.h"
-#include "animation/ImageSprite.h"
+#include "animation/sprites/ImageSprite.h"
 #include "app/tools/ToolArguments.h"
 #include "package/container/Container.h"
 #include "package/container/ContainerReader.h"

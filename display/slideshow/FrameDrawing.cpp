@@ -2,7 +2,7 @@
 // stepping the engine, and pacing the steps to 33 ms.
 #include "display/slideshow/SlideshowWindow.h"
 
-#include "animation/Sprite.h"
+#include "animation/sprites/Sprite.h"
 #include "display/pictures/PicturePreparation.h"
 #include "platform/core/text/Log.h"
 

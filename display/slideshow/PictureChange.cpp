@@ -5,9 +5,9 @@
 // screen size.
 #include "display/slideshow/SlideshowWindow.h"
 
-#include "animation/ImageSprite.h"
-#include "animation/SoundSchedule.h"
-#include "animation/Sprite.h"
+#include "animation/sound/SoundSchedule.h"
+#include "animation/sprites/ImageSprite.h"
+#include "animation/sprites/Sprite.h"
 #include "display/pictures/ContainerPreparation.h"
 #include "display/pictures/PictureFetcher.h"
 #include "display/pictures/PicturePreparation.h"

@@ -3,8 +3,8 @@
 // and the frame.
 #include "display/slideshow/SlideshowWindow.h"
 
-#include "animation/SoundEffects.h"
-#include "animation/SoundSchedule.h"
+#include "animation/sound/SoundEffects.h"
+#include "animation/sound/SoundSchedule.h"
 #include "display/music/BackgroundMusic.h"
 #include "display/pictures/PictureFetcher.h"
 #include "display/pictures/Playlist.h"

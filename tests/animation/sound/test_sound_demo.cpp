@@ -1,13 +1,13 @@
 // The demo generator's sounds: written by code, referenced by the demo's
 // containers and music list, and playable.
-#include "animation/SoundEffects.h"
-#include "animation/SoundSchedule.h"
+#include "animation/sound/SoundEffects.h"
+#include "animation/sound/SoundSchedule.h"
 #include "package/container/Container.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/core/text/IniFile.h"
 #include "platform/core/text/Text.h"
 
-#include "../platform/test_audio_support.h"
+#include "platform/test_audio_support.h"
 
 #include <gtest/gtest.h>
 

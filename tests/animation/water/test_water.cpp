@@ -1,9 +1,9 @@
-#include "animation/Water.h"
-#include "animation/WaterLayout.h"
-#include "animation/WaterRows.h"
+#include "animation/water/Water.h"
+#include "animation/water/WaterLayout.h"
+#include "animation/water/WaterRows.h"
 #include "platform/core/cpu/FastPaths.h"
 
-#include "test_engine_fixture.h"
+#include "tests/animation/test_engine_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "animation/ImageSprite.h"
+#include "animation/sprites/ImageSprite.h"
 #include "platform/gfx/pictures/GifPlayer.h"
 
 namespace qlc {

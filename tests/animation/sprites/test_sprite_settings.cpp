@@ -2,9 +2,9 @@
 // default, small ints kept as bytes, and writing the settings back.
 #include <gtest/gtest.h>
 
-#include "animation/GifSprite.h"
-#include "animation/ImageSprite.h"
-#include "animation/Sprite.h"
+#include "animation/sprites/GifSprite.h"
+#include "animation/sprites/ImageSprite.h"
+#include "animation/sprites/Sprite.h"
 
 namespace qlc {
 namespace {

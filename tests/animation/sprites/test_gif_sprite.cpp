@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "animation/GifSprite.h"
+#include "animation/sprites/GifSprite.h"
 #include "platform/core/files/Files.h"
 
 namespace qlc {

@@ -1,10 +1,10 @@
-#include "animation/Rain.h"
+#include "animation/weather/Rain.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "animation/Snow.h"
+#include "animation/weather/Snow.h"
 #include "package/SpeedTable.h"
 #include "package/container/ContainerRecords.h"
 #include "platform/core/numbers/Arith.h"

@@ -1,5 +1,5 @@
-#include "animation/Rain.h"
-#include "animation/Snow.h"
+#include "animation/weather/Rain.h"
+#include "animation/weather/Snow.h"
 
 #include "platform/core/numbers/Random.h"
 

@@ -1,4 +1,4 @@
-#include "animation/ImageSprite.h"
+#include "animation/sprites/ImageSprite.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "animation/SoundSchedule.h"
+#include "animation/sound/SoundSchedule.h"
 
-#include "animation/SoundEffects.h"
+#include "animation/sound/SoundEffects.h"
 #include "package/PackageReader.h"
 #include "package/settings/ProjectSettings.h"
 #include "platform/core/files/Files.h"

@@ -1,6 +1,6 @@
-#include "animation/WaterLayout.h"
+#include "animation/water/WaterLayout.h"
 
-#include "animation/Water.h"
+#include "animation/water/Water.h"
 #include "platform/gfx/Scale.h"
 
 #include <algorithm>

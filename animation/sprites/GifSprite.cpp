@@ -1,4 +1,4 @@
-#include "animation/GifSprite.h"
+#include "animation/sprites/GifSprite.h"
 
 #include <algorithm>
 #include <cstring>

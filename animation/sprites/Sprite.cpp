@@ -1,11 +1,11 @@
-#include "animation/Sprite.h"
+#include "animation/sprites/Sprite.h"
 
 #include <climits>
 #include <cmath>
 #include <numbers>
 
-#include "animation/GifSprite.h"
-#include "animation/ImageSprite.h"
+#include "animation/sprites/GifSprite.h"
+#include "animation/sprites/ImageSprite.h"
 #include "platform/core/numbers/Arith.h"
 #include "platform/core/numbers/Random.h"
 #include "platform/core/numbers/WrappingArith.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "animation/Sprite.h"
+#include "animation/sprites/Sprite.h"
 #include "platform/gfx/Bitmap32.h"
 
 namespace qlc {

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "animation/AnimationEngine.h"
-#include "animation/GifSprite.h"
-#include "animation/Sprite.h"
+#include "animation/sprites/GifSprite.h"
+#include "animation/sprites/Sprite.h"
 #include "package/container/Container.h"
 #include "package/container/ContainerWriter.h"
 #include "platform/gfx/pictures/Picture.h"

@@ -1,6 +1,6 @@
-#include "animation/Water.h"
+#include "animation/water/Water.h"
 
-#include "animation/WaterRows.h"
+#include "animation/water/WaterRows.h"
 
 #include <algorithm>
 #include <cmath>

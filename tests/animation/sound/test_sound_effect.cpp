@@ -1,9 +1,9 @@
-#include "animation/SoundEffects.h"
-#include "animation/SoundSchedule.h"
+#include "animation/sound/SoundEffects.h"
+#include "animation/sound/SoundSchedule.h"
 #include "platform/core/numbers/Random.h"
 #include "platform/core/text/Log.h"
 
-#include "../platform/test_audio_support.h"
+#include "platform/test_audio_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "animation/Snow.h"
+#include "animation/weather/Snow.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "animation/SoundEffects.h"
+#include "animation/sound/SoundEffects.h"
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/text/Log.h"

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <random>
 
-#include "animation/GifSprite.h"
-#include "animation/ImageSprite.h"
+#include "animation/sprites/GifSprite.h"
+#include "animation/sprites/ImageSprite.h"
 #include "platform/core/files/Files.h"
 #include "platform/core/text/Log.h"
 #include "platform/gfx/pictures/Picture.h"

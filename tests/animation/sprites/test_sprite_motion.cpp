@@ -8,7 +8,7 @@
 #include <cmath>
 #include <thread>
 
-#include "animation/Sprite.h"
+#include "animation/sprites/Sprite.h"
 #include "platform/core/numbers/Random.h"
 
 namespace qlc {

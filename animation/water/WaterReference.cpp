@@ -1,8 +1,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "animation/Water.h"
-#include "animation/WaterRows.h"
+#include "animation/water/Water.h"
+#include "animation/water/WaterRows.h"
 
 namespace qlc::reference {
 
