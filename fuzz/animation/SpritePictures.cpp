@@ -1,4 +1,4 @@
-#include "fuzz/SpritePictures.h"
+#include "fuzz/animation/SpritePictures.h"
 
 #include "animation/sprites/GifSprite.h"
 #include "animation/sprites/ImageSprite.h"

@@ -12,7 +12,7 @@
 #include "config_ui/settings/UserSettings.h"
 #include "fuzz/Harnesses.h"
 #include "fuzz/ScratchFolder.h"
-#include "fuzz/WidgetApplication.h"
+#include "fuzz/windows/WidgetApplication.h"
 #include "package/settings/ProjectSettings.h"
 
 namespace qlc::fuzz {

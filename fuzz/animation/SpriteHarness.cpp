@@ -11,7 +11,7 @@
 #include "animation/sprites/Sprite.h"
 #include "fuzz/Harnesses.h"
 #include "fuzz/QuietMessages.h"
-#include "fuzz/SpritePictures.h"
+#include "fuzz/animation/SpritePictures.h"
 #include "platform/core/cpu/Ticks.h"
 
 namespace qlc::fuzz {

@@ -10,7 +10,7 @@
 #include "fuzz/Harnesses.h"
 #include "fuzz/QuietMessages.h"
 #include "fuzz/ScratchFolder.h"
-#include "fuzz/WidgetApplication.h"
+#include "fuzz/windows/WidgetApplication.h"
 #include "package/PackageReader.h"
 #include "package/settings/ProjectSettings.h"
 

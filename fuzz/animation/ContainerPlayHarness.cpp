@@ -7,7 +7,7 @@
 #include "animation/AnimationEngine.h"
 #include "fuzz/Harnesses.h"
 #include "fuzz/QuietMessages.h"
-#include "fuzz/SpritePictures.h"
+#include "fuzz/animation/SpritePictures.h"
 #include "package/container/Container.h"
 #include "platform/core/cpu/Ticks.h"
 

@@ -1,4 +1,4 @@
-#include "fuzz/WidgetApplication.h"
+#include "fuzz/windows/WidgetApplication.h"
 
 #include <QApplication>
 

@@ -5,7 +5,7 @@
 #include "config_ui/forms/FormText.h"
 #include "config_ui/window/WindowReader.h"
 #include "fuzz/Harnesses.h"
-#include "fuzz/WidgetApplication.h"
+#include "fuzz/windows/WidgetApplication.h"
 
 namespace qlc::fuzz {
 namespace {
