@@ -30,7 +30,7 @@ public:
     static constexpr int kBandsPerThread = 2;
     // The least work a band is given, in pixels copied (a caller counts a
     // resampled pixel as several): below this, handing a band to a worker
-    // that is awake costs more than it saves (measured by bench/bands.cpp,
+    // that is awake costs more than it saves (measured by bench/frames/bands.cpp,
     // BreakEven).
     static constexpr int64_t kMinBandPixels = 64 * 1024;
     // The least work of a whole frame that is split while every worker
