@@ -8,7 +8,7 @@
 // visible, enabled, caption or text, and the action bound to it).
 #include "app/PackageStart.h"
 #include "app/tools/ToolCommands.h"
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "config_ui/forms/UIDescription.h"
 #include "config_ui/window/ConfigWindow.h"
 #include "config_ui/window/DescribedWindow.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "package/container/ContainerWriter.h"
 
 using namespace qlc;

@@ -1,6 +1,6 @@
 #include "config_ui/settings/UserSettings.h"
 
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "package/SpeedTable.h"
 #include "package/settings/ProjectSettings.h"
 #include "platform/core/files/Files.h"

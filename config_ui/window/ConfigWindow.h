@@ -8,7 +8,7 @@
 // Everything here runs on the GUI thread. A "Show window" command opens
 // another window the same way on top of the first, which waits until the
 // second has closed; each window has its own CurrentIndex.
-#include "config_ui/window/Placeholders.h"
+#include "config_ui/window/actions/Placeholders.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "config_ui/settings/SettingsDialog.h"
 #include "config_ui/settings/UserSettings.h"
 #include "fuzz/Harnesses.h"

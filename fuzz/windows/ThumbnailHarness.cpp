@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "fuzz/Harnesses.h"
 #include "fuzz/QuietMessages.h"
 #include "fuzz/ScratchFolder.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config_ui/window/Actions.h"
+#include "config_ui/window/actions/Actions.h"
 #include "package/PackageReader.h"
 #include "platform/core/text/IniFile.h"
 #include "platform/core/text/Text.h"

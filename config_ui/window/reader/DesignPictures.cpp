@@ -1,8 +1,8 @@
 #include "config_ui/window/reader/DesignPictures.h"
 
 #include "config_ui/controls/MyButton.h"
-#include "config_ui/controls/PicturePreview.h"
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/PicturePreview.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "config_ui/forms/FormText.h"
 #include "config_ui/forms/NamedConstants.h"
 #include "config_ui/window/reader/WindowHandle.h"

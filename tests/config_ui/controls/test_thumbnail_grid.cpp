@@ -1,6 +1,6 @@
 // The thumbnail grid: layout, painted cells, selection, check marks, the
 // hand cursor and the thumbnails loaded on the worker thread.
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "config_ui/test_picture_files.h"
 #include "platform/core/text/Text.h"
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "config_ui/controls/ThumbnailLoader.h"
+#include "config_ui/controls/pictures/ThumbnailLoader.h"
 #include "display/pictures/PicturePreparation.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/drawing/TextDrawing.h"

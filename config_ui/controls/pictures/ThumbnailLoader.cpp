@@ -1,4 +1,4 @@
-#include "config_ui/controls/ThumbnailLoader.h"
+#include "config_ui/controls/pictures/ThumbnailLoader.h"
 
 #include <filesystem>
 #include <utility>

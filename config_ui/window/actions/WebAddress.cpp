@@ -1,4 +1,4 @@
-#include "config_ui/window/WebAddress.h"
+#include "config_ui/window/actions/WebAddress.h"
 
 #include "platform/core/text/Text.h"
 #include "platform/system/DesktopOpener.h"

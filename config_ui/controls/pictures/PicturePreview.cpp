@@ -1,4 +1,4 @@
-#include "config_ui/controls/PicturePreview.h"
+#include "config_ui/controls/pictures/PicturePreview.h"
 
 #include <algorithm>
 

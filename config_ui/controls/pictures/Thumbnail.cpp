@@ -3,7 +3,7 @@
 // shell hands it the viewport's size, the scroll position, the mouse, the
 // keys, the font and the palette, paints what the model drew and scrolls
 // the current cell into view when a key or a drag moved it.
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "platform/ui/widgets/ControlPainting.h"
 
 #include <QAbstractScrollArea>

@@ -1,7 +1,7 @@
 // The preview's widget: a thin shell over TQLPreview. It keeps the model's
 // size equal to its own and paints the model's picture: stretched over the
 // control when Stretch is on, else centred or at the top-left corner.
-#include "config_ui/controls/PicturePreview.h"
+#include "config_ui/controls/pictures/PicturePreview.h"
 #include "platform/ui/widgets/ControlPainting.h"
 
 #include <QPainter>

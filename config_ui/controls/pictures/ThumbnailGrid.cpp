@@ -1,4 +1,4 @@
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 
 #include <algorithm>
 #include <stdexcept>

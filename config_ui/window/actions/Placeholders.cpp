@@ -1,4 +1,4 @@
-#include "config_ui/window/Placeholders.h"
+#include "config_ui/window/actions/Placeholders.h"
 
 #include "config_ui/window/DescribedWindow.h"
 #include "package/settings/ProjectSettings.h"
