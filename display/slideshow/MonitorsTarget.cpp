@@ -11,14 +11,6 @@
 #include <cstdint>
 
 namespace qlc {
-namespace {
-
-bool SamePlace(const MonitorArea& a, const MonitorArea& b)
-{
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
-} // namespace
 
 TMonitorsTarget::TMonitorsTarget(bool fill)
     : m_fill(fill)

@@ -29,11 +29,6 @@ bool Holds(const MonitorArea& outer, const MonitorArea& inner)
         && outer.y + outer.height >= inner.y + inner.height;
 }
 
-bool SamePlace(const MonitorArea& a, const MonitorArea& b)
-{
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
 // Xinerama's heads, asked through the toolkit's own Xlib connection (the
 // library is loaded when there is one), in logical pixels.
 std::vector<MonitorArea> XineramaHeads(qreal pixelRatio)
@@ -72,6 +67,11 @@ std::vector<MonitorArea> XineramaHeads(qreal pixelRatio)
 }
 
 } // namespace
+
+bool SamePlace(const MonitorArea& a, const MonitorArea& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
 
 std::vector<MonitorArea> DistinctMonitors(std::vector<MonitorArea> areas)
 {

@@ -23,6 +23,10 @@ struct MonitorArea {
     friend bool operator==(const MonitorArea&, const MonitorArea&) = default;
 };
 
+// Whether two areas lie in the same place with the same size, whatever their
+// names and primary marks.
+bool SamePlace(const MonitorArea& a, const MonitorArea& b);
+
 // The monitors now, the primary one marked (the first when none is).
 std::vector<MonitorArea> CurrentMonitors();
 
