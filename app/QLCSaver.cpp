@@ -450,7 +450,6 @@ int QLCSaverMain(int argc, char** argv)
         VerboseOnce("the host's option " + option + " has no effect here; ignored");
     if (!cl.display.empty())
         ::setenv("DISPLAY", cl.display.c_str(), 1);
-    SetCurrentScreenSaverHost(cl.host);
     if (!cl.registerFile.empty() || !cl.unregisterFile.empty())
         return RunRegistration(cl.registerFile.empty() ? cl.unregisterFile : cl.registerFile,
             cl.registerFile.empty() ? RegistrationAction::Unregister : RegistrationAction::Register);

@@ -128,11 +128,6 @@ int TerminationSignal()
     return g_signal.load();
 }
 
-void RequestTermination(int signo)
-{
-    OnTerminationSignal(signo);
-}
-
 void EndBySignal(int signo, bool flushOutput)
 {
     if (flushOutput)

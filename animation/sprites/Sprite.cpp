@@ -544,13 +544,6 @@ void LoadFromText(TAnimObjects& list, std::string_view text)
     }
 }
 
-void SetSpritesClock(TAnimObjects& list, Clock& clock)
-{
-    for (auto& sprite : list.Items)
-        if (sprite)
-            sprite->SetClock(clock);
-}
-
 void StartSprites(TAnimObjects& list, int32_t width, int32_t height, int32_t designWidth,
     int32_t designHeight, Clock& clock)
 {

@@ -254,8 +254,6 @@ void LoadFromText(TAnimObjects& list, std::string_view text);
 void StartSprites(TAnimObjects& list, int32_t width, int32_t height, int32_t designWidth,
     int32_t designHeight, Clock& clock);
 
-// Sets the time source of every sprite of the list.
-void SetSpritesClock(TAnimObjects& list, Clock& clock);
 // Makes every sprite of the list driven (or not); before the engine starts them.
 void SetSpritesDriven(TAnimObjects& list, bool driven);
 // Advances every driven sprite by ms, taking each sprite's lock in turn.

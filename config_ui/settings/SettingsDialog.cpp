@@ -718,11 +718,6 @@ int TfmSettingWindow::ActivePage() const
     return m_w->pages->currentIndex();
 }
 
-void TfmSettingWindow::SetActivePage(int page)
-{
-    m_w->pages->setCurrentIndex(page);
-}
-
 std::vector<std::string> TfmSettingWindow::MusicRows() const
 {
     std::vector<std::string> rows;

@@ -152,11 +152,6 @@ void SetConfigurationArgument(std::string firstArgument)
     State().firstArgument = std::move(firstArgument);
 }
 
-const std::string& ConfigurationArgument()
-{
-    return State().firstArgument;
-}
-
 TQLForms* CurrentForms()
 {
     return State().forms;

@@ -36,7 +36,6 @@ public:
 // The application title rule and the user settings file's in-use rule look
 // at it; set once by the program entry before the first window.
 void SetConfigurationArgument(std::string firstArgument);
-const std::string& ConfigurationArgument();
 
 // Process-wide state set by every ShowDescribedWindow (not owned here);
 // nullptr before the first.

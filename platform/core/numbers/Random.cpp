@@ -44,12 +44,6 @@ int32_t Random(int32_t n)
     return static_cast<int32_t>(static_cast<uint32_t>(product >> 32));
 }
 
-double RandomReal()
-{
-    std::lock_guard lock(RandomMutex());
-    return static_cast<double>(Advance()) / 4294967296.0;
-}
-
 RandomStep RandomFrom(uint32_t state, int32_t n)
 {
     RandomStep step;

@@ -21,8 +21,6 @@ void SetRandSeed(uint32_t seed);
 
 // Advances the state and returns the high 32 bits of state * (uint32_t)n.
 int32_t Random(int32_t n);
-// Advances the state and returns state / 2^32, in [0, 1).
-double RandomReal();
 // Seeds from the clock: the low 32 bits of the high-resolution counter.
 void Randomize();
 

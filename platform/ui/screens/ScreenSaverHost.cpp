@@ -4,25 +4,6 @@
 #include <cstdlib>
 
 namespace qlc {
-namespace {
-
-ScreenSaverHost& Storage()
-{
-    static ScreenSaverHost host;
-    return host;
-}
-
-} // namespace
-
-const ScreenSaverHost& CurrentScreenSaverHost()
-{
-    return Storage();
-}
-
-void SetCurrentScreenSaverHost(const ScreenSaverHost& host)
-{
-    Storage() = host;
-}
 
 std::optional<uint64_t> ParseWindowId(const std::string& text)
 {
