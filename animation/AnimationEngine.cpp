@@ -275,29 +275,6 @@ void SmoothResize(const Bitmap& src, Bitmap& dst)
     }
 }
 
-void StretchNearest(const Bitmap& src, Bitmap& dst)
-{
-    const int sw = src.Width(), sh = src.Height();
-    const int dw = dst.Width(), dh = dst.Height();
-    if (dw <= 0 || dh <= 0)
-        return;
-    if (sw <= 0 || sh <= 0) {
-        dst.Fill(0);
-        return;
-    }
-    std::vector<int> cols(static_cast<size_t>(dw));
-    for (int x = 0; x < dw; ++x)
-        cols[static_cast<size_t>(x)]
-            = static_cast<int>(static_cast<int64_t>(2 * x + 1) * sw / (2 * static_cast<int64_t>(dw)));
-    for (int y = 0; y < dh; ++y) {
-        const Pixel* s = src.Row(
-            static_cast<int>(static_cast<int64_t>(2 * y + 1) * sh / (2 * static_cast<int64_t>(dh))));
-        Pixel* out = dst.Row(y);
-        for (int x = 0; x < dw; ++x)
-            out[x] = s[cols[static_cast<size_t>(x)]];
-    }
-}
-
 void FitProjectToSize(bool keepAspect, TProject& project, int width, int height)
 {
     const int W = project.Picture.Width();

@@ -23,6 +23,7 @@
 #include "package/ContainerRecords.h"
 #include "platform/core/Ticks.h"
 #include "platform/gfx/Bitmap32.h"
+#include "platform/gfx/Scale.h"
 
 namespace qlc {
 
@@ -140,7 +141,8 @@ private:
 // Adapts a container to the size it is shown at: with keepAspect the size
 // shrinks to the picture's proportions; wave amplitudes and jitter ranges
 // scale with the picture; the picture is resampled bilinearly and the mask
-// stretched without blending. DesignWidth and DesignHeight stay as loaded.
+// stretched without blending (StretchNearest, platform/gfx/Scale.h).
+// DesignWidth and DesignHeight stay as loaded.
 void FitProjectToSize(bool keepAspect, TProject& project, int width, int height);
 // FitProjectToSize without the mask, which keeps its size: for a caller that
 // lays the water out from it stretched as FitProjectToSize would stretch it
@@ -157,8 +159,4 @@ namespace reference {
 // rather than stands in for it.
 void SmoothResize(const Bitmap& src, Bitmap& dst);
 } // namespace reference
-// Nearest-pixel stretch of src into dst's current size: every result word is
-// one of the source's words.
-void StretchNearest(const Bitmap& src, Bitmap& dst);
-
 } // namespace qlc

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "animation/ImageSprite.h"
-#include "platform/gfx/GifPlayer.h"
+#include "platform/gfx/pictures/GifPlayer.h"
 
 namespace qlc {
 

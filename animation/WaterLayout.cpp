@@ -1,6 +1,7 @@
 #include "animation/WaterLayout.h"
 
 #include "animation/Water.h"
+#include "platform/gfx/Scale.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,13 +81,13 @@ void LayOutStretchedWater(const Bitmap& picture, const Bitmap& mask,
     const std::array<TWaveParam, WaveRecordCount>& waves, TWaterLayout& layout)
 {
     // The rows of the mask stretched to the picture's size by the nearest
-    // pixel, one at a time (an empty mask stretches to words 0).
+    // pixel (as StretchNearest), one at a time (an empty mask stretches to
+    // words 0).
     const int w = picture.Width(), h = picture.Height();
     const int sw = mask.Width(), sh = mask.Height();
     std::vector<int> cols(static_cast<size_t>(std::max(w, 0)));
     for (int x = 0; x < w && sw > 0; ++x)
-        cols[static_cast<size_t>(x)]
-            = static_cast<int>(static_cast<int64_t>(2 * x + 1) * sw / (2 * static_cast<int64_t>(w)));
+        cols[static_cast<size_t>(x)] = NearestSourceIndex(x, w, sw);
     std::vector<Pixel> row(static_cast<size_t>(std::max(w, 0)), 0);
     int rowFrom = -1; // the mask row `row` holds
     LayOut(
@@ -94,8 +95,7 @@ void LayOutStretchedWater(const Bitmap& picture, const Bitmap& mask,
         [&](int y) -> const Pixel* {
             if (sw <= 0 || sh <= 0)
                 return row.data();
-            const int from
-                = static_cast<int>(static_cast<int64_t>(2 * y + 1) * sh / (2 * static_cast<int64_t>(h)));
+            const int from = NearestSourceIndex(y, h, sh);
             if (from != rowFrom) {
                 const Pixel* s = mask.Row(from);
                 for (int x = 0; x < w; ++x)

@@ -3,7 +3,7 @@
 #include "app/Signals.h"
 #include "platform/core/Log.h"
 #include "platform/core/Ticks.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

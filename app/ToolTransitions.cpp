@@ -29,8 +29,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/ToolkitRuntimeFolder.h"
 #include "platform/gfx/Blit.h"
-#include "platform/gfx/Picture.h"
 #include "platform/gfx/Scale.h"
+#include "platform/gfx/pictures/Picture.h"
 #include "platform/ui/DisplayConnection.h"
 #include "transitions/Catalogue.h"
 

@@ -20,7 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/core/ToolkitRuntimeFolder.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DisplayConnection.h"
 

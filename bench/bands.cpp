@@ -24,7 +24,7 @@
 
 #include "platform/core/BandPool.h"
 #include "platform/gfx/Bitmap32.h"
-#include "platform/gfx/Region.h"
+#include "platform/gfx/regions/Region.h"
 #include "transitions/PixelEffects.h"
 
 using namespace qlc;

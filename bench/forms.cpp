@@ -7,7 +7,7 @@
 #include "config_ui/forms/UIDescription.h"
 #include "config_ui/window/DescribedWindow.h"
 #include "config_ui/window/WindowReader.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 #include <QApplication>
 

@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/gfx/Bitmap.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 #include <cstdio>
 #include <cstdlib>

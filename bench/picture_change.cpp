@@ -23,7 +23,7 @@
 #include "animation/AnimationEngine.h"
 #include "display/pictures/PictureFetcher.h"
 #include "package/ContainerWriter.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 #include "tests/package/ContainerFixtures.h"
 
 using namespace qlc;

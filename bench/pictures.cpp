@@ -24,8 +24,8 @@
 #include "package/Container.h"
 #include "package/ContainerReader.h"
 #include "package/ContainerWriter.h"
-#include "platform/gfx/Picture.h"
-#include "platform/gfx/PictureCodec.h"
+#include "platform/gfx/pictures/Picture.h"
+#include "platform/gfx/pictures/PictureCodec.h"
 
 extern char** environ;
 

@@ -16,7 +16,7 @@
 #include "animation/ImageSprite.h"
 #include "animation/Sprite.h"
 #include "package/Container.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 namespace qlc {
 namespace {

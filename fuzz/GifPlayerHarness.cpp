@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "fuzz/Harnesses.h"
-#include "platform/gfx/GifPlayer.h"
+#include "platform/gfx/pictures/GifPlayer.h"
 
 namespace qlc::fuzz {
 namespace {

@@ -2,7 +2,7 @@
 // through the scaled decode the thumbnails use.
 #include "fuzz/Harnesses.h"
 #include "fuzz/QuietMessages.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 namespace qlc::fuzz {
 namespace {

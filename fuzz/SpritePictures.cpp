@@ -3,8 +3,8 @@
 #include "animation/GifSprite.h"
 #include "animation/ImageSprite.h"
 #include "fuzz/ScratchFolder.h"
-#include "platform/gfx/GifPlayer.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/GifPlayer.h"
+#include "platform/gfx/pictures/Picture.h"
 
 #include <array>
 #include <string>

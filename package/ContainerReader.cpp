@@ -6,7 +6,7 @@
 
 #include "platform/core/ByteOrder.h"
 #include "platform/core/Files.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 namespace qlc {
 

@@ -8,8 +8,8 @@
 #include "platform/core/ByteOrder.h"
 #include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
-#include "platform/gfx/Picture.h"
 #include "platform/gfx/Scale.h"
+#include "platform/gfx/pictures/Picture.h"
 
 namespace qlc {
 

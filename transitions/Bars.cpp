@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "platform/core/Random.h"
-#include "platform/gfx/RegionBuilder.h"
+#include "platform/gfx/regions/RegionBuilder.h"
 
 namespace qlc {
 

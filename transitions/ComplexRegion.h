@@ -3,8 +3,8 @@
 // of rectangles and turns them into one region in a single step;
 // PolygonRegion builds a winding-rule polygon from a flat coordinate list;
 // ClipAndCopy copies the incoming picture onto the work bitmap through a
-// region, CopyThroughUnion through the union of several. Coverage rules are those of Region
-// (platform/gfx/Region.h).
+// region, CopyThroughUnion through the union of several. Coverage rules are
+// those of Region (platform/gfx/regions/Region.h).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
-#include "platform/gfx/Region.h"
+#include "platform/gfx/regions/Region.h"
 
 namespace qlc {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
-#include "platform/gfx/Region.h"
+#include "platform/gfx/regions/Region.h"
 #include "transitions/Catalogue.h"
 
 namespace qlc {

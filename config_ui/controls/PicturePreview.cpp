@@ -5,7 +5,7 @@
 #include "animation/AnimationEngine.h"
 #include "package/Container.h"
 #include "platform/core/Text.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 namespace qlc {
 

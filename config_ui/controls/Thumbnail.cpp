@@ -167,10 +167,7 @@ private:
         const TColor text = ToTColor(palette().color(QPalette::Text));
         if (colour != m_grid.Color())
             m_grid.SetColor(colour);
-        if (tf.Family != m_grid.Font().Family || tf.PixelSize != m_grid.Font().PixelSize
-            || tf.Bold != m_grid.Font().Bold || tf.Italic != m_grid.Font().Italic
-            || tf.Underline != m_grid.Font().Underline || tf.StrikeOut != m_grid.Font().StrikeOut
-            || text != m_grid.FontColor())
+        if (tf != m_grid.Font() || text != m_grid.FontColor())
             m_grid.SetFont(tf, text);
     }
 

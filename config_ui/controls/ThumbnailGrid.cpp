@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/gfx/PenDrawing.h"
+#include "platform/gfx/drawing/PenDrawing.h"
 #include "platform/ui/SystemColors.h"
 
 namespace qlc {

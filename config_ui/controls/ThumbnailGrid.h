@@ -26,7 +26,7 @@
 #include "config_ui/controls/ThumbnailLoader.h"
 #include "display/pictures/PicturePreparation.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/gfx/TextDrawing.h"
+#include "platform/gfx/drawing/TextDrawing.h"
 
 namespace qlc {
 

@@ -7,8 +7,8 @@
 #include "platform/core/ErrorText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
-#include "platform/gfx/Picture.h"
 #include "platform/gfx/Scale.h"
+#include "platform/gfx/pictures/Picture.h"
 
 namespace qlc {
 

@@ -12,7 +12,7 @@
 #include "package/ProjectSettings.h"
 #include "platform/core/ErrorText.h"
 #include "platform/core/Text.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 #include "platform/system/Wallpaper.h"
 #include "platform/ui/MessageBox.h"
 

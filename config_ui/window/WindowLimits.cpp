@@ -35,13 +35,4 @@ void WindowPictureBudget::Release(uint64_t pixels)
     m_used = bytes > m_used ? 0 : m_used - bytes;
 }
 
-std::string MebibyteText(uint64_t bytes)
-{
-    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
-        return std::to_string(bytes >> 20) + " MiB";
-    if (bytes >= 1024 && bytes % 1024 == 0)
-        return std::to_string(bytes >> 10) + " KiB";
-    return std::to_string(bytes) + " bytes";
-}
-
 } // namespace qlc

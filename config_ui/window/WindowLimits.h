@@ -6,7 +6,6 @@
 // Real windows hold a few dozen controls and a few megabytes of pictures.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace qlc {
 
@@ -45,8 +44,5 @@ private:
     uint64_t m_limit;
     uint64_t m_used = 0;
 };
-
-// "256 MiB", "64 KiB": a byte count for messages.
-std::string MebibyteText(uint64_t bytes);
 
 } // namespace qlc

@@ -27,12 +27,7 @@ void OutlineChildren(const form::Object& object, WindowOutline& outline)
 
 WindowOutline OutlineWindow(std::string_view preparedText)
 {
-    form::Object root;
-    try {
-        root = form::ParseFormText(preparedText);
-    } catch (const form::FormTextError& e) {
-        throw WindowReadError(e.Line(), e.Fault());
-    }
+    const form::Object root = ParseWindowText(preparedText);
     WindowOutline outline;
     outline.caption = TfmQLCOnfigWindow::DefaultCaption;
     for (const form::Property& p : root.Properties)

@@ -243,17 +243,15 @@ void ReadObject(Reader& r, ControlState& container, const form::Object& o)
     ControlState& s = r.handle.AddState();
     s.cls = cls;
     s.component = &c;
+    s.parent = &container;
     if (cls == kTimer) {
         c.m_timer = std::make_unique<TTimer>();
-        s.parent = &container;
-        s.cls = kTimer;
         for (const form::Property& p : o.Properties)
             ApplyProperty(r, s, p);
         for (const form::Object& child : o.Children)
             ReadObject(r, container, child);
         return;
     }
-    s.parent = &container;
     container.children.push_back(&s);
     c.Parent = container.component;
     if (container.component)
@@ -351,15 +349,18 @@ std::span<const std::string_view> AvailableClasses()
     return kClassNames;
 }
 
-std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(std::string_view preparedText, const WindowReadOptions& options)
+form::Object ParseWindowText(std::string_view preparedText)
 {
-    form::Object root;
     try {
-        root = form::ParseFormText(preparedText);
+        return form::ParseFormText(preparedText);
     } catch (const form::FormTextError& e) {
         throw WindowReadError(e.Line(), e.Fault());
     }
-    return ReadWindow(root, options);
+}
+
+std::unique_ptr<TfmQLCOnfigWindow> ReadWindow(std::string_view preparedText, const WindowReadOptions& options)
+{
+    return ReadWindow(ParseWindowText(preparedText), options);
 }
 
 std::unique_ptr<TfmQLCOnfigWindow> ReadDescribedWindow(const TQLForm& form, const WindowReadOptions& options)

@@ -49,6 +49,10 @@ struct WindowReadOptions {
 // The classes a window text may use, as the reader spells them.
 std::span<const std::string_view> AvailableClasses();
 
+// Parses a prepared window text; a fault in its notation is a
+// WindowReadError naming the line.
+form::Object ParseWindowText(std::string_view preparedText);
+
 // Parses and builds the window. Throws WindowReadError at the first fault,
 // also for a window beyond the limits of WindowLimits.h (more than
 // kMaxWindowComponents objects, refused before anything is built; pictures

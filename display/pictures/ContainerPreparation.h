@@ -6,6 +6,7 @@
 // engine (sprites, weather, sounds) stays with the slideshow on its own
 // thread.
 #include "animation/WaterLayout.h"
+#include "display/pictures/PicturePreparation.h"
 #include "package/Container.h"
 
 #include <cstdint>
@@ -16,18 +17,11 @@
 
 namespace qlc {
 
-// How a container is sized for the screen.
-struct ContainerSizing {
-    // Fitted to the presenter's frame (frameW x frameH, of the screen's
-    // proportions) when the quality names one.
-    bool presenter = false;
+// How a container is sized for the screen. For the presenter it is fitted
+// to the frame when the quality names one.
+struct ContainerSizing : ScreenSizing {
     bool presenterFrame = false; // the quality names a frame size
-    int frameW = 0, frameH = 0;
-    bool stretch = false;
-    bool proportional = false;
-    int screenW = 0, screenH = 0;
     int32_t speedPercent = 100;
-    bool transition = false; // the container comes with a transition
     // The size a container is fitted to before it is shown (the presenter's
     // frame, or the screen when stretched); false when it keeps its own size.
     bool FitSize(int& w, int& h) const;

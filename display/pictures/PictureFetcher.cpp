@@ -1,7 +1,7 @@
 #include "display/pictures/PictureFetcher.h"
 
 #include "display/pictures/PicturePreparation.h"
-#include "platform/gfx/PictureOnBlack.h"
+#include "platform/gfx/pictures/PictureOnBlack.h"
 
 #include <utility>
 

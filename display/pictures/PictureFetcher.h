@@ -15,21 +15,15 @@
 #include <variant>
 
 #include "display/pictures/ContainerPreparation.h"
+#include "display/pictures/PicturePreparation.h"
 #include "platform/gfx/Bitmap32.h"
 
 namespace qlc {
 
-// How a plain picture is sized for the screen.
-struct PlainSizing {
-    // Resampled for the presenter's frame (frameW x frameH, of the screen's
-    // proportions): filling it, or fitted into it keeping its own
-    // proportions when proportional.
-    bool presenter = false;
-    int frameW = 0, frameH = 0;
-    bool stretch = false; // else shown at its own size
-    bool proportional = false;
-    int screenW = 0, screenH = 0;
-    bool transition = false; // the picture comes with a transition
+// How a plain picture is sized for the screen. For the presenter it is
+// resampled to fill the frame, or fitted into it keeping its own
+// proportions when proportional.
+struct PlainSizing : ScreenSizing {
     friend bool operator==(const PlainSizing&, const PlainSizing&) = default;
 };
 

@@ -1,11 +1,7 @@
 #include "display/pictures/PicturePreparation.h"
 
 #include "platform/core/Arith.h"
-#include "platform/core/Files.h"
-#include "platform/core/Random.h"
-#include "platform/core/Text.h"
 #include "platform/gfx/Bitmap32.h"
-#include "platform/gfx/Picture.h"
 
 #include <algorithm>
 #include <array>
@@ -14,12 +10,7 @@
 
 namespace qlc {
 
-// ---- picture kinds and sizes ----
-
-bool IsPlainPicturePath(const std::string& path)
-{
-    return IsPlainPictureFile(path);
-}
+// ---- picture sizes ----
 
 bool QualityFrameSize(int32_t quality, int& width, int& height)
 {

@@ -1,8 +1,8 @@
 #pragma once
-// Picture preparation: picture kinds, the presenter's frame sizes, the
-// proportional fit and centring, the colour mix and Lanczos resampling. None
-// of it needs a window, so the slideshow window and the configuration side
-// share it and tests run it on plain bitmaps.
+// Picture preparation: the presenter's frame sizes, the proportional fit and
+// centring, the colour mix and Lanczos resampling. None of it needs a window,
+// so the slideshow window and the configuration side share it and tests run
+// it on plain bitmaps.
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Bitmap32.h"
 
@@ -10,10 +10,6 @@
 #include <string>
 
 namespace qlc {
-
-// Plain picture files (IsPlainPictureFile: JPEG, PNG, BMP and GIF by their
-// extensions, any case); every other extension is an image container.
-bool IsPlainPicturePath(const std::string& path);
 
 // The presenter's frame size for a quality: 0 is 1024 x 768, 1 is 800 x 600,
 // 2 is 640 x 480; false for any other value.
@@ -29,6 +25,20 @@ void FrameOfScreenProportions(int w, int h, int screenW, int screenH, int& width
 // The smallest frame of the screen's proportions that holds a w x h picture
 // (for a container the quality does not fit).
 void FrameAround(int w, int h, int screenW, int screenH, int& width, int& height);
+
+// How a picture is sized for the screen: what plain pictures (PlainSizing)
+// and containers (ContainerSizing) share.
+struct ScreenSizing {
+    // Sized for the presenter's frame (frameW x frameH, of the screen's
+    // proportions), which it stretches over the screen.
+    bool presenter = false;
+    int frameW = 0, frameH = 0;
+    bool stretch = false; // else shown at its own size
+    bool proportional = false;
+    int screenW = 0, screenH = 0;
+    bool transition = false; // the picture comes with a transition
+    friend bool operator==(const ScreenSizing&, const ScreenSizing&) = default;
+};
 
 // Stretching with the proportional rule: a w x h picture on a screen of
 // screenW x screenH. When h * screenW div screenH < w the picture is

@@ -11,10 +11,8 @@
 
 namespace qlc {
 
-void TQLfmScrSvr::FrameOffset(int frameWidth, int frameHeight, int& x, int& y) const
+void TQLfmScrSvr::FrameOffset(int& x, int& y) const
 {
-    (void)frameWidth;
-    (void)frameHeight;
     x = y = 0;
     if (!m_stretch || (m_stretch && m_proportional)) {
         x = CentreOffset(m_target.ScreenWidth(), m_imageWidth);
@@ -57,7 +55,7 @@ void TQLfmScrSvr::DrawFrameContents()
         return;
     if (!m_useDirectX) {
         int x = 0, y = 0;
-        FrameOffset(frame->Width(), frame->Height(), x, y);
+        FrameOffset(x, y);
         m_target.DrawOpaque(ViewOf(*frame), x, y);
     } else if (m_target.PresenterCanDraw()) {
         m_target.PresentFrame(ViewOf(PresenterFrame(*frame)));

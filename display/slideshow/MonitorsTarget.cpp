@@ -104,18 +104,28 @@ int TMonitorsTarget::ScreenHeight() const
     return Lead().PixelHeight();
 }
 
-void TMonitorsTarget::DrawOpaque(const FrameView& frame, int x, int y)
+bool TMonitorsTarget::SameSizeAsLead(const Screen& s) const
 {
-    Lead().DrawOpaque(frame, x, y);
+    return s.window->PixelWidth() == ScreenWidth() && s.window->PixelHeight() == ScreenHeight();
+}
+
+template <class SameSize> void TMonitorsTarget::ShowOnOthers(const SameSize& sameSize)
+{
     for (size_t i = 0; i < m_screens.size(); ++i) {
         Screen& s = *m_screens[i];
         if (i == m_lead)
             continue;
-        if (s.window->PixelWidth() == ScreenWidth() && s.window->PixelHeight() == ScreenHeight())
-            s.window->DrawOpaque(frame, x, y);
+        if (SameSizeAsLead(s))
+            sameSize(*s.window);
         else
             FitLeadPicture(s);
     }
+}
+
+void TMonitorsTarget::DrawOpaque(const FrameView& frame, int x, int y)
+{
+    Lead().DrawOpaque(frame, x, y);
+    ShowOnOthers([&](ScreenWindow& w) { w.DrawOpaque(frame, x, y); });
 }
 
 Bitmap* TMonitorsTarget::DrawingCanvas()
@@ -127,15 +137,7 @@ void TMonitorsTarget::ShowCanvas()
 {
     Lead().ShowCanvas();
     const Bitmap& lead = Lead().Canvas();
-    for (size_t i = 0; i < m_screens.size(); ++i) {
-        Screen& s = *m_screens[i];
-        if (i == m_lead)
-            continue;
-        if (s.window->PixelWidth() == ScreenWidth() && s.window->PixelHeight() == ScreenHeight())
-            s.window->DrawOpaque(ViewOf(lead), 0, 0);
-        else
-            FitLeadPicture(s);
-    }
+    ShowOnOthers([&](ScreenWindow& w) { w.DrawOpaque(ViewOf(lead), 0, 0); });
 }
 
 double TMonitorsTarget::RefreshRate() const
@@ -146,15 +148,7 @@ double TMonitorsTarget::RefreshRate() const
 void TMonitorsTarget::FillRect(const Rect& r, Pixel colour)
 {
     Lead().FillRect(r, colour);
-    for (size_t i = 0; i < m_screens.size(); ++i) {
-        Screen& s = *m_screens[i];
-        if (i == m_lead)
-            continue;
-        if (s.window->PixelWidth() == ScreenWidth() && s.window->PixelHeight() == ScreenHeight())
-            s.window->FillRect(r, colour);
-        else
-            FitLeadPicture(s);
-    }
+    ShowOnOthers([&](ScreenWindow& w) { w.FillRect(r, colour); });
 }
 
 void TMonitorsTarget::CopyClientArea(Bitmap& out)
@@ -288,7 +282,7 @@ void TMonitorsTarget::Refresh(Screen& s)
             s.window->PresentFrame(ViewOf(Lead().Surface()));
         else
             StretchSurface(s);
-    } else if (s.window->PixelWidth() == ScreenWidth() && s.window->PixelHeight() == ScreenHeight()) {
+    } else if (SameSizeAsLead(s)) {
         s.window->DrawOpaque(ViewOf(Lead().Canvas()), 0, 0);
     } else {
         FitLeadPicture(s);

@@ -17,7 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Text.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 #include "platform/ui/MessageBox.h"
 
 #include <algorithm>
@@ -43,22 +43,16 @@ void TQLfmScrSvr::PrepareImage()
 
 void TQLfmScrSvr::PrepareImageAt(const std::string& path)
 {
-    if (IsPlainPicturePath(path))
+    if (IsPlainPictureFile(path))
         PreparePlain(path);
     else
         PrepareContainer(path);
 }
 
-PlainSizing TQLfmScrSvr::CurrentPlainSizing() const
+ScreenSizing TQLfmScrSvr::CurrentScreenSizing() const
 {
-    PlainSizing sizing;
+    ScreenSizing sizing;
     sizing.presenter = m_useDirectX;
-    if (m_useDirectX) {
-        int w = 0, h = 0;
-        PlainPictureFrameSize(m_project.Setting.DirectXQuality, w, h);
-        FrameOfScreenProportions(
-            w, h, m_target.ScreenWidth(), m_target.ScreenHeight(), sizing.frameW, sizing.frameH);
-    }
     sizing.stretch = m_stretch;
     sizing.proportional = m_proportional;
     sizing.screenW = m_target.ScreenWidth();
@@ -67,22 +61,26 @@ PlainSizing TQLfmScrSvr::CurrentPlainSizing() const
     return sizing;
 }
 
+PlainSizing TQLfmScrSvr::CurrentPlainSizing() const
+{
+    PlainSizing sizing { CurrentScreenSizing() };
+    if (m_useDirectX) {
+        int w = 0, h = 0;
+        PlainPictureFrameSize(m_project.Setting.DirectXQuality, w, h);
+        FrameOfScreenProportions(w, h, sizing.screenW, sizing.screenH, sizing.frameW, sizing.frameH);
+    }
+    return sizing;
+}
+
 ContainerSizing TQLfmScrSvr::CurrentContainerSizing() const
 {
-    ContainerSizing sizing;
-    sizing.presenter = m_useDirectX;
+    ContainerSizing sizing { CurrentScreenSizing() };
     int w = 0, h = 0;
     if (m_useDirectX && QualityFrameSize(m_project.Setting.DirectXQuality, w, h)) {
         sizing.presenterFrame = true;
-        FrameOfScreenProportions(
-            w, h, m_target.ScreenWidth(), m_target.ScreenHeight(), sizing.frameW, sizing.frameH);
+        FrameOfScreenProportions(w, h, sizing.screenW, sizing.screenH, sizing.frameW, sizing.frameH);
     }
-    sizing.stretch = m_stretch;
-    sizing.proportional = m_proportional;
-    sizing.screenW = m_target.ScreenWidth();
-    sizing.screenH = m_target.ScreenHeight();
     sizing.speedPercent = m_speed;
-    sizing.transition = m_transition;
     return sizing;
 }
 
@@ -96,7 +94,7 @@ void TQLfmScrSvr::ReserveContainerMemory()
     if (!m_engine || !CurrentContainerSizing().FitSize(w, h))
         return;
     if (std::all_of(
-            m_playlist.begin(), m_playlist.end(), [](const std::string& p) { return IsPlainPicturePath(p); }))
+            m_playlist.begin(), m_playlist.end(), [](const std::string& p) { return IsPlainPictureFile(p); }))
         return;
     m_engine->ReserveFor(w, h);
 }
@@ -121,7 +119,7 @@ void TQLfmScrSvr::PrefetchNext()
     if (next == m_shownPath)
         return;
     m_foreseenPath = next;
-    if (IsPlainPicturePath(next))
+    if (IsPlainPictureFile(next))
         m_fetcher->Start(next, CurrentPlainSizing());
     else
         m_fetcher->Start(next, CurrentContainerSizing());

@@ -71,6 +71,11 @@ private:
     std::unique_ptr<Screen> MakeScreen(const MonitorArea& monitor);
     void ChooseLead();
     ScreenWindow& Lead() const { return *m_screens[m_lead]->window; }
+    bool SameSizeAsLead(const Screen& s) const;
+    // After the lead has drawn: each other monitor of the lead's size gets
+    // the same drawing (sameSize(its window)), any other the lead's picture
+    // fitted to it.
+    template <class SameSize> void ShowOnOthers(const SameSize& sameSize);
     // Shows the lead's whole picture on a monitor of another size.
     void FitLeadPicture(Screen& s);
     void StretchSurface(Screen& s);

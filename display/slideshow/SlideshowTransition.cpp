@@ -11,27 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace qlc {
-
-namespace {
-
-// Copies frame opaquely into dst at (x, y), clipped.
-void CopyInto(Bitmap& dst, const Bitmap& frame, int x, int y)
-{
-    const int left = std::max(x, 0);
-    const int top = std::max(y, 0);
-    const int right = std::min(x + frame.Width(), dst.Width());
-    const int bottom = std::min(y + frame.Height(), dst.Height());
-    if (right <= left || bottom <= top)
-        return;
-    const size_t bytes = static_cast<size_t>(right - left) * sizeof(Pixel);
-    for (int row = top; row < bottom; ++row)
-        std::memcpy(dst.Row(row) + left, frame.Row(row - y) + (left - x), bytes);
-}
-
-} // namespace
 
 void TQLfmScrSvr::SizeTransitionBitmaps(int width, int height)
 {
@@ -155,13 +136,12 @@ void TQLfmScrSvr::RunTransition()
         else
             m_newPicture.Fill(0);
         if (m_isPlain)
-            CopyInto(m_newPicture, m_plainPicture, x, y);
+            m_newPicture.Draw(x, y, m_plainPicture);
     }
     if (!m_isPlain && m_engineBound) {
         // Stepped and drawn by the frame loop, inside its timed first frame.
         if (incoming == &m_newPicture)
-            callbacks.drawIncoming
-                = [this, x, y](Bitmap& into) { CopyInto(into, m_engine->GetOutput(), x, y); };
+            callbacks.drawIncoming = [this, x, y](Bitmap& into) { into.Draw(x, y, m_engine->GetOutput()); };
         else
             callbacks.drawIncoming = [](Bitmap&) {}; // the step draws it
         callbacks.stepIncoming = [this] { StepEngine(); };

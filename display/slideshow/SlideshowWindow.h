@@ -31,6 +31,7 @@ class TSoundEffect;
 class TSoundSchedule;
 class TBackgroundMusic;
 class PictureFetcher;
+struct ScreenSizing;
 struct PlainSizing;
 struct ContainerSizing;
 
@@ -125,6 +126,8 @@ private:
     void PrepareImageAt(const std::string& path);
     void PreparePlain(const std::string& path);
     void PrepareContainer(const std::string& path);
+    // How the next picture is sized: for either kind, and for each.
+    ScreenSizing CurrentScreenSizing() const;
     PlainSizing CurrentPlainSizing() const;
     ContainerSizing CurrentContainerSizing() const;
     // Draws the position of the picture that comes after the current one
@@ -155,7 +158,9 @@ private:
     // The frame the presenter shows for it: itself when it fills the
     // presenter's frame, else put into m_presenterFrame.
     const Bitmap& PresenterFrame(const Bitmap& frame);
-    void FrameOffset(int frameWidth, int frameHeight, int& x, int& y) const;
+    // Where the window draws the current frame: centred unless stretched
+    // without proportions.
+    void FrameOffset(int& x, int& y) const;
     uint32_t Now() { return m_clock.TickCount(); }
     // Steps the engine; driven sprites first move by the time since the last step.
     void StepEngine();

@@ -137,6 +137,11 @@ const IniFile::SectionIndex* IniFile::SectionAtHeader(size_t header) const
     return it != m_sections.end() && it->header == header ? &*it : nullptr;
 }
 
+size_t IniFile::AfterLastEntry(size_t header) const
+{
+    return header + SectionAtHeader(header)->lastEntry + 1;
+}
+
 size_t IniFile::SectionEnd(size_t header) const
 {
     if (const SectionIndex* s = SectionAtHeader(header))
@@ -320,8 +325,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
         Save();
         return;
     }
-    // After the last entry (any non-blank line) of the section.
-    const size_t insertAt = *header + SectionAtHeader(*header)->lastEntry + 1;
+    const size_t insertAt = AfterLastEntry(*header);
     if (insertAt > 0 && m_lines[insertAt - 1].eol.empty())
         m_lines[insertAt - 1].eol = "\r\n";
     m_lines.insert(m_lines.begin() + static_cast<ptrdiff_t>(insertAt), Line { std::move(text), "\r\n" });
@@ -374,12 +378,7 @@ void IniFile::AppendKeys(std::string_view section, const std::vector<std::string
     lines.reserve(keys.size() + 1);
     size_t insertAt = m_lines.size();
     if (const auto header = FindSection(section)) {
-        // After the last entry (any non-blank line) of the section.
-        insertAt = *header + 1;
-        const size_t end = SectionEnd(*header);
-        for (size_t i = *header + 1; i < end; ++i)
-            if (!Trim(m_lines[i].text).empty())
-                insertAt = i + 1;
+        insertAt = AfterLastEntry(*header);
     } else {
         lines.push_back({ "[" + Trim(section) + "]", "\r\n" });
     }

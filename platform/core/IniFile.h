@@ -106,6 +106,9 @@ private:
     const SectionIndex* FindSectionIndex(std::string_view section) const;
     // The indexed section whose header is at that line (m_sections is in file order).
     const SectionIndex* SectionAtHeader(size_t header) const;
+    // The line after the last entry (any non-blank line) of the indexed
+    // section whose header is at index header: where a new key goes.
+    size_t AfterLastEntry(size_t header) const;
     // End (exclusive) of the section whose header is at index header.
     size_t SectionEnd(size_t header) const;
     std::optional<KeyRef> FindKey(size_t header, std::string_view key) const;

@@ -28,8 +28,9 @@ void Randomize();
 
 // One draw worked out from a given state without touching the generator:
 // what Random(n) returns when the generator is at `state`, and the state it
-// leaves. Lets a caller foresee draws (the next picture of a random order)
-// while the generator's own draw order stays as it is.
+// leaves. Lets a caller that holds RandomMutex() make a run of draws on a
+// copy of the state and put the state back once (SetRandSeed), with the same
+// numbers as that many Random(n) calls.
 struct RandomStep {
     int32_t value = 0;
     uint32_t state = 0;

@@ -63,4 +63,25 @@ Bitmap ScaleBitmapArea(const Bitmap& source, int width, int height)
     return out;
 }
 
+void StretchNearest(const Bitmap& src, Bitmap& dst)
+{
+    const int sw = src.Width(), sh = src.Height();
+    const int dw = dst.Width(), dh = dst.Height();
+    if (dw <= 0 || dh <= 0)
+        return;
+    if (sw <= 0 || sh <= 0) {
+        dst.Fill(0);
+        return;
+    }
+    std::vector<int> cols(static_cast<size_t>(dw));
+    for (int x = 0; x < dw; ++x)
+        cols[static_cast<size_t>(x)] = NearestSourceIndex(x, dw, sw);
+    for (int y = 0; y < dh; ++y) {
+        const Pixel* s = src.Row(NearestSourceIndex(y, dh, sh));
+        Pixel* out = dst.Row(y);
+        for (int x = 0; x < dw; ++x)
+            out[x] = s[cols[static_cast<size_t>(x)]];
+    }
+}
+
 } // namespace qlc

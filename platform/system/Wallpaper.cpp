@@ -2,7 +2,7 @@
 
 #include "platform/core/Text.h"
 #include "platform/core/ToolkitRuntimeFolder.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 #include "platform/system/SystemSettings.h"
 
 #include <QProcess>

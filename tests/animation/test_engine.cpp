@@ -7,7 +7,7 @@
 
 #include "test_engine_fixture.h"
 
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/gfx/GifPlayer.h"
+#include "platform/gfx/pictures/GifPlayer.h"
 
 namespace qlc {
 namespace {

@@ -12,7 +12,7 @@
 #include "animation/ImageSprite.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 #include "platform/system/SystemSettings.h"
 #include "platform/test_png_chunks.h"
 

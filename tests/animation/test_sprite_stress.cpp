@@ -15,7 +15,7 @@
 #include "animation/Sprite.h"
 #include "package/Container.h"
 #include "package/ContainerWriter.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 namespace qlc {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "package/Container.h"
 #include "package/ContainerWriter.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 using namespace qlc;
 

@@ -5,7 +5,7 @@
 #include "package/ContainerWriter.h"
 #include "package/PackageWriter.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/gfx/GifPlayer.h"
+#include "platform/gfx/pictures/GifPlayer.h"
 
 #include <gtest/gtest.h>
 

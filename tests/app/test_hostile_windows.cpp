@@ -9,7 +9,7 @@
 #include "config_ui/RunLengthBmp.h"
 #include "package/PackageReader.h"
 #include "package/PackageWriter.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // picture.
 #include "app/TestProcess.h"
 #include "package/PackageWriter.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 #include <gtest/gtest.h>
 

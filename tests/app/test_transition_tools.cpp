@@ -1,7 +1,7 @@
 // The transition tools of the program: --list-transitions,
 // --render-transition and --transition-sheet.
 #include "platform/core/Random.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 #include "tests/app/TestProcess.h"
 #include "transitions/Catalogue.h"
 

@@ -4,7 +4,7 @@
 #include "app/WindowDescriptionText.h"
 #include "package/PackageReader.h"
 #include "package/PackageWriter.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 #include <QImage>
 

@@ -9,7 +9,7 @@
 #include "config_ui/forms/UIDescription.h"
 #include "package/PackageReader.h"
 #include "package/ProjectSettings.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 #include "test_picture_files.h"
 

@@ -5,7 +5,7 @@
 #include "display/test_slideshow_support.h"
 #include "package/ContainerWriter.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 #include <QApplication>
 

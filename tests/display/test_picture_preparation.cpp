@@ -7,17 +7,6 @@
 
 using namespace qlc;
 
-TEST(Preparation, PictureKindsByExtension)
-{
-    // Plain pictures, in any letter case; every other extension is a container.
-    for (const char* plain :
-        { "/x/a.JPG", "/x/a.bmp", "C:\\x\\a.Gif", "/x/a.jpeg", "/x/a.JPE", "/x/a.png", "/x/a.b.PnG" })
-        EXPECT_TRUE(IsPlainPicturePath(plain)) << plain;
-    for (const char* container :
-        { "/x/a.qlp", "/x.jpg/a", "/x/a.jfif", "/x/a.dib", "/x/a.tif", "/x/png", "/x/a.png.qlp" })
-        EXPECT_FALSE(IsPlainPicturePath(container)) << container;
-}
-
 TEST(Preparation, PresenterFrameSizes)
 {
     struct Case {

@@ -6,7 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Ticks.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>

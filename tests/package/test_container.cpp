@@ -13,7 +13,7 @@
 #include "package/ContainerReader.h"
 #include "package/ContainerWriter.h"
 #include "package/SpeedTable.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 #include "platform/ui/MessageBox.h"
 
 using namespace qlc;

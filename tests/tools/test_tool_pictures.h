@@ -5,7 +5,7 @@
 #include "app/TestProcess.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Random.h"
-#include "platform/gfx/Region.h"
+#include "platform/gfx/regions/Region.h"
 #include "test_bars_helpers.h"
 #include "transitions/Bars.h"
 #include "transitions/ComplexRegion.h"

@@ -4,7 +4,7 @@
 
 #include "platform/core/BandPool.h"
 #include "platform/core/FastPaths.h"
-#include "platform/gfx/Region.h"
+#include "platform/gfx/regions/Region.h"
 #include "test_bars_helpers.h"
 #include "transitions/Rotations.h"
 

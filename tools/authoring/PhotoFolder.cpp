@@ -1,7 +1,7 @@
 #include "tools/authoring/PhotoFolder.h"
 
 #include "platform/core/Text.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 #include "tools/authoring/TransitionChoice.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "package/Container.h"
 #include "platform/core/Text.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 
 #include <new>
 

@@ -11,7 +11,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/Text.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 #include "tools/authoring/PaintColor.h"
 #include "tools/authoring/WindowText.h"
 

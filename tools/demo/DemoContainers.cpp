@@ -12,7 +12,7 @@
 #include "package/ContainerWriter.h"
 #include "package/SpeedTable.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/Picture.h"
 #include "tools/authoring/PaintColor.h"
 #include "tools/demo/Demo.h"
 

@@ -11,8 +11,8 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
-#include "platform/gfx/GifPlayer.h"
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/pictures/GifPlayer.h"
+#include "platform/gfx/pictures/Picture.h"
 
 namespace qlc::demo {
 namespace {

@@ -6,10 +6,12 @@
 #include "config_ui/forms/FormText.h"
 #include "config_ui/forms/NamedConstants.h"
 #include "config_ui/window/reader/WindowHandle.h"
+#include "platform/core/ByteOrder.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
-#include "platform/gfx/Picture.h"
 #include "platform/gfx/Scale.h"
+#include "platform/gfx/pictures/Picture.h"
 #include "platform/ui/ControlPainting.h"
 #include "platform/ui/ToolkitWidget.h"
 
@@ -59,11 +61,11 @@ uint64_t KeptPixels(const Reader& r, int width, int height)
 void Charge(Reader& r, int line, uint64_t pixels, uint64_t working, const std::string& what)
 {
     if (!r.budget.Fits(pixels + working))
-        Fail(line, what + " would take the window's pictures past " + MebibyteText(r.budget.LimitBytes()));
+        Fail(line, what + " would take the window's pictures past " + SizeText(r.budget.LimitBytes()));
     r.budget.Charge(pixels);
 }
 
-std::string SizeText(int width, int height)
+std::string PixelsText(int width, int height)
 {
     return std::to_string(width) + " x " + std::to_string(height);
 }
@@ -71,9 +73,9 @@ std::string SizeText(int width, int height)
 // "(8192 x 3600 pixels)", with the size it is kept at when the design scale changes it.
 std::string PictureSizeText(const Reader& r, int width, int height)
 {
-    std::string text = "(" + SizeText(width, height) + " pixels";
+    std::string text = "(" + PixelsText(width, height) + " pixels";
     if (!r.scale.Identity() && width > 0 && height > 0)
-        text += ", " + SizeText(std::max(1, r.scale(width)), std::max(1, r.scale(height)))
+        text += ", " + PixelsText(std::max(1, r.scale(width)), std::max(1, r.scale(height)))
             + " at the window's design scale";
     return text + ")";
 }
@@ -88,7 +90,7 @@ PictureSize DeclaredSize(const std::string& cls, ByteSpan data, std::string_view
     if (SameText(cls, "TGIFImage")) {
         // The still picture is the logical screen, where the header sets one.
         if (data.size() >= 10 && data[0] == 'G' && data[1] == 'I' && data[2] == 'F')
-            return PictureSize { data[6] | data[7] << 8, data[8] | data[9] << 8 };
+            return PictureSize { ReadUInt16LE(data.data() + 6), ReadUInt16LE(data.data() + 8) };
         return PictureSize {};
     }
     const char* format = SameText(cls, "TBitmap") ? "bmp" : SameText(cls, "TIcon") ? "ico" : nullptr;
@@ -152,7 +154,7 @@ Bitmap DecodePictureData(Reader& r, const ControlState& s, const form::Property&
     if (counted) {
         if (data.size() < 4)
             Fail(v.Line, "picture data too short for " + p.Path);
-        const uint32_t count = data[0] | (data[1] << 8) | (data[2] << 16) | (uint32_t(data[3]) << 24);
+        const uint32_t count = ReadUInt32LE(data.data());
         if (count > data.size() - 4)
             Fail(v.Line, "picture data too short for " + p.Path);
         data = data.subspan(4, count);
@@ -184,11 +186,11 @@ void CountShownPictures(Reader& r)
     const QWidget* root = ToQWidget(r.root);
     if (root)
         Charge(r, 0, PixelsOf(root->width(), root->height()), 0,
-            "the client area (" + SizeText(root->width(), root->height()) + " pixels)");
+            "the client area (" + PixelsText(root->width(), root->height()) + " pixels)");
     for (const auto& s : r.handle.States())
         if (const QWidget* w = (s->cls & kPreview) ? ToQWidget(s->widget) : nullptr)
             Charge(r, 0, PixelsOf(w->width(), w->height()), 0,
-                ControlName(*s) + "'s picture (" + SizeText(w->width(), w->height()) + " pixels)");
+                ControlName(*s) + "'s picture (" + PixelsText(w->width(), w->height()) + " pixels)");
 }
 
 void CountThumbnails(Reader& r, const ControlState& s, TComponent& c, int line)
@@ -200,7 +202,7 @@ void CountThumbnails(Reader& r, const ControlState& s, TComponent& c, int line)
     const uint64_t pixels = each > UINT64_MAX / r.gridPictures ? UINT64_MAX : each * r.gridPictures;
     Charge(r, line, pixels, 0,
         ControlName(s) + "'s thumbnails (" + std::to_string(r.gridPictures) + " of "
-            + SizeText(grid->PictureWidth(), grid->PictureHeight()) + " pixels)");
+            + PixelsText(grid->PictureWidth(), grid->PictureHeight()) + " pixels)");
 }
 
 void ApplyBitBtnGlyph(ControlState& s)
@@ -230,17 +232,7 @@ Bitmap ScaleDesignPicture(const Reader& r, const Bitmap& picture, bool keyed)
         return ScaleBitmapArea(picture, w, h);
     Bitmap out;
     out.ResizeForOverwrite(w, h);
-    std::vector<int> column(static_cast<size_t>(w));
-    for (int x = 0; x < w; ++x)
-        column[static_cast<size_t>(x)]
-            = static_cast<int>((int64_t(x) * 2 + 1) * picture.Width() / (int64_t(w) * 2));
-    for (int y = 0; y < h; ++y) {
-        const Pixel* src
-            = picture.Row(static_cast<int>((int64_t(y) * 2 + 1) * picture.Height() / (int64_t(h) * 2)));
-        Pixel* dst = out.Row(y);
-        for (int x = 0; x < w; ++x)
-            dst[x] = src[column[static_cast<size_t>(x)]];
-    }
+    StretchNearest(picture, out);
     return out;
 }
 
