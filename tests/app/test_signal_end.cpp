@@ -60,15 +60,6 @@ protected:
         env["SDL_AUDIODRIVER"] = "dummy";
         return env;
     }
-    static bool WaitUntil(int ms, const std::function<bool()>& done)
-    {
-        for (int i = 0; i < ms / 20; ++i) {
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
     // A run whose standard error is read while it runs: captured in a
     // folder of its own, which holds nothing of an earlier run's.
     std::unique_ptr<Process> Start(const std::vector<std::string>& args)
