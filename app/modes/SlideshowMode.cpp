@@ -84,16 +84,14 @@ int RunSlideshowMode(TQLCProject& project, const CommandLine& commandLine)
     // The window's title (an ordinary window shows it) is the product name.
     QGuiApplication::setApplicationDisplayName(
         QString::fromStdString(Cp1252ToUtf8(project.Setting.ProductName)));
-    // A termination signal closes the window as user input would.
-    TApplication::Instance().SetTerminationCheck([] { return TerminationSignal() != 0; });
+    // A termination signal (the entry's check) closes the window as user
+    // input would.
     try {
         RunScreenSaver(project, placement);
     } catch (const SlideshowUnavailable& e) {
         PrintError("qlcsaver: %s\n", e.what());
-        TApplication::Instance().SetTerminationCheck({});
         return 2;
     }
-    TApplication::Instance().SetTerminationCheck({});
     return TerminationSignal() ? 128 + TerminationSignal() : 0;
 }
 
