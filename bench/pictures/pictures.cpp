@@ -25,7 +25,7 @@
 #include "package/container/ContainerReader.h"
 #include "package/container/ContainerWriter.h"
 #include "platform/gfx/pictures/Picture.h"
-#include "platform/gfx/pictures/PictureCodec.h"
+#include "platform/gfx/pictures/formats/PictureCodec.h"
 
 extern char** environ;
 

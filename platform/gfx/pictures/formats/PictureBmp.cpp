@@ -17,7 +17,7 @@
 // wider one keeps its top 8, and alpha is dropped, each pixel keeping its
 // own colour.
 #include "platform/gfx/pictures/Picture.h"
-#include "platform/gfx/pictures/PictureCodec.h"
+#include "platform/gfx/pictures/formats/PictureCodec.h"
 
 #include "platform/core/numbers/ByteOrder.h"
 

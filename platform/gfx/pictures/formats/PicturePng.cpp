@@ -15,7 +15,7 @@
 // profile applied, and transparency (an alpha channel, or tRNS) dropped,
 // each pixel keeping its own colour.
 #include "platform/gfx/pictures/Picture.h"
-#include "platform/gfx/pictures/PictureCodec.h"
+#include "platform/gfx/pictures/formats/PictureCodec.h"
 
 #include "platform/core/numbers/ByteOrder.h"
 

@@ -1,5 +1,5 @@
 // Pictures through Qt's image reader and writer.
-#include "platform/gfx/pictures/PictureCodec.h"
+#include "platform/gfx/pictures/formats/PictureCodec.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // JPEG pictures through libjpeg-turbo: decoded at full or reduced scale
 // within the decode budget, and encoded.
 #include "platform/gfx/pictures/Picture.h"
-#include "platform/gfx/pictures/PictureCodec.h"
+#include "platform/gfx/pictures/formats/PictureCodec.h"
 
 #include <algorithm>
 #include <csetjmp>
