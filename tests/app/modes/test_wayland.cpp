@@ -14,9 +14,9 @@
 
 #include <QImage>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
-#include <regex>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -90,17 +90,30 @@ struct Summary {
     int pacedSteps = 0;
 };
 
-// The line --verbose prints when the slideshow window closes in order.
+// The number written just before text[at], or -1.
+int NumberBefore(const std::string& text, std::size_t at)
+{
+    std::size_t begin = at;
+    while (begin > 0 && std::isdigit(static_cast<unsigned char>(text[begin - 1])))
+        --begin;
+    return begin == at ? -1 : std::stoi(text.substr(begin, at - begin));
+}
+
+// The line --verbose prints when the slideshow window closes in order:
+// "N frames drawn in T ms; ... M paced steps".
 Summary ReadSummary(const std::string& err)
 {
-    static const std::regex line(R"((\d+) frames drawn in \d+ ms;.* (\d+) paced steps)");
-    std::smatch m;
     Summary s;
-    if (std::regex_search(err, m, line)) {
-        s.found = true;
-        s.framesDrawn = std::stoi(m[1]);
-        s.pacedSteps = std::stoi(m[2]);
-    }
+    const std::size_t drawn = err.find(" frames drawn in ");
+    if (drawn == std::string::npos)
+        return s;
+    const std::size_t paced = err.find(" paced steps", drawn);
+    const std::size_t lineEnd = err.find('\n', drawn);
+    if (paced == std::string::npos || (lineEnd != std::string::npos && paced > lineEnd))
+        return s;
+    s.framesDrawn = NumberBefore(err, drawn);
+    s.pacedSteps = NumberBefore(err, paced);
+    s.found = s.framesDrawn >= 0 && s.pacedSteps >= 0;
     return s;
 }
 
