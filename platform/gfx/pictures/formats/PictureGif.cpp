@@ -1,8 +1,8 @@
 // GIF pictures through giflib: the first frame composed over the logical
 // screen, and 8-bit pictures of a fixed palette written.
 #include "platform/gfx/pictures/Picture.h"
-#include "platform/gfx/pictures/formats/PictureCodec.h"
 #include "platform/gfx/pictures/PictureOnBlack.h"
+#include "platform/gfx/pictures/formats/PictureCodec.h"
 
 #include "platform/gfx/pictures/GifMemory.h"
 
