@@ -3,8 +3,8 @@
 #include "package/PackageReader.h"
 #include "package/PackageTestFolder.h"
 #include "package/PackageWriter.h"
-#include "package/ProjectSettings.h"
 #include "package/StalePackageFolders.h"
+#include "package/settings/ProjectSettings.h"
 
 #include <gtest/gtest.h>
 
