@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/core/ToolkitRuntimeFolder.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DisplayConnection.h"
 
 #include <QApplication>
@@ -308,6 +309,9 @@ int QLCSaverMain(int argc, char** argv)
         RemovePackageFolder();
         RemoveToolkitRuntimeFolder();
     });
+    // Every modal loop, message box and transition, whatever mode or tool
+    // runs it, learns of a signal from here and ends in order.
+    TApplication::Instance().SetTerminationCheck([] { return TerminationSignal() != 0; });
     std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     // The developer tools explain under --verbose too.
     SetVerbose(std::find(args.begin(), args.end(), "--verbose") != args.end());

@@ -1,8 +1,11 @@
 #include "app/Signals.h"
 
+#include "platform/core/Log.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -66,6 +69,17 @@ private:
                     lk, std::chrono::milliseconds(TerminationGraceMs), [this] { return m_finishing; }))
                 return;
             cleanup = m_cleanup;
+        }
+        if (Verbose()) {
+            // Straight to the descriptor: another thread may hold the stream.
+            char line[128];
+            const int n = std::snprintf(line, sizeof line,
+                "qlcsaver: the run did not end within %d ms of the signal; ending it now\n",
+                TerminationGraceMs);
+            if (n > 0) {
+                [[maybe_unused]] const ssize_t written
+                    = ::write(STDERR_FILENO, line, std::min<size_t>(static_cast<size_t>(n), sizeof line - 1));
+            }
         }
         if (cleanup) {
             try {

@@ -6,7 +6,10 @@
 // The orderly end must not hang on work that cannot make progress (a worker
 // thread stuck in a tick, a huge load): a watchdog thread, woken by the
 // handler, gives the run TerminationGraceMs to end by itself; after that it
-// runs the emergency clean-up (the package files) and ends the process.
+// runs the emergency clean-up (the package files) and ends the process,
+// saying so under --verbose. Transitions, modal loops and message boxes
+// look at the signal (TApplication::TerminateRequested) and end at once, so
+// that a run ends in order well within that time.
 //
 // Either way the process ends by the signal that asked for it (its default
 // action restored and the signal raised again), so that a host sees a

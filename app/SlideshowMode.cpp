@@ -6,7 +6,6 @@
 #include "package/ProjectSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Monitors.h"
 #include "platform/ui/ScreenWindow.h"
 
@@ -84,16 +83,14 @@ int RunSlideshowMode(TQLCProject& project, const CommandLine& commandLine)
     // The window's title (an ordinary window shows it) is the product name.
     QGuiApplication::setApplicationDisplayName(
         QString::fromStdString(Cp1252ToUtf8(project.Setting.ProductName)));
-    // A termination signal closes the window as user input would.
-    TApplication::Instance().SetTerminationCheck([] { return TerminationSignal() != 0; });
+    // A termination signal (the entry's check) closes the window as user
+    // input would.
     try {
         RunScreenSaver(project, placement);
     } catch (const SlideshowUnavailable& e) {
         PrintError("qlcsaver: %s\n", e.what());
-        TApplication::Instance().SetTerminationCheck({});
         return 2;
     }
-    TApplication::Instance().SetTerminationCheck({});
     return TerminationSignal() ? 128 + TerminationSignal() : 0;
 }
 

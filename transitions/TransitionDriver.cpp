@@ -187,6 +187,10 @@ TransitionResult PlayTransition(int id, const Bitmap& outgoing, Bitmap& incoming
     presentCost = 0;
     uint32_t drawCost = 0;
     for (int i = 0; i < n && sizesHold();) {
+        if (callbacks.stop && callbacks.stop()) {
+            result.stopped = true;
+            break;
+        }
         const uint32_t start = clock.TickCount();
         i = NextFrameIndex(i, n, t0, durationMs, start + drawCost + presentCost);
         drawIncoming();

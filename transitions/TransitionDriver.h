@@ -41,6 +41,10 @@ struct TransitionCallbacks {
     // frames are drawn than the screen can show in the duration. 0: unknown,
     // no limit beyond the one frame 0's cost sets.
     double refreshIntervalMs = 0;
+    // Asked before every frame after the first: true ends the transition
+    // there, without its last frames (the program is being ended, and a
+    // transition of several seconds would hold the end up). Empty: never.
+    std::function<bool()> stop;
 };
 
 // P of frame i of n further frames: 100 * i / n rounded halves to even.
@@ -70,6 +74,7 @@ struct TransitionResult {
     int further = 0; // n: the frames counted after frame 0 (some may be skipped)
     std::vector<int32_t> progress; // P of every frame drawn
     uint32_t elapsedMs = 0; // from t0 until the last frame was presented
+    bool stopped = false; // ended early by the stop callback
 };
 
 // Plays effect `id` (1 to 169) from `outgoing` to `incoming` in `target` (all
@@ -81,7 +86,8 @@ struct TransitionResult {
 // earlier than FrameDueTick, so the transition lasts about durationMs. Frames
 // that would come too late are skipped (NextFrameIndex): each frame drawn
 // shows its own P, and the transition still ends on time. A bitmap that
-// takes another size between frames ends the transition.
+// takes another size between frames ends the transition, and so does a stop
+// callback that answers true.
 TransitionResult PlayTransition(int id, const Bitmap& outgoing, Bitmap& incoming, Bitmap& target,
     uint32_t durationMs, Clock& clock, const TransitionCallbacks& callbacks);
 

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Ticks.h"
 #include "platform/gfx/Blit.h"
+#include "platform/ui/Application.h"
 #include "transitions/TransitionDriver.h"
 
 #include <algorithm>
@@ -119,6 +120,10 @@ void TQLfmScrSvr::RunTransition()
         callbacks.present = [this](const Bitmap&) { Present(); };
     callbacks.processMessages = [this] { m_target.ProcessMessages(); };
     callbacks.wait = [this](uint32_t ms) { m_target.Sleep(ms); };
+    // Input asks for a close that waits for the transition's end; a program
+    // asked to end (a termination signal) must end within moments, so the
+    // transition stops at its next frame and the window closes as usual.
+    callbacks.stop = [] { return TApplication::Instance().TerminateRequested(); };
     const double rate = m_target.RefreshRate();
     callbacks.refreshIntervalMs = rate > 0 ? 1000.0 / rate : 0.0;
     const Bitmap* frame = CurrentFrame();
@@ -152,9 +157,10 @@ void TQLfmScrSvr::RunTransition()
         ++m_transitionsPlayed;
     if (Verbose())
         std::fprintf(stderr,
-            "qlcsaver: transition %d: %d frames of %dx%d in %u ms (%d counted), %u ms of CPU\n", id,
+            "qlcsaver: transition %d: %d frames of %dx%d in %u ms (%d counted), %u ms of CPU%s\n", id,
             result.frames, w, h, static_cast<unsigned>(result.elapsedMs), result.further + 1,
-            static_cast<unsigned>(ProcessCpuMilliseconds() - cpuBefore));
+            static_cast<unsigned>(ProcessCpuMilliseconds() - cpuBefore),
+            result.stopped ? "; stopped early, the program is ending" : "");
 }
 
 } // namespace qlc

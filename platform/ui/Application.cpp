@@ -25,10 +25,10 @@ void TApplication::RunModalLoop(const std::function<bool()>& finished)
 {
     if (!QCoreApplication::instance())
         return;
-    while (!finished()) {
+    while (!finished() && !TerminateRequested()) {
         // Everything that is pending now.
         ProcessMessages();
-        if (finished())
+        if (finished() || TerminateRequested())
             break;
         if (m_onIdle) {
             // A copy: the handler may remove itself.

@@ -6,7 +6,9 @@
 // - RunModalLoop runs that loop until the caller's predicate says the modal
 //   window is done; without an idle handler the loop waits for events.
 // A termination request (a signal handler's self-pipe, a test) is a flag the
-// modal windows look at after every turn of the loop.
+// modal windows look at after every turn of the loop: every modal loop is
+// left, and message boxes answer as if cancelled, so that the program can
+// end in order within moments.
 #include <atomic>
 #include <functional>
 #include <string>
@@ -28,7 +30,8 @@ public:
     void ProcessMessages();
 
     // Runs the loop until finished() returns true, checked after every event
-    // batch and every idle call.
+    // batch and every idle call, or until the program is asked to end
+    // (finished() has its say first, so that a window can close in order).
     void RunModalLoop(const std::function<bool()>& finished);
 
     // Asks every modal loop to end its window in order (as on user input).

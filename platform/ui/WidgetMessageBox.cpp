@@ -8,10 +8,41 @@
 
 namespace qlc {
 
+namespace {
+
+// The answer of a box closed without a button: Cancel, or No where there is
+// no Cancel, or OK where that is the only button.
+MessageBoxResult Unanswered(MessageBoxButtons buttons)
+{
+    switch (buttons) {
+    case MessageBoxButtons::Ok:
+        return MessageBoxResult::Ok;
+    case MessageBoxButtons::YesNo:
+        return MessageBoxResult::No;
+    case MessageBoxButtons::OkCancel:
+    case MessageBoxButtons::YesNoCancel:
+        break;
+    }
+    return MessageBoxResult::Cancel;
+}
+
+// A box the program's end leaves unanswered: its message goes to standard
+// error, where it is not lost.
+MessageBoxResult LeftUnanswered(const MessageBoxRequest& request)
+{
+    StderrMessageBox().Show(request);
+    return Unanswered(request.buttons);
+}
+
+} // namespace
+
 MessageBoxResult WidgetMessageBox::Show(const MessageBoxRequest& request)
 {
     if (!HasGuiApplication())
         return StderrMessageBox().Show(request);
+    // The program is ending: no box waits for an answer.
+    if (TApplication::Instance().TerminateRequested())
+        return LeftUnanswered(request);
     QString text = QString::fromStdString(request.text);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     const std::string& caption = request.caption.empty() ? TApplication::Instance().Title() : request.caption;
@@ -59,7 +90,10 @@ MessageBoxResult WidgetMessageBox::Show(const MessageBoxRequest& request)
     box.setStandardButtons(buttons);
     box.setEscapeButton(escape);
     box.setWindowModality(Qt::ApplicationModal);
+    // A termination closes every window, this box too.
     box.exec();
+    if (TApplication::Instance().TerminateRequested())
+        return LeftUnanswered(request);
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok:
         return MessageBoxResult::Ok;
@@ -72,15 +106,7 @@ MessageBoxResult WidgetMessageBox::Show(const MessageBoxRequest& request)
     default:
         break;
     }
-    // Closed without a button.
-    switch (escape) {
-    case QMessageBox::Ok:
-        return MessageBoxResult::Ok;
-    case QMessageBox::No:
-        return MessageBoxResult::No;
-    default:
-        return MessageBoxResult::Cancel;
-    }
+    return Unanswered(request.buttons);
 }
 
 } // namespace qlc

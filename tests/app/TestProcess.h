@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -38,6 +39,17 @@ inline std::string Exe(const char* var)
 {
     const char* v = std::getenv(var);
     return v ? v : "";
+}
+
+// Waits until done() is true, at most ms milliseconds; whether it became so.
+inline bool WaitUntil(int ms, const std::function<bool()>& done)
+{
+    for (int i = 0; i < ms / 20; ++i) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
 }
 
 struct ProcessResult {

@@ -60,15 +60,6 @@ protected:
             return std::any_of(shown.begin(), shown.end(), [&](xcb_window_t w) { return w != testsOwn; });
         });
     }
-    static bool WaitUntil(int ms, const std::function<bool()>& done)
-    {
-        for (int i = 0; i < ms / 20; ++i) {
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
 
     static void ExpectNoToolkitWarning(const std::string& err, const std::string& what)
     {

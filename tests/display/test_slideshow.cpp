@@ -1,5 +1,6 @@
 #include "display/slideshow/SlideshowWindow.h"
 #include "package/ContainerWriter.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/package/ContainerFixtures.h"
 
@@ -89,6 +90,61 @@ TEST_F(SlideshowTest, PictureChangesWithATransitionAfterItsDuration)
     RunFor(form, 200);
     EXPECT_EQ(form.TransitionsPlayed(), played + 1);
     EXPECT_EQ(form.ShownPath(), dir.File("red.bmp"));
+}
+
+// Input in the middle of a transition closes the window after it, whole; a
+// program asked to end stops the transition at its next frame instead, and
+// the window closes in order just the same.
+TEST_F(SlideshowTest, ATerminationStopsATransitionInputWaitsForItsEnd)
+{
+    enum class During { Nothing, Input, Termination };
+    struct Result {
+        int frames = 0; // drawn by the step that changed the picture
+        bool closeAsked = false;
+        bool terminated = false;
+    };
+    auto change = [&](During during) {
+        TQLCProject project;
+        MakeProject(
+            project, { WriteBmp(dir, "red.bmp", 40, 30, kRed), WriteBmp(dir, "blue.bmp", 40, 30, kBlue) });
+        project.Setting.TransitionTime = 2000;
+        FakeTarget target(40, 30, clock);
+        TQLfmScrSvr form(project, target, clock);
+        form.FormShow();
+        RunFor(form, 1990);
+        Result r;
+        const int before = target.draws;
+        target.onDraw = [&] {
+            if (target.draws - before != 5)
+                return;
+            if (during == During::Input)
+                form.FormKeyPress();
+            else if (during == During::Termination)
+                TApplication::Instance().RequestTerminate();
+        };
+        while (form.TransitionsPlayed() == 0)
+            form.IdleStep();
+        target.onDraw = nullptr;
+        r.frames = target.draws - before;
+        r.closeAsked = form.CloseRequested();
+        r.terminated = TApplication::Instance().TerminateRequested();
+        TApplication::Instance().ClearTerminate();
+        // The picture after the change stands, whole.
+        EXPECT_EQ(target.screen.At(20, 15), kBlue);
+        form.FormClose();
+        EXPECT_TRUE(form.Closed());
+        return r;
+    };
+    const Result plain = change(During::Nothing);
+    ASSERT_GT(plain.frames, 20);
+    const Result input = change(During::Input);
+    EXPECT_EQ(input.frames, plain.frames);
+    EXPECT_TRUE(input.closeAsked);
+    const Result ended = change(During::Termination);
+    EXPECT_TRUE(ended.terminated);
+    // Frame 5 asked; the transition's frames stop there, and the step draws
+    // the new picture once.
+    EXPECT_EQ(ended.frames, 5 + 1);
 }
 
 TEST_F(SlideshowTest, FadeShowsMixedColoursDuringTheChange)

@@ -418,3 +418,45 @@ TEST(FrameLoop, ATargetThatChangesSizeEndsTheTransition)
     EXPECT_EQ(presented, 3);
     EXPECT_EQ(target, Bitmap(4, 3, 0x123456));
 }
+
+// A program asked to end stops its transition at the next frame: frame 0 is
+// always drawn, no frame after the stop is, and the result says so; a stop
+// that never answers true changes nothing.
+TEST(FrameLoop, AStopEndsTheTransitionAtItsNextFrame)
+{
+    const Bitmap out = test::Flat(8, 6, RGB(200, 10, 0));
+    Bitmap in = test::Flat(8, 6, RGB(100, 210, 255));
+    // stopAfter: frames presented when stop starts answering true; -1: never;
+    // -2: no stop callback at all.
+    auto play = [&](int stopAfter, int& presented) {
+        Bitmap target;
+        ManualClock clock;
+        TransitionCallbacks cb;
+        presented = 0;
+        cb.present = [&](const Bitmap&) {
+            ++presented;
+            clock.Advance(40);
+        };
+        if (stopAfter != -2)
+            cb.stop = [&] { return stopAfter >= 0 && presented >= stopAfter; };
+        return PlayTransition(1, out, in, target, 1000, clock, cb);
+    };
+    int presented = 0;
+    const TransitionResult full = play(-2, presented);
+    ASSERT_GT(full.frames, 6);
+    EXPECT_FALSE(full.stopped);
+    struct Case {
+        int stopAfter;
+        int frames;
+    };
+    for (const Case c : { Case { 0, 1 }, Case { 1, 1 }, Case { 5, 5 }, Case { -1, full.frames } }) {
+        const TransitionResult r = play(c.stopAfter, presented);
+        const bool stopped = c.stopAfter >= 0;
+        EXPECT_EQ(r.frames, c.frames) << c.stopAfter;
+        EXPECT_EQ(presented, c.frames) << c.stopAfter;
+        EXPECT_EQ(r.stopped, stopped) << c.stopAfter;
+        EXPECT_EQ(r.progress.back() == 100, !stopped) << c.stopAfter;
+        EXPECT_EQ(r.progress, std::vector<int32_t>(full.progress.begin(), full.progress.begin() + c.frames))
+            << c.stopAfter;
+    }
+}
