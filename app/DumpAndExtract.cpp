@@ -120,6 +120,13 @@ std::string DumpText(const TQLCProject& project, const TQLForms& forms, const st
     return out;
 }
 
+void LoadUIDescription(const PackageContents& contents, TQLForms& forms)
+{
+    if (!contents.UIDescription())
+        throw UIDescriptionError("cannot read the UI description: the package ends before it");
+    forms.LoadFromText(contents.Read(*contents.UIDescription()));
+}
+
 int RunDumpAndExtract(const CommandLine& cl, const std::string& programFile, bool packageGiven)
 {
     RemoveFoldersOfKilledRuns(PackageTempDirectory());
@@ -135,9 +142,7 @@ int RunDumpAndExtract(const CommandLine& cl, const std::string& programFile, boo
         contents->LoadProject(project);
         TQLForms forms;
         try {
-            if (!contents->UIDescription())
-                throw UIDescriptionError("cannot read the UI description: the package ends before it");
-            forms.LoadFromText(contents->Read(*contents->UIDescription()));
+            LoadUIDescription(*contents, forms);
         } catch (const std::exception& e) {
             PrintError("qlcsaver: %s\n", ErrorText(e, "read the configuration window's description").c_str());
         }

@@ -7,6 +7,7 @@
 
 namespace qlc {
 
+class PackageContents;
 struct CommandLine;
 struct PackedFile;
 class TQLCProject;
@@ -18,6 +19,10 @@ class TQLForms;
 // description and each of its windows.
 std::string DumpText(
     const TQLCProject& project, const TQLForms& forms, const std::vector<PackedFile>& packed);
+
+// Reads the package's UI description into forms; throws UIDescriptionError
+// when the package ends before it or it cannot be read.
+void LoadUIDescription(const PackageContents& contents, TQLForms& forms);
 
 // Runs --dump, then --extract, as the command line asks, on the package of
 // programFile; returns the exit code (1 also for a package that ends early).

@@ -8,6 +8,7 @@
 #include "package/PackageReader.h"
 #include "package/PackageTestFolder.h"
 #include "package/ProjectSettings.h"
+#include "package/RawPackage.h"
 #include "package/StalePackageFolders.h"
 
 #include <gtest/gtest.h>
@@ -23,30 +24,6 @@ using namespace qlc;
 using namespace qlc::test;
 
 namespace {
-
-std::string Int32(int32_t v)
-{
-    std::string s(4, '\0');
-    const auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i)
-        s[static_cast<size_t>(i)] = static_cast<char>((u >> (8 * i)) & 0xFF);
-    return s;
-}
-
-std::string Marker()
-{
-    const auto& m = PackageMarker();
-    return std::string(reinterpret_cast<const char*>(m.data()), m.size());
-}
-
-// A package from raw parts: count then (length, bytes) pairs.
-std::string RawPackage(int32_t count, const std::vector<std::string>& records)
-{
-    std::string s = Marker() + Int32(count);
-    for (const auto& r : records)
-        s += Int32(static_cast<int32_t>(r.size())) + r;
-    return s;
-}
 
 // The package folder's own files: a packaged file of such a name is never
 // unpacked, whatever the folder holds under it.
@@ -110,9 +87,7 @@ std::optional<Listing> InPlaceListing(const std::string& program)
     contents->LoadProject(project);
     TQLForms forms;
     try {
-        if (!contents->UIDescription())
-            throw UIDescriptionError("cannot read the UI description");
-        forms.LoadFromText(contents->Read(*contents->UIDescription()));
+        LoadUIDescription(*contents, forms);
     } catch (const UIDescriptionError& e) {
         l.uiError = e.what();
     }
