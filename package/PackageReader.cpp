@@ -546,6 +546,12 @@ void PointProjectInto(TQLCProject& project, const std::string& folder)
     project.UISetting.UIFile = folder + kUIRecordName;
 }
 
+// Some bytes of fd as a range; empty for none.
+ByteRange RangeOf(int fd, const std::optional<FileBytes>& bytes)
+{
+    return bytes ? ByteRange { fd, bytes->offset, bytes->offset + bytes->size } : ByteRange {};
+}
+
 } // namespace
 
 void LoadSaverPackage(TQLCProject& project, const std::string& programPath)
@@ -589,13 +595,10 @@ PackageContents::PackageContents(const std::string& programPath)
         m_top.push_back(FileBytes { record.offset, record.held });
         return true;
     });
-    auto range = [&](size_t i) {
-        const std::optional<FileBytes> r = TopRecord(i);
-        return r ? ByteRange { m_file.Get(), r->offset, r->offset + r->size } : ByteRange {};
-    };
-    const ByteRange bundle = range(2);
+    const ByteRange bundle = RangeOf(m_file.Get(), TopRecord(2));
     const PackageLocation bundleLoc = FindPackageIn(bundle);
-    const std::vector<std::string> names = PackagedNames(range(1), bundle, bundleLoc);
+    const std::vector<std::string> names
+        = PackagedNames(RangeOf(m_file.Get(), TopRecord(1)), bundle, bundleLoc);
     // Each name gets the bytes of the last record written under it.
     std::unordered_map<std::string, FileBytes> written;
     WalkExtraction(bundle, bundleLoc, names.size(), [&](const RecordSpan& record) {
@@ -622,9 +625,7 @@ void PackageContents::LoadProject(TQLCProject& project) const
 {
     // The three INI texts, read where the project record's nested package
     // holds them, as LoadFromProjectRecord extracts them.
-    const std::optional<FileBytes> record = TopRecord(0);
-    const ByteRange bytes
-        = record ? ByteRange { m_file.Get(), record->offset, record->offset + record->size } : ByteRange {};
+    const ByteRange bytes = RangeOf(m_file.Get(), TopRecord(0));
     const PackageLocation loc = FindPackageIn(bytes);
     if (loc.found && IsProjectRecordCount(loc.count)) {
         std::array<std::string, 3> texts;
@@ -666,10 +667,7 @@ bool PackageContents::CopyTo(const FileBytes& bytes, int fd) const
 int PackageContents::ExtractProjectRecords(
     const std::vector<std::string>& names, ExtractOptions options) const
 {
-    const std::optional<FileBytes> record = TopRecord(0);
-    if (!record)
-        return 0;
-    const ByteRange bytes { m_file.Get(), record->offset, record->offset + record->size };
+    const ByteRange bytes = RangeOf(m_file.Get(), TopRecord(0));
     CopyBuffer buffer;
     return ExtractRecordsFrom(bytes, FindPackageIn(bytes), names, options, buffer);
 }
