@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "animation/Rain.h"
-#include "animation/Snow.h"
-#include "animation/Water.h"
-#include "platform/core/Arith.h"
-#include "platform/core/Random.h"
+#include "animation/water/Water.h"
+#include "animation/weather/Rain.h"
+#include "animation/weather/Snow.h"
+#include "platform/core/numbers/Arith.h"
+#include "platform/core/numbers/Random.h"
 
 namespace qlc {
 namespace {

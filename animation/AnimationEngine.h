@@ -16,12 +16,12 @@
 #include <memory>
 #include <vector>
 
-#include "animation/ImageSprite.h"
-#include "animation/Sprite.h"
-#include "animation/WaterLayout.h"
-#include "package/Container.h"
-#include "package/ContainerRecords.h"
-#include "platform/core/Ticks.h"
+#include "animation/sprites/ImageSprite.h"
+#include "animation/sprites/Sprite.h"
+#include "animation/water/WaterLayout.h"
+#include "package/container/Container.h"
+#include "package/container/ContainerRecords.h"
+#include "platform/core/cpu/Ticks.h"
 #include "platform/gfx/Bitmap32.h"
 #include "platform/gfx/Scale.h"
 

@@ -11,13 +11,13 @@
 #include <sys/stat.h>
 
 #include "package/PackageReader.h"
-#include "package/ProjectSettings.h"
 #include "package/StalePackageFolders.h"
-#include "platform/core/CpuBudget.h"
-#include "platform/core/ErrorText.h"
-#include "platform/core/Files.h"
-#include "platform/core/Log.h"
-#include "platform/core/ToolkitRuntimeFolder.h"
+#include "package/settings/ProjectSettings.h"
+#include "platform/core/cpu/CpuBudget.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/files/ToolkitRuntimeFolder.h"
+#include "platform/core/text/ErrorText.h"
+#include "platform/core/text/Log.h"
 #include "platform/system/FileUrl.h"
 
 namespace qlc {

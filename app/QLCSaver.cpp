@@ -1,22 +1,22 @@
 #include "app/QLCSaver.h"
 
-#include "app/DumpAndExtract.h"
-#include "app/HostOptions.h"
 #include "app/PackageStart.h"
-#include "app/Preview.h"
-#include "app/Registration.h"
 #include "app/Signals.h"
-#include "app/SlideshowMode.h"
-#include "app/ToolCommands.h"
+#include "app/hosts/HostOptions.h"
+#include "app/hosts/Registration.h"
+#include "app/modes/Preview.h"
+#include "app/modes/SlideshowMode.h"
+#include "app/tools/DumpAndExtract.h"
+#include "app/tools/ToolCommands.h"
 #include "config_ui/forms/UIDescription.h"
 #include "package/PackageReader.h"
-#include "package/ProjectSettings.h"
-#include "platform/core/ErrorText.h"
-#include "platform/core/Log.h"
-#include "platform/core/Text.h"
-#include "platform/core/ToolkitRuntimeFolder.h"
+#include "package/settings/ProjectSettings.h"
+#include "platform/core/files/ToolkitRuntimeFolder.h"
+#include "platform/core/text/ErrorText.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/DisplayConnection.h"
+#include "platform/ui/screens/DisplayConnection.h"
 
 #include <QApplication>
 
@@ -345,7 +345,6 @@ int QLCSaverMain(int argc, char** argv)
         VerboseOnce("the host's option " + option + " has no effect here; ignored");
     if (!cl.display.empty())
         ::setenv("DISPLAY", cl.display.c_str(), 1);
-    SetCurrentScreenSaverHost(cl.host);
     if (!cl.registerFile.empty() || !cl.unregisterFile.empty())
         return RunRegistration(cl.registerFile.empty() ? cl.unregisterFile : cl.registerFile,
             cl.registerFile.empty() ? RegistrationAction::Unregister : RegistrationAction::Register);

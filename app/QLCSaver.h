@@ -1,6 +1,6 @@
 #pragma once
 // The program entry: options, mode dispatch, and the common start.
-#include "platform/ui/ScreenSaverHost.h"
+#include "platform/ui/screens/ScreenSaverHost.h"
 
 #include <cstdint>
 #include <optional>
@@ -59,7 +59,7 @@ struct ModeContext {
 
 // The mode runners; each returns the process exit code.
 int RunScreenSaverMode(ModeContext& context);
-int RunConfigurationMode(ModeContext& context); // app/ConfigMode.cpp
+int RunConfigurationMode(ModeContext& context); // app/modes/ConfigMode.cpp
 int RunPreviewMode(ModeContext& context);
 
 int QLCSaverMain(int argc, char** argv);

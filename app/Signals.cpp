@@ -1,6 +1,6 @@
 #include "app/Signals.h"
 
-#include "platform/core/Log.h"
+#include "platform/core/text/Log.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -140,11 +140,6 @@ void InstallTerminationSignals()
 int TerminationSignal()
 {
     return g_signal.load();
-}
-
-void RequestTermination(int signo)
-{
-    OnTerminationSignal(signo);
 }
 
 void EndBySignal(int signo, bool flushOutput)

@@ -30,8 +30,6 @@ int TerminationSignal();
 // Calls onSignal on the GUI thread when a signal arrives while the Qt event
 // loop runs. Needs a Qt application; call once after creating it.
 void ConnectTerminationToQt(std::function<void()> onSignal);
-// Raises the termination as a signal would (for tests and internal use).
-void RequestTermination(int signo);
 
 // Ends the process by signo with the signal's default action, as if it had
 // never been caught. flushOutput flushes standard output and error first

@@ -1,6 +1,6 @@
 #include "app/QLCSaver.h"
 #include "app/Signals.h"
-#include "platform/core/ToolkitRuntimeFolder.h"
+#include "platform/core/files/ToolkitRuntimeFolder.h"
 
 int main(int argc, char** argv)
 {

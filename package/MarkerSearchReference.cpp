@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "platform/core/Files.h"
+#include "platform/core/files/Files.h"
 
 namespace qlc::reference {
 

@@ -1,12 +1,12 @@
 #include "package/PackageReader.h"
 
 #include "package/MarkerSearch.h"
-#include "package/ProjectSettings.h"
 #include "package/StalePackageFolders.h"
-#include "platform/core/Files.h"
-#include "platform/core/Log.h"
-#include "platform/core/Text.h"
-#include "platform/core/Ticks.h"
+#include "package/settings/ProjectSettings.h"
+#include "platform/core/cpu/Ticks.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
 
 #include <algorithm>
 #include <cerrno>

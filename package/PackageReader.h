@@ -7,7 +7,7 @@
 // record count N, then N records, each a length L and L bytes. The marker
 // bytes are the marker text with each character code plus one; they are
 // computed at run time so that they never occur in the program image.
-#include "platform/core/Files.h"
+#include "platform/core/files/Files.h"
 
 #include <array>
 #include <cstdint>

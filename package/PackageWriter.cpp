@@ -2,9 +2,9 @@
 
 #include "package/PackageReader.h"
 #include "package/StalePackageFolders.h"
-#include "platform/core/Files.h"
-#include "platform/core/IniFile.h"
-#include "platform/core/Text.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/Text.h"
 
 #include <cerrno>
 #include <climits>

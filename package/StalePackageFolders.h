@@ -3,7 +3,7 @@
 // folder carries the mark of the process that made it (platform/core/
 // MarkedFolders), and the common start removes the folders whose process
 // is gone. Only a folder named like a package folder counts.
-#include "platform/core/MarkedFolders.h"
+#include "platform/core/files/MarkedFolders.h"
 
 #include <string>
 

@@ -3,14 +3,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/core/Arith.h"
-#include "transitions/Bars.h"
-#include "transitions/PixelEffects.h"
-#include "transitions/Rotations.h"
-#include "transitions/Shapes.h"
-#include "transitions/Tiles.h"
-#include "transitions/Unroll.h"
-#include "transitions/Wipes.h"
+#include "platform/core/numbers/Arith.h"
+#include "transitions/pixels/PixelEffects.h"
+#include "transitions/pixels/Rotations.h"
+#include "transitions/shapes/Bars.h"
+#include "transitions/shapes/Shapes.h"
+#include "transitions/shapes/Tiles.h"
+#include "transitions/wipes/Unroll.h"
+#include "transitions/wipes/Wipes.h"
 
 namespace qlc {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/BandPool.h"
-#include "platform/core/FastPaths.h"
+#include "platform/core/cpu/BandPool.h"
+#include "platform/core/cpu/FastPaths.h"
 
 namespace qlc {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/core/Arith.h"
-#include "platform/core/Random.h"
-#include "platform/core/Text.h"
+#include "platform/core/numbers/Arith.h"
+#include "platform/core/numbers/Random.h"
+#include "platform/core/text/Text.h"
 #include "transitions/Catalogue.h"
 
 namespace qlc {

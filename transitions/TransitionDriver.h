@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Ticks.h"
+#include "platform/core/cpu/Ticks.h"
 #include "platform/gfx/Bitmap.h"
 
 namespace qlc {

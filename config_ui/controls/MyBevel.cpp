@@ -1,7 +1,7 @@
 #include "config_ui/controls/MyBevel.h"
 
 #include "config_ui/forms/NamedConstants.h"
-#include "platform/ui/ControlPainting.h"
+#include "platform/ui/widgets/ControlPainting.h"
 
 #include <QPainter>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "config_ui/controls/MyButton.h"
 
-#include "platform/ui/ControlPainting.h"
-#include "platform/ui/SystemColors.h"
+#include "platform/ui/widgets/ControlPainting.h"
+#include "platform/ui/widgets/SystemColors.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>

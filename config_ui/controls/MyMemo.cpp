@@ -1,6 +1,6 @@
 #include "config_ui/controls/MyMemo.h"
 
-#include "platform/core/Text.h"
+#include "platform/core/text/Text.h"
 
 #include <QPlainTextEdit>
 #include <QTextOption>

@@ -1,6 +1,6 @@
 #include "config_ui/controls/MyShape.h"
 
-#include "platform/ui/ControlPainting.h"
+#include "platform/ui/widgets/ControlPainting.h"
 
 #include <QPainter>
 #include <QWidget>

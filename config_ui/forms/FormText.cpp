@@ -1,7 +1,7 @@
 #include "config_ui/forms/FormText.h"
 
 #include "config_ui/forms/FormTextLexer.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/Text.h"
 
 namespace qlc::form {
 

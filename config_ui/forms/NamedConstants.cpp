@@ -1,7 +1,7 @@
 #include "config_ui/forms/NamedConstants.h"
 
-#include "platform/core/Text.h"
-#include "platform/ui/SystemColors.h"
+#include "platform/core/text/Text.h"
+#include "platform/ui/widgets/SystemColors.h"
 
 #include <array>
 

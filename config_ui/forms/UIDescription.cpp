@@ -1,8 +1,8 @@
 #include "config_ui/forms/UIDescription.h"
 
-#include "platform/core/Files.h"
-#include "platform/core/IniFile.h"
-#include "platform/core/Text.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/Text.h"
 
 namespace qlc {
 namespace {

@@ -4,13 +4,13 @@
 // design places below it stays out of sight.
 #include "config_ui/settings/SettingsDialog.h"
 
-#include "package/ProjectSettings.h"
 #include "package/SpeedTable.h"
-#include "platform/core/IniFile.h"
-#include "platform/core/Text.h"
+#include "package/settings/ProjectSettings.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/Text.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ControlPainting.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/widgets/ControlPainting.h"
+#include "platform/ui/windows/MessageBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -716,11 +716,6 @@ Rect TfmSettingWindow::SpeedThumb() const
 int TfmSettingWindow::ActivePage() const
 {
     return m_w->pages->currentIndex();
-}
-
-void TfmSettingWindow::SetActivePage(int page)
-{
-    m_w->pages->setCurrentIndex(page);
 }
 
 std::vector<std::string> TfmSettingWindow::MusicRows() const

@@ -121,7 +121,6 @@ public:
     // coordinates.
     Rect SpeedThumb() const;
     int ActivePage() const; // 0 or 1
-    void SetActivePage(int page);
 
     // The rows of lstMusic; SelectMusicRow(-1) selects none.
     std::vector<std::string> MusicRows() const;

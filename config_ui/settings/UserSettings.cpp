@@ -1,11 +1,11 @@
 #include "config_ui/settings/UserSettings.h"
 
-#include "config_ui/controls/ThumbnailGrid.h"
-#include "package/ProjectSettings.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "package/SpeedTable.h"
-#include "platform/core/Files.h"
-#include "platform/core/IniFile.h"
-#include "platform/core/Text.h"
+#include "package/settings/ProjectSettings.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/Text.h"
 
 #include <string_view>
 #include <unordered_set>

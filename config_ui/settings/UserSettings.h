@@ -1,5 +1,5 @@
 #pragma once
-// The configuration side of the user settings file (package/UserSettingsFile
+// The configuration side of the user settings file (package/settings/UserSettingsFile
 // owns the format and the one reader): whether the file is in use, the
 // configuration window's defaults, and the writes of the settings dialog, of
 // the selected picture and of the thumbnail grids' check marks.
@@ -8,7 +8,7 @@
 // once (a sibling temporary file renamed over it), so the file is never left
 // half-written. A write that cannot be saved throws IniWriteError and leaves
 // the file as it was.
-#include "package/UserSettingsFile.h"
+#include "package/settings/UserSettingsFile.h"
 
 #include <cstdint>
 #include <string>

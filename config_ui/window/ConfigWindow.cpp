@@ -1,20 +1,20 @@
 #include "config_ui/window/ConfigWindow.h"
 
-#include "config_ui/controls/PicturePreview.h"
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/PicturePreview.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "config_ui/forms/UIDescription.h"
 #include "config_ui/settings/UserSettings.h"
-#include "config_ui/window/Actions.h"
 #include "config_ui/window/DescribedWindow.h"
 #include "config_ui/window/WindowLimits.h"
 #include "config_ui/window/WindowReader.h"
+#include "config_ui/window/actions/Actions.h"
 #include "package/PackageReader.h"
-#include "package/ProjectSettings.h"
-#include "platform/core/ErrorText.h"
-#include "platform/core/Log.h"
-#include "platform/core/Text.h"
+#include "package/settings/ProjectSettings.h"
+#include "platform/core/text/ErrorText.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/windows/MessageBox.h"
 
 #include <exception>
 #include <map>
@@ -150,11 +150,6 @@ private:
 void SetConfigurationArgument(std::string firstArgument)
 {
     State().firstArgument = std::move(firstArgument);
-}
-
-const std::string& ConfigurationArgument()
-{
-    return State().firstArgument;
 }
 
 TQLForms* CurrentForms()

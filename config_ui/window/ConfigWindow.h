@@ -8,7 +8,7 @@
 // Everything here runs on the GUI thread. A "Show window" command opens
 // another window the same way on top of the first, which waits until the
 // second has closed; each window has its own CurrentIndex.
-#include "config_ui/window/Placeholders.h"
+#include "config_ui/window/actions/Placeholders.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,7 +36,6 @@ public:
 // The application title rule and the user settings file's in-use rule look
 // at it; set once by the program entry before the first window.
 void SetConfigurationArgument(std::string firstArgument);
-const std::string& ConfigurationArgument();
 
 // Process-wide state set by every ShowDescribedWindow (not owned here);
 // nullptr before the first.

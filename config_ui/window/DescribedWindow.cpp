@@ -4,9 +4,9 @@
 #include "config_ui/controls/MyButton.h"
 #include "config_ui/controls/MyMemo.h"
 #include "config_ui/controls/MyShape.h"
-#include "config_ui/controls/PicturePreview.h"
-#include "config_ui/controls/ThumbnailGrid.h"
-#include "platform/core/Text.h"
+#include "config_ui/controls/pictures/PicturePreview.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
+#include "platform/core/text/Text.h"
 
 namespace qlc {
 

@@ -3,7 +3,7 @@
 #include "config_ui/forms/FormText.h"
 #include "config_ui/window/DescribedWindow.h"
 #include "config_ui/window/WindowReader.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/Text.h"
 
 namespace qlc {
 

@@ -15,10 +15,10 @@
 #include "config_ui/window/reader/PropertyTable.h"
 #include "config_ui/window/reader/ReaderState.h"
 #include "config_ui/window/reader/WindowHandle.h"
-#include "platform/core/ErrorText.h"
-#include "platform/core/Log.h"
-#include "platform/core/Text.h"
-#include "platform/ui/ToolkitWidget.h"
+#include "platform/core/text/ErrorText.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
+#include "platform/ui/widgets/ToolkitWidget.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 #include "display/music/BackgroundMusic.h"
 
 #include "package/PackageReader.h"
-#include "package/ProjectSettings.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/core/Text.h"
+#include "package/settings/ProjectSettings.h"
+#include "platform/core/numbers/Random.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
 
 #include <set>
 

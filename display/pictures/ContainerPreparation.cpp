@@ -2,7 +2,7 @@
 
 #include "animation/AnimationEngine.h"
 #include "display/pictures/PicturePreparation.h"
-#include "platform/core/Files.h"
+#include "platform/core/files/Files.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 // the engine, so it may run on any thread; binding the container to the
 // engine (sprites, weather, sounds) stays with the slideshow on its own
 // thread.
-#include "animation/WaterLayout.h"
+#include "animation/water/WaterLayout.h"
 #include "display/pictures/PicturePreparation.h"
-#include "package/Container.h"
+#include "package/container/Container.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "display/pictures/PicturePreparation.h"
 
-#include "platform/core/Arith.h"
+#include "platform/core/numbers/Arith.h"
 #include "platform/gfx/Bitmap32.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "display/pictures/Playlist.h"
 
-#include "package/ProjectSettings.h"
-#include "platform/core/Random.h"
+#include "package/settings/ProjectSettings.h"
+#include "platform/core/numbers/Random.h"
 
 namespace qlc {
 

@@ -2,9 +2,9 @@
 // stepping the engine, and pacing the steps to 33 ms.
 #include "display/slideshow/SlideshowWindow.h"
 
-#include "animation/Sprite.h"
+#include "animation/sprites/Sprite.h"
 #include "display/pictures/PicturePreparation.h"
-#include "platform/core/Log.h"
+#include "platform/core/text/Log.h"
 
 #include <algorithm>
 #include <cstdio>

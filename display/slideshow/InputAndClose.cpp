@@ -2,13 +2,13 @@
 // query and the close itself.
 #include "display/slideshow/SlideshowWindow.h"
 
-#include "animation/SoundEffects.h"
-#include "animation/SoundSchedule.h"
+#include "animation/sound/SoundEffects.h"
+#include "animation/sound/SoundSchedule.h"
 #include "display/music/BackgroundMusic.h"
 #include "display/pictures/PictureFetcher.h"
-#include "platform/core/Log.h"
+#include "platform/core/text/Log.h"
 #include "platform/system/SystemSettings.h"
-#include "platform/ui/ScreenWindow.h"
+#include "platform/ui/screens/ScreenWindow.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // come and go.
 #include "display/slideshow/ScreenTargets.h"
 
-#include "platform/core/Ticks.h"
+#include "platform/core/cpu/Ticks.h"
 #include "platform/gfx/Blit.h"
 #include "platform/ui/Application.h"
 
@@ -11,14 +11,6 @@
 #include <cstdint>
 
 namespace qlc {
-namespace {
-
-bool SamePlace(const MonitorArea& a, const MonitorArea& b)
-{
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
-} // namespace
 
 TMonitorsTarget::TMonitorsTarget(bool fill)
     : m_fill(fill)

@@ -5,20 +5,20 @@
 // screen size.
 #include "display/slideshow/SlideshowWindow.h"
 
-#include "animation/ImageSprite.h"
-#include "animation/SoundSchedule.h"
-#include "animation/Sprite.h"
+#include "animation/sound/SoundSchedule.h"
+#include "animation/sprites/ImageSprite.h"
+#include "animation/sprites/Sprite.h"
 #include "display/pictures/ContainerPreparation.h"
 #include "display/pictures/PictureFetcher.h"
 #include "display/pictures/PicturePreparation.h"
 #include "display/pictures/Playlist.h"
 #include "package/PackageReader.h"
-#include "platform/core/Files.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/core/Text.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/numbers/Random.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
 #include "platform/gfx/pictures/Picture.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/windows/MessageBox.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // The real windows as the slideshow's target: one window (a screensaver
 // host's, or an ordinary one), or one full-screen window on every monitor.
 #include "display/slideshow/SlideshowTarget.h"
-#include "platform/ui/Monitors.h"
-#include "platform/ui/ScreenWindow.h"
+#include "platform/ui/screens/Monitors.h"
+#include "platform/ui/screens/ScreenWindow.h"
 
 #include <memory>
 #include <vector>

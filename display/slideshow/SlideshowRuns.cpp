@@ -4,12 +4,12 @@
 
 #include "display/slideshow/ScreenTargets.h"
 #include "display/slideshow/SlideshowWindow.h"
-#include "package/UserSettingsFile.h"
-#include "platform/core/Log.h"
-#include "platform/core/Ticks.h"
+#include "package/settings/UserSettingsFile.h"
+#include "platform/core/cpu/Ticks.h"
+#include "platform/core/text/Log.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/ScreenWindow.h"
+#include "platform/ui/screens/ScreenWindow.h"
+#include "platform/ui/windows/MessageBox.h"
 
 #include <memory>
 #include <string>

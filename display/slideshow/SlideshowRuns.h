@@ -1,8 +1,8 @@
 #pragma once
 // The runs that show the slideshow window: the screensaver mode, the
 // single-picture run and the modal show they share.
-#include "package/ProjectSettings.h"
-#include "platform/ui/ScreenWindow.h"
+#include "package/settings/ProjectSettings.h"
+#include "platform/ui/screens/ScreenWindow.h"
 
 #include <cstdint>
 #include <stdexcept>

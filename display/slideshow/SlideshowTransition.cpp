@@ -3,8 +3,8 @@
 #include "display/slideshow/SlideshowWindow.h"
 
 #include "display/pictures/PicturePreparation.h"
-#include "platform/core/Log.h"
-#include "platform/core/Ticks.h"
+#include "platform/core/cpu/Ticks.h"
+#include "platform/core/text/Log.h"
 #include "platform/gfx/Blit.h"
 #include "platform/ui/Application.h"
 #include "transitions/TransitionDriver.h"

@@ -3,16 +3,16 @@
 // and the frame.
 #include "display/slideshow/SlideshowWindow.h"
 
-#include "animation/SoundEffects.h"
-#include "animation/SoundSchedule.h"
+#include "animation/sound/SoundEffects.h"
+#include "animation/sound/SoundSchedule.h"
 #include "display/music/BackgroundMusic.h"
 #include "display/pictures/PictureFetcher.h"
 #include "display/pictures/Playlist.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/core/Text.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/Screen.h"
+#include "platform/core/numbers/Random.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
+#include "platform/ui/screens/Screen.h"
+#include "platform/ui/windows/MessageBox.h"
 #include "transitions/TransitionDriver.h"
 
 #include <algorithm>

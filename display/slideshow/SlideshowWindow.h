@@ -12,9 +12,9 @@
 #include "animation/AnimationEngine.h"
 #include "display/slideshow/SlideshowRuns.h"
 #include "display/slideshow/SlideshowTarget.h"
-#include "package/Container.h"
-#include "package/ProjectSettings.h"
-#include "platform/core/Ticks.h"
+#include "package/container/Container.h"
+#include "package/settings/ProjectSettings.h"
+#include "platform/core/cpu/Ticks.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Bitmap32.h"
 

@@ -1,6 +1,6 @@
 #include "platform/audio/AudioDevice.h"
 
-#include "platform/core/Log.h"
+#include "platform/core/text/Log.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

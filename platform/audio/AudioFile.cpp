@@ -1,7 +1,7 @@
 #include "platform/audio/AudioFile.h"
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/Text.h"
 
 #include <SDL.h>
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Files.h"
+#include "platform/core/files/Files.h"
 
 struct SDL_RWops;
 

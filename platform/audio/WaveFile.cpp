@@ -1,6 +1,6 @@
 #include "platform/audio/WaveFile.h"
 
-#include "platform/core/Files.h"
+#include "platform/core/files/Files.h"
 
 #include <stdexcept>
 #include <string_view>

@@ -7,8 +7,8 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/core/BandPool.h"
-#include "platform/core/FastPaths.h"
+#include "platform/core/cpu/BandPool.h"
+#include "platform/core/cpu/FastPaths.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -480,7 +480,7 @@ void TBitmap32::Draw(const Rect& dstRectIn, const Rect& srcRectIn, const TBitmap
     // the source itself.
     const int n = v.Width(), rows = v.Height();
     // What a pixel costs against one copied, for the pool's split: measured
-    // by bench/bands.cpp at 1080p (one core, shrinking a 4000 x 3000 picture
+    // by bench/frames/bands.cpp at 1080p (one core, shrinking a 4000 x 3000 picture
     // for the filters): blending 39, nearest 9, draft 210, bilinear 114,
     // Lanczos 260; taken at about a quarter, since enlarging reads fewer
     // source pixels.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/core/FastPaths.h"
+#include "platform/core/cpu/FastPaths.h"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define QLC_BLIT_AVX2 1

@@ -1,6 +1,6 @@
 #include "platform/system/DesktopOpener.h"
 
-#include "platform/core/ToolkitRuntimeFolder.h"
+#include "platform/core/files/ToolkitRuntimeFolder.h"
 
 #include <QDesktopServices>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
 #include "platform/system/Wallpaper.h"
 
-#include "platform/core/Text.h"
-#include "platform/core/ToolkitRuntimeFolder.h"
+#include "platform/core/files/ToolkitRuntimeFolder.h"
+#include "platform/core/text/Text.h"
 #include "platform/gfx/pictures/Picture.h"
 #include "platform/system/SystemSettings.h"
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <strings.h>
 #include <tuple>
+#include <utility>
 
 namespace qlc {
 namespace {
@@ -12,6 +13,17 @@ namespace {
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Where text stands once the blanks around it are stripped: [begin, end).
+std::pair<size_t, size_t> BlankTrimmed(const std::string& text)
+{
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    return { begin, end };
 }
 
 bool IsSpace(char c)
@@ -225,11 +237,7 @@ void XScreenSaverPreferences::Parse()
             line.rawEnd.push_back(joined[k + 1].second + 1);
             ++k;
         }
-        size_t a = 0, b = line.chars.size();
-        while (a < b && IsBlank(line.chars[a]))
-            ++a;
-        while (b > a && IsBlank(line.chars[b - 1]))
-            --b;
+        const auto [a, b] = BlankTrimmed(line.chars);
         const size_t colon = line.chars.find(':', a);
         if (a == b || line.chars[a] == '#' || line.chars[a] == '!' || line.chars[a] == ';'
             || colon == std::string::npos || colon >= b) {
@@ -308,11 +316,7 @@ void XScreenSaverPreferences::Commit(std::string edited, const std::vector<XsPro
         for (size_t i = 0; i < prefs.m_lines.size(); ++i) {
             const Line& line = prefs.m_lines[i];
             if (line.comment) {
-                size_t a = 0, b = line.chars.size();
-                while (a < b && IsBlank(line.chars[a]))
-                    ++a;
-                while (b > a && IsBlank(line.chars[b - 1]))
-                    --b;
+                const auto [a, b] = BlankTrimmed(line.chars);
                 if (a < b) // empty lines may come and go with the list's own lines
                     m.emplace_back(true, line.chars.substr(a, b - a), "");
             } else {

@@ -1,9 +1,9 @@
 #include "animation/AnimationEngine.h"
-#include "animation/GifSprite.h"
-#include "animation/ImageSprite.h"
-#include "animation/Rain.h"
-#include "animation/Snow.h"
-#include "animation/Water.h"
+#include "animation/sprites/GifSprite.h"
+#include "animation/sprites/ImageSprite.h"
+#include "animation/water/Water.h"
+#include "animation/weather/Rain.h"
+#include "animation/weather/Snow.h"
 
 #include "test_engine_fixture.h"
 

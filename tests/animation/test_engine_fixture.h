@@ -1,8 +1,8 @@
 #pragma once
 // Small containers for the engine, water and weather tests.
 #include "animation/AnimationEngine.h"
-#include "package/Container.h"
-#include "platform/core/Ticks.h"
+#include "package/container/Container.h"
+#include "platform/core/cpu/Ticks.h"
 
 #include <memory>
 

@@ -3,9 +3,9 @@
 #include "app/QLCSaver.h"
 #include "app/TestProcess.h"
 #include "app/XClient.h"
-#include "package/ContainerWriter.h"
 #include "package/PackageReader.h"
 #include "package/PackageWriter.h"
+#include "package/container/ContainerWriter.h"
 #include "platform/system/FileUrl.h"
 
 #include <QImage>

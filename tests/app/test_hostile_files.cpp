@@ -2,8 +2,8 @@
 // small hostile file it needs and checks that the program ends in time,
 // bounded, with a message, and leaves nothing behind.
 #include "app/TestProcess.h"
-#include "package/ContainerWriter.h"
 #include "package/PackageWriter.h"
+#include "package/container/ContainerWriter.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/pictures/GifPlayer.h"
 

@@ -5,7 +5,7 @@
 #include "package/PackageReader.h"
 #include "package/PackageTestFolder.h"
 #include "package/PackageWriter.h"
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 
 #include <gtest/gtest.h>
 

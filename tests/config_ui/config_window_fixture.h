@@ -8,7 +8,7 @@
 // use).
 #include "config_ui/forms/UIDescription.h"
 #include "package/PackageReader.h"
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 #include "platform/gfx/pictures/Picture.h"
 
 #include "test_picture_files.h"

@@ -3,7 +3,7 @@
 // and containers written into a temporary folder, and a GUI application on
 // the off-screen platform for the tests that draw text.
 #include "display/test_slideshow_support.h"
-#include "package/ContainerWriter.h"
+#include "package/container/ContainerWriter.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/pictures/Picture.h"
 

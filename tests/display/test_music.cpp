@@ -1,7 +1,7 @@
 #include "display/music/BackgroundMusic.h"
-#include "package/ProjectSettings.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
+#include "package/settings/ProjectSettings.h"
+#include "platform/core/numbers/Random.h"
+#include "platform/core/text/Log.h"
 
 #include "../platform/test_audio_support.h"
 

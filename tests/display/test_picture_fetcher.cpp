@@ -3,7 +3,7 @@
 // the loader's failure at the same place.
 #include "animation/AnimationEngine.h"
 #include "display/pictures/PictureFetcher.h"
-#include "package/ContainerWriter.h"
+#include "package/container/ContainerWriter.h"
 #include "tests/display/test_slideshow_support.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "display/pictures/Playlist.h"
 #include "display/slideshow/SlideshowRuns.h"
 #include "display/slideshow/SlideshowWindow.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/windows/MessageBox.h"
 
 #include "test_slideshow_support.h"
 

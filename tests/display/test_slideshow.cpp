@@ -1,7 +1,7 @@
 #include "display/slideshow/SlideshowWindow.h"
-#include "package/ContainerWriter.h"
+#include "package/container/ContainerWriter.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/windows/MessageBox.h"
 #include "tests/package/ContainerFixtures.h"
 
 #include "test_slideshow_support.h"

@@ -2,10 +2,10 @@
 // changed into itself, the next one follows at once, a list of which nothing
 // can be shown asks the user to configure, and --verbose names each failure.
 #include "display/slideshow/SlideshowWindow.h"
-#include "package/ContainerWriter.h"
-#include "platform/core/Log.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/ScreenWindow.h"
+#include "package/container/ContainerWriter.h"
+#include "platform/core/text/Log.h"
+#include "platform/ui/screens/ScreenWindow.h"
+#include "platform/ui/windows/MessageBox.h"
 
 #include "test_slideshow_support.h"
 

@@ -5,9 +5,9 @@
 // finds its picture prepared, and a picture that fails in the background is
 // reported as one that fails on the spot.
 #include "display/slideshow/SlideshowWindow.h"
-#include "package/ContainerWriter.h"
-#include "platform/core/Log.h"
-#include "platform/ui/MessageBox.h"
+#include "package/container/ContainerWriter.h"
+#include "platform/core/text/Log.h"
+#include "platform/ui/windows/MessageBox.h"
 #include "tests/package/ContainerFixtures.h"
 
 #include "test_slideshow_support.h"

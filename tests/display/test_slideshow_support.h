@@ -2,9 +2,9 @@
 // Shared pieces of the slideshow tests: an off-screen target on a driven
 // clock, temporary folders, and small pictures written to disk.
 #include "display/slideshow/SlideshowWindow.h"
-#include "package/ProjectSettings.h"
-#include "platform/core/Log.h"
-#include "platform/core/Ticks.h"
+#include "package/settings/ProjectSettings.h"
+#include "platform/core/cpu/Ticks.h"
+#include "platform/core/text/Log.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/pictures/Picture.h"
 

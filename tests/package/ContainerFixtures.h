@@ -1,7 +1,7 @@
 #pragma once
 // Pieces of image containers for tests and benches: a mask whose lower rows
 // are water, a visible ripple for that water, and snow.
-#include "package/ContainerWriter.h"
+#include "package/container/ContainerWriter.h"
 #include "platform/gfx/Bitmap.h"
 
 namespace qlc::test {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "package/Container.h"
-#include "package/ContainerReader.h"
-#include "package/ContainerWriter.h"
 #include "package/SpeedTable.h"
+#include "package/container/Container.h"
+#include "package/container/ContainerReader.h"
+#include "package/container/ContainerWriter.h"
 #include "platform/gfx/pictures/Picture.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/windows/MessageBox.h"
 
 using namespace qlc;
 

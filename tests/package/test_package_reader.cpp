@@ -3,9 +3,9 @@
 #include "package/PackageReader.h"
 #include "package/PackageTestFolder.h"
 #include "package/PackageWriter.h"
-#include "package/ProjectSettings.h"
 #include "package/RawPackage.h"
 #include "package/StalePackageFolders.h"
+#include "package/settings/ProjectSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The package writer: project folders, refusals and what a written package holds.
 #include "package/PackageReader.h"
 #include "package/PackageWriter.h"
-#include "package/ProjectSettings.h"
+#include "package/settings/ProjectSettings.h"
 
 #include <gtest/gtest.h>
 

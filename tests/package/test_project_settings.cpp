@@ -1,6 +1,6 @@
 // The project settings: defaults, reading order and value syntax.
-#include "package/ProjectSettings.h"
-#include "platform/core/IniFile.h"
+#include "package/settings/ProjectSettings.h"
+#include "platform/core/text/IniFile.h"
 #include "platform/system/SystemSettings.h"
 
 #include <gtest/gtest.h>

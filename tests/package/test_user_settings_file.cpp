@@ -1,6 +1,6 @@
-#include "package/ProjectSettings.h"
-#include "package/UserSettingsFile.h"
-#include "platform/core/Log.h"
+#include "package/settings/ProjectSettings.h"
+#include "package/settings/UserSettingsFile.h"
+#include "platform/core/text/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // encoders: one colour each, so that a test can find the picture again in
 // a rendered window or a recorded frame.
 #include "app/TestProcess.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/Text.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/pictures/Picture.h"
 

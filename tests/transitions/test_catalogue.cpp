@@ -1,6 +1,6 @@
 // The catalogue, the progress extents, the choice of effect and the frame loop.
-#include "platform/core/Random.h"
-#include "platform/core/Ticks.h"
+#include "platform/core/cpu/Ticks.h"
+#include "platform/core/numbers/Random.h"
 #include "tests/transitions/TransitionTestUtil.h"
 #include "transitions/Catalogue.h"
 #include "transitions/TransitionDriver.h"

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/core/FastPaths.h"
+#include "platform/core/cpu/FastPaths.h"
 
 using namespace qlc;
 using test::Picture;

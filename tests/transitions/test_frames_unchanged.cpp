@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-#include "platform/core/Random.h"
+#include "platform/core/numbers/Random.h"
 #include "platform/gfx/Bitmap.h"
 #include "transitions/Catalogue.h"
 

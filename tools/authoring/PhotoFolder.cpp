@@ -1,6 +1,6 @@
 #include "tools/authoring/PhotoFolder.h"
 
-#include "platform/core/Text.h"
+#include "platform/core/text/Text.h"
 #include "platform/gfx/pictures/Picture.h"
 #include "tools/authoring/TransitionChoice.h"
 

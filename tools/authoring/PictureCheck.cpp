@@ -1,7 +1,7 @@
 #include "tools/authoring/PictureCheck.h"
 
-#include "package/Container.h"
-#include "platform/core/Text.h"
+#include "package/container/Container.h"
+#include "platform/core/text/Text.h"
 #include "platform/gfx/pictures/Picture.h"
 
 #include <new>

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "config_ui/window/Actions.h"
+#include "config_ui/window/actions/Actions.h"
 #include "package/PackageReader.h"
-#include "platform/core/IniFile.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/Text.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/pictures/Picture.h"
 #include "tools/authoring/PaintColor.h"

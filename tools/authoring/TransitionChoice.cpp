@@ -1,6 +1,6 @@
 #include "tools/authoring/TransitionChoice.h"
 
-#include "platform/core/Text.h"
+#include "platform/core/text/Text.h"
 #include "transitions/Catalogue.h"
 
 #include <algorithm>

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "package/Container.h"
-#include "package/ContainerRecords.h"
-#include "package/ContainerWriter.h"
 #include "package/SpeedTable.h"
+#include "package/container/Container.h"
+#include "package/container/ContainerRecords.h"
+#include "package/container/ContainerWriter.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/pictures/Picture.h"
 #include "tools/authoring/PaintColor.h"

@@ -6,12 +6,12 @@
 // project's music list.
 #include "tools/demo/Demo.h"
 
-#include "package/ContainerRecords.h"
+#include "package/container/ContainerRecords.h"
 #include "platform/audio/WaveFile.h"
-#include "platform/core/ByteOrder.h"
-#include "platform/core/Files.h"
-#include "platform/core/IniFile.h"
-#include "platform/core/Text.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/numbers/ByteOrder.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/Text.h"
 
 #include <algorithm>
 #include <cmath>

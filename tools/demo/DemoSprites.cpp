@@ -9,8 +9,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/core/Files.h"
-#include "platform/core/Text.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/text/Text.h"
 #include "platform/gfx/pictures/GifPlayer.h"
 #include "platform/gfx/pictures/Picture.h"
 

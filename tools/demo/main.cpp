@@ -4,11 +4,11 @@
 #include "tools/demo/Demo.h"
 
 #include "app/Signals.h"
-#include "platform/core/Files.h"
-#include "platform/core/IniFile.h"
-#include "platform/core/Log.h"
-#include "platform/core/Text.h"
-#include "platform/core/ToolkitRuntimeFolder.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/files/ToolkitRuntimeFolder.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
 #include "tools/qlcpack/StrippedEngine.h"
 
-#include "platform/core/Text.h"
+#include "platform/core/text/Text.h"
 
 #include <cerrno>
 #include <cstdlib>

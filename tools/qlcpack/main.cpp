@@ -3,9 +3,9 @@
 // engine (a self-contained screensaver) without its debug information.
 #include "package/PackageReader.h"
 #include "package/PackageWriter.h"
-#include "platform/core/IniFile.h"
-#include "platform/core/Log.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
 #include "tools/authoring/PhotoFolder.h"
 #include "tools/authoring/PictureCheck.h"
 #include "tools/authoring/StandardWindows.h"

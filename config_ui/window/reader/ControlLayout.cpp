@@ -1,7 +1,7 @@
 #include "config_ui/window/reader/ControlLayout.h"
 
 #include "config_ui/window/reader/ControlWidgets.h"
-#include "platform/ui/ToolkitWidget.h"
+#include "platform/ui/widgets/ToolkitWidget.h"
 
 #include <QFontMetrics>
 #include <QStackedWidget>

@@ -4,11 +4,11 @@
 #include "config_ui/controls/MyButton.h"
 #include "config_ui/controls/MyMemo.h"
 #include "config_ui/controls/MyShape.h"
-#include "config_ui/controls/PicturePreview.h"
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/PicturePreview.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "config_ui/forms/NamedConstants.h"
-#include "platform/ui/ControlPainting.h"
-#include "platform/ui/ToolkitWidget.h"
+#include "platform/ui/widgets/ControlPainting.h"
+#include "platform/ui/widgets/ToolkitWidget.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,19 +1,19 @@
 #include "config_ui/window/reader/DesignPictures.h"
 
 #include "config_ui/controls/MyButton.h"
-#include "config_ui/controls/PicturePreview.h"
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/PicturePreview.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "config_ui/forms/FormText.h"
 #include "config_ui/forms/NamedConstants.h"
 #include "config_ui/window/reader/WindowHandle.h"
-#include "platform/core/ByteOrder.h"
-#include "platform/core/Files.h"
-#include "platform/core/Log.h"
-#include "platform/core/Text.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/numbers/ByteOrder.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
 #include "platform/gfx/Scale.h"
 #include "platform/gfx/pictures/Picture.h"
-#include "platform/ui/ControlPainting.h"
-#include "platform/ui/ToolkitWidget.h"
+#include "platform/ui/widgets/ControlPainting.h"
+#include "platform/ui/widgets/ToolkitWidget.h"
 
 #include <QBuffer>
 #include <QIcon>

@@ -4,15 +4,15 @@
 #include "config_ui/controls/MyButton.h"
 #include "config_ui/controls/MyMemo.h"
 #include "config_ui/controls/MyShape.h"
-#include "config_ui/controls/PicturePreview.h"
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/PicturePreview.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "config_ui/forms/FormText.h"
 #include "config_ui/forms/NamedConstants.h"
 #include "config_ui/window/reader/DesignPictures.h"
-#include "platform/core/Log.h"
-#include "platform/core/Text.h"
-#include "platform/ui/ControlPainting.h"
-#include "platform/ui/ToolkitWidget.h"
+#include "platform/core/text/Log.h"
+#include "platform/core/text/Text.h"
+#include "platform/ui/widgets/ControlPainting.h"
+#include "platform/ui/widgets/ToolkitWidget.h"
 
 #include <QCheckBox>
 #include <QCursor>

@@ -3,14 +3,14 @@
 // may use as bits, and for each control (and the window) what it knows
 // beside the widget. Included by the reader's own files only
 // (config_ui/window/WindowReader.cpp and this folder); their .cpp files
-// work on the widgets through platform/ui/ToolkitWidget.h.
+// work on the widgets through platform/ui/widgets/ToolkitWidget.h.
 #include "config_ui/forms/NamedConstants.h"
 #include "config_ui/window/DescribedWindow.h"
 #include "config_ui/window/WindowLimits.h"
 #include "config_ui/window/WindowReader.h"
 #include "config_ui/window/reader/DesignScale.h"
-#include "platform/ui/FontStyle.h"
-#include "platform/ui/WidgetHandle.h"
+#include "platform/ui/widgets/FontStyle.h"
+#include "platform/ui/widgets/WidgetHandle.h"
 
 #include <array>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // The toolkit side of a described window: its client area and the states
 // of every control it holds.
 #include "config_ui/window/reader/ReaderState.h"
-#include "platform/ui/ClientWindow.h"
-#include "platform/ui/WidgetEvents.h"
+#include "platform/ui/widgets/WidgetEvents.h"
+#include "platform/ui/windows/ClientWindow.h"
 
 #include <memory>
 #include <vector>

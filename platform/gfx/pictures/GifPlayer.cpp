@@ -10,8 +10,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform/core/Files.h"
-#include "platform/core/IniFile.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/text/IniFile.h"
 #include "platform/gfx/pictures/Picture.h"
 
 namespace qlc {

@@ -2,14 +2,14 @@
 // decode budget's checks, decoding by format, loading files and writing
 // them. Each format's own decoder and encoder is in its own file.
 #include "platform/gfx/pictures/Picture.h"
-#include "platform/gfx/pictures/PictureCodec.h"
 #include "platform/gfx/pictures/PictureOnBlack.h"
+#include "platform/gfx/pictures/formats/PictureCodec.h"
 
 #include <cstring>
 #include <new>
 
-#include "platform/core/Files.h"
-#include "platform/core/Text.h"
+#include "platform/core/files/Files.h"
+#include "platform/core/text/Text.h"
 
 namespace qlc {
 

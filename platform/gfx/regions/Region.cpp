@@ -1,7 +1,7 @@
 #include "platform/gfx/regions/Region.h"
 
-#include "platform/core/BandPool.h"
-#include "platform/core/FastPaths.h"
+#include "platform/core/cpu/BandPool.h"
+#include "platform/core/cpu/FastPaths.h"
 #include "platform/gfx/regions/RegionBuilder.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // beside the program, and a caption keeps the width it was designed with.
 #include "config_ui/WindowTestSupport.h"
 
-#include "platform/ui/ControlPainting.h"
+#include "platform/ui/widgets/ControlPainting.h"
 
 #include <QFontInfo>
 

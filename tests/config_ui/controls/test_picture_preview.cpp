@@ -1,5 +1,5 @@
 // The preview: pictures and containers resampled to the control's size.
-#include "config_ui/controls/PicturePreview.h"
+#include "config_ui/controls/pictures/PicturePreview.h"
 #include "config_ui/test_picture_files.h"
 
 #include <gtest/gtest.h>

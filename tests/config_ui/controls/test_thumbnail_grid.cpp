@@ -1,8 +1,8 @@
 // The thumbnail grid: layout, painted cells, selection, check marks, the
 // hand cursor and the thumbnails loaded on the worker thread.
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "config_ui/test_picture_files.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/Text.h"
 
 #include <gtest/gtest.h>
 

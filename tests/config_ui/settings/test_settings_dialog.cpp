@@ -3,9 +3,9 @@
 // through "OK", "Cancel" and a duration that is not a number.
 #include "config_ui/settings/SettingsDialog.h"
 #include "config_ui/test_picture_files.h"
-#include "package/ProjectSettings.h"
-#include "platform/core/IniFile.h"
-#include "platform/ui/MessageBox.h"
+#include "package/settings/ProjectSettings.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/ui/windows/MessageBox.h"
 
 #include <gtest/gtest.h>
 

@@ -8,12 +8,12 @@
 // SettingsXvfbChild test) with its own X connection on the xcb platform.
 #include "app/TestProcess.h"
 #include "app/VirtualScreen.h"
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "config_ui/settings/SettingsDialog.h"
 #include "config_ui/test_picture_files.h"
 #include "display/pictures/Playlist.h"
-#include "package/ProjectSettings.h"
-#include "platform/core/IniFile.h"
+#include "package/settings/ProjectSettings.h"
+#include "platform/core/text/IniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // defaults of both sides without a file, the speed index rules, the selected
 // index, the check marks of a grid, the music list, and that what this side
 // writes is what the screensaver side applies.
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "config_ui/settings/UserSettings.h"
 #include "config_ui/test_picture_files.h"
-#include "package/ProjectSettings.h"
 #include "package/SpeedTable.h"
-#include "platform/core/IniFile.h"
+#include "package/settings/ProjectSettings.h"
+#include "platform/core/text/IniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 // show handler (current picture, visibility by Tag, grids and previews fed,
 // one component's fault not stopping the rest), picture selection, the
 // close handler and the commands that need no modal window of their own.
-#include "config_ui/controls/PicturePreview.h"
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/PicturePreview.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "config_ui/settings/UserSettings.h"
-#include "config_ui/window/Actions.h"
 #include "config_ui/window/ConfigWindow.h"
 #include "config_ui/window/DescribedWindow.h"
-#include "config_ui/window/WebAddress.h"
 #include "config_ui/window/WindowLimits.h"
-#include "platform/core/IniFile.h"
-#include "platform/ui/MessageBox.h"
+#include "config_ui/window/actions/Actions.h"
+#include "config_ui/window/actions/WebAddress.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/ui/windows/MessageBox.h"
 
 #include "config_ui/config_window_fixture.h"
 

@@ -7,10 +7,10 @@
 // ConfigWindowGrabChild test) on the platform the parent gives it.
 #include "app/VirtualScreen.h"
 #include "app/Weston.h"
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "config_ui/window/ConfigWindow.h"
 #include "config_ui/window/DescribedWindow.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/windows/MessageBox.h"
 
 #include "config_ui/config_window_fixture.h"
 

@@ -13,14 +13,14 @@
 // Each scenario runs in a child process (this program started again for the
 // ConfigWindowXvfbChild test) with its own X connection on the xcb platform.
 #include "app/TestProcess.h"
-#include "config_ui/controls/PicturePreview.h"
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/PicturePreview.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "config_ui/settings/UserSettings.h"
 #include "config_ui/window/ConfigWindow.h"
 #include "config_ui/window/DescribedWindow.h"
-#include "platform/core/IniFile.h"
+#include "platform/core/text/IniFile.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/windows/MessageBox.h"
 
 #include "app/VirtualScreen.h"
 #include "config_ui/WindowTestSupport.h"

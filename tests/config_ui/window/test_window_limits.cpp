@@ -3,7 +3,7 @@
 // beyond a limit is refused with its line and what did not fit, before the
 // memory is taken, and nothing of it stays around.
 #include "config_ui/controls/MyButton.h"
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "config_ui/forms/UIDescription.h"
 #include "config_ui/window/WindowLimits.h"
 #include "config_ui/window/WindowReader.h"

@@ -4,14 +4,14 @@
 #include "config_ui/controls/MyButton.h"
 #include "config_ui/controls/MyMemo.h"
 #include "config_ui/controls/MyShape.h"
-#include "config_ui/controls/PicturePreview.h"
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/PicturePreview.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "config_ui/forms/NamedConstants.h"
 #include "config_ui/forms/UIDescription.h"
 #include "config_ui/window/DescribedWindow.h"
 #include "config_ui/window/WindowReader.h"
 #include "platform/gfx/pictures/Picture.h"
-#include "platform/ui/SystemColors.h"
+#include "platform/ui/widgets/SystemColors.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

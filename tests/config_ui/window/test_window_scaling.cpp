@@ -4,7 +4,7 @@
 #include "config_ui/WindowTestSupport.h"
 
 #include "config_ui/controls/MyButton.h"
-#include "config_ui/controls/ThumbnailGrid.h"
+#include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "platform/gfx/pictures/Picture.h"
 
 #include <gtest/gtest.h>

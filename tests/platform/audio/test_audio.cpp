@@ -4,7 +4,7 @@
 #include "platform/audio/MediaPlayer.h"
 #include "platform/audio/SimpleSoundPlayer.h"
 #include "platform/audio/WaveFile.h"
-#include "platform/core/Log.h"
+#include "platform/core/text/Log.h"
 
 #include "platform/test_audio_support.h"
 

@@ -1,9 +1,9 @@
 // The band pool: every row drawn exactly once, whatever the split; how much
 // work a band takes; workers that sleep between frames; nested and
 // concurrent runs; a band's exception reaches the caller.
-#include "platform/core/BandPool.h"
-#include "platform/core/CpuBudget.h"
-#include "platform/core/FastPaths.h"
+#include "platform/core/cpu/BandPool.h"
+#include "platform/core/cpu/CpuBudget.h"
+#include "platform/core/cpu/FastPaths.h"
 #include "platform/gfx/Bitmap32.h"
 #include "platform/gfx/regions/Region.h"
 

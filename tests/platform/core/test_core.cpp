@@ -1,7 +1,7 @@
-#include "platform/core/Arith.h"
-#include "platform/core/FastPaths.h"
-#include "platform/core/Random.h"
-#include "platform/core/Text.h"
+#include "platform/core/cpu/FastPaths.h"
+#include "platform/core/numbers/Arith.h"
+#include "platform/core/numbers/Random.h"
+#include "platform/core/text/Text.h"
 
 #include <gtest/gtest.h>
 

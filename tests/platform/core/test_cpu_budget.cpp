@@ -1,7 +1,7 @@
 // The processors a process may use: quota texts, the control group files
 // of made-up systems (cgroup v2, v1, nested groups, a container's view),
 // and the budget from affinity and quota.
-#include "platform/core/CpuBudget.h"
+#include "platform/core/cpu/CpuBudget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/core/Files.h"
+#include "platform/core/files/Files.h"
 #include "platform/test_file_support.h"
 
 #include <gtest/gtest.h>

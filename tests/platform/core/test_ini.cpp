@@ -1,5 +1,5 @@
-#include "platform/core/IniFile.h"
-#include "platform/core/Text.h"
+#include "platform/core/text/IniFile.h"
+#include "platform/core/text/Text.h"
 #include "platform/test_file_support.h"
 
 #include <gtest/gtest.h>

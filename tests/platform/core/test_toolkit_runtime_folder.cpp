@@ -2,8 +2,8 @@
 // it keeps, the folder it makes otherwise, the Wayland display still found,
 // and the variables as the user set them for the programs it starts. Each
 // case runs in a child process, since preparing changes the environment.
-#include "platform/core/MarkedFolders.h"
-#include "platform/core/ToolkitRuntimeFolder.h"
+#include "platform/core/files/MarkedFolders.h"
+#include "platform/core/files/ToolkitRuntimeFolder.h"
 #include "platform/system/DesktopOpener.h"
 #include "platform/test_file_support.h"
 

@@ -1,4 +1,4 @@
-#include "platform/core/FastPaths.h"
+#include "platform/core/cpu/FastPaths.h"
 #include "platform/gfx/Bitmap32.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // forms that reader could read; broken and lying files are refused with
 // their reason, before any pixel memory is allocated.
 #include "platform/gfx/pictures/Picture.h"
-#include "platform/gfx/pictures/PictureCodec.h"
+#include "platform/gfx/pictures/formats/PictureCodec.h"
 
 #include <gtest/gtest.h>
 

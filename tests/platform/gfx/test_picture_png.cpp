@@ -4,7 +4,7 @@
 // hostile data is refused with its reason, and a length field never sizes
 // a buffer.
 #include "platform/gfx/pictures/Picture.h"
-#include "platform/gfx/pictures/PictureCodec.h"
+#include "platform/gfx/pictures/formats/PictureCodec.h"
 #include "platform/test_png_chunks.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Region coverage, set operations and clipped copies. The fixtures below are
 // what the platform's own region calls cover for the same shapes; every pixel
 // of them is asserted.
-#include "platform/core/FastPaths.h"
-#include "platform/core/Random.h"
+#include "platform/core/cpu/FastPaths.h"
+#include "platform/core/numbers/Random.h"
 #include "platform/gfx/regions/Region.h"
 #include "platform/gfx/regions/RegionBuilder.h"
 

@@ -1,6 +1,6 @@
 // Block copies and nearest-neighbour stretches: the platform's source-pixel
 // choice, clipping on both sides, and copies whose source is the destination.
-#include "platform/core/FastPaths.h"
+#include "platform/core/cpu/FastPaths.h"
 #include "platform/gfx/Blit.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/system/Wallpaper.h"
 
-#include "platform/core/ByteOrder.h"
+#include "platform/core/numbers/ByteOrder.h"
 #include "platform/gfx/pictures/Picture.h"
 #include "platform/system/SystemSettings.h"
 

@@ -2,7 +2,7 @@
 // left, and message boxes asked for then answer at once as if cancelled,
 // their message on standard error.
 #include "platform/ui/Application.h"
-#include "platform/ui/WidgetMessageBox.h"
+#include "platform/ui/windows/WidgetMessageBox.h"
 
 #include <QApplication>
 #include <QTimer>
