@@ -16,6 +16,7 @@
 #include "platform/core/cpu/CpuBudget.h"
 #include "platform/core/files/Files.h"
 #include "platform/core/files/ToolkitRuntimeFolder.h"
+#include "platform/core/text/ErrorText.h"
 #include "platform/core/text/Log.h"
 #include "platform/system/FileUrl.h"
 
@@ -82,11 +83,27 @@ PackageStart::~PackageStart()
         RemovePackageFiles(m_project);
 }
 
+void RemoveFoldersOfKilledRuns(const std::string& tempDirectory)
+{
+    RemoveStalePackageFolders(tempDirectory);
+    RemoveStaleToolkitRuntimeFolders(tempDirectory);
+}
+
+int ReportPackageError(const std::exception& e, const std::string& programFile, bool packageGiven)
+{
+    if (dynamic_cast<const NoPackageError*>(&e)) {
+        PrintError("qlcsaver: no screensaver package in %s%s\n", programFile.c_str(),
+            packageGiven ? "" : " (use --package FILE)");
+        return 2;
+    }
+    PrintError("qlcsaver: %s\n", ErrorText(e, "read the package").c_str());
+    return 1;
+}
+
 void PackageStart::Load() noexcept
 {
     // What runs killed earlier left behind goes before this run makes its own.
-    RemoveStalePackageFolders(m_tempDirectory);
-    RemoveStaleToolkitRuntimeFolders(m_tempDirectory);
+    RemoveFoldersOfKilledRuns(m_tempDirectory);
     try {
         LoadSaverPackage(m_project, m_programFile);
     } catch (...) {
@@ -108,12 +125,8 @@ std::optional<int> PackageStart::Finish()
     int code = 1;
     try {
         std::rethrow_exception(m_error);
-    } catch (const NoPackageError&) {
-        PrintError("qlcsaver: no screensaver package in %s%s\n", m_programFile.c_str(),
-            m_packageGiven ? "" : " (use --package FILE)");
-        code = 2;
     } catch (const std::exception& e) {
-        PrintError("qlcsaver: %s\n", e.what());
+        code = ReportPackageError(e, m_programFile, m_packageGiven);
     } catch (...) {
         RemovePackageFiles(m_project);
         m_handedOver = true;

@@ -26,6 +26,16 @@ std::string PackageFileArgument(const std::string& value);
 // file or directory"), when it cannot be opened: the tools then exit 1.
 std::optional<std::string> ToolProgramFile(const std::string& packageOption);
 
+// Removes the package folders and toolkit runtime folders in tempDirectory
+// that runs killed earlier left behind, as every start that reads a package
+// does first.
+void RemoveFoldersOfKilledRuns(const std::string& tempDirectory);
+
+// Prints why the package of programFile could not be read and returns the
+// exit code: 2 when the file holds no package (with a hint at --package
+// unless it was given), 1 for any other error.
+int ReportPackageError(const std::exception& e, const std::string& programFile, bool packageGiven);
+
 // LoadSaverPackage(project, programFile), begun at once and, when the
 // process has a second processor, run on a thread of its own, so that the
 // package is unpacked while the caller starts the toolkit. The caller

@@ -6,11 +6,11 @@
 #include "app/hosts/Registration.h"
 #include "app/modes/Preview.h"
 #include "app/modes/SlideshowMode.h"
+#include "app/tools/DumpAndExtract.h"
 #include "app/tools/ToolCommands.h"
 #include "config_ui/forms/UIDescription.h"
 #include "package/PackageReader.h"
 #include "package/settings/ProjectSettings.h"
-#include "platform/core/files/Files.h"
 #include "platform/core/files/ToolkitRuntimeFolder.h"
 #include "platform/core/text/ErrorText.h"
 #include "platform/core/text/Log.h"
@@ -29,13 +29,9 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qlc {
-
-// Each window's controls and actions for --dump (app/tools/ToolWindows.cpp).
-std::string DescribeWindows(const TQLForms& forms);
 
 namespace {
 
@@ -116,107 +112,6 @@ private:
     TQLCProject& m_project;
 };
 
-void PrintDump(const TQLCProject& project, const TQLForms& forms)
-{
-    std::string out;
-    // Names and values come from the package: no control character of
-    // theirs reaches the terminal.
-    auto line = [&](const std::string& key, const std::string& value) {
-        out += EscapedForTerminal(key) + "=" + EscapedForTerminal(value) + "\n";
-    };
-    line("ProgramFile", ProgramFilePath());
-    for (const auto& e : project.Setting.Entries()) {
-        std::string value = Cp1252ToUtf8(e.value);
-        if (e.key == "PreviewFile")
-            value = ExtractFileName(value); // the package folder is gone after the run
-        line(e.section + "." + e.key, value);
-    }
-    const auto& files = project.FileList.Files;
-    line("FileList.Count", std::to_string(files.size()));
-    for (size_t i = 0; i < files.size(); ++i) {
-        line("FileList." + std::to_string(i + 1), ExtractFileName(files[i]));
-        line("FileList." + std::to_string(i + 1) + ".Included", project.FileList.Included[i]);
-    }
-    // Every file the package carries, with its size.
-    const std::string folder = PackageFolder();
-    const std::vector<std::string> packed = ReadPackagedNames(folder);
-    line("PackedFiles.Count", std::to_string(packed.size()));
-    for (size_t i = 0; i < packed.size(); ++i) {
-        const std::optional<int64_t> size
-            = packed[i].empty() ? std::nullopt : RegularFileSize(folder + packed[i]);
-        line("PackedFiles." + std::to_string(i + 1), packed[i]);
-        line("PackedFiles." + std::to_string(i + 1) + ".Size", size ? std::to_string(*size) : "missing");
-    }
-    line("UI.UIFile", ExtractFileName(project.UISetting.UIFile));
-    line("Windows.Count", std::to_string(forms.Forms.size()));
-    for (size_t i = 0; i < forms.Forms.size(); ++i)
-        line("Windows." + std::to_string(i + 1), Cp1252ToUtf8(forms.Forms[i].first));
-    out += DescribeWindows(forms);
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
-}
-
-// Copies src to dst, created exclusively and never through a link.
-bool CopyFileTo(const std::string& src, const std::string& dst)
-{
-    const UniqueFd in = OpenForReading(src);
-    if (!in.Valid())
-        return false;
-    UniqueFd out = CreateNewFile(dst, 0644);
-    if (!out.Valid())
-        return false;
-    const bool ok = CopyAll(in.Get(), out.Get());
-    return out.Close() && ok;
-}
-
-int Extract(const TQLCProject& project, const std::string& dirArg, bool force)
-{
-    const std::string dir = IncludeTrailingPathDelimiter(dirArg);
-    if (::mkdir(dirArg.c_str(), 0755) != 0 && errno != EEXIST) {
-        PrintError("qlcsaver: cannot create %s: %s\n", dirArg.c_str(), std::strerror(errno));
-        return 1;
-    }
-    struct stat st { };
-    if (::stat(dirArg.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        PrintError("qlcsaver: cannot extract into %s: %s\n", dirArg.c_str(), std::strerror(ENOTDIR));
-        return 1;
-    }
-    const std::string folder = PackageFolder();
-    // (source in the package folder, or empty for a settings text; target name)
-    std::vector<std::pair<std::string, std::string>> items;
-    for (const auto& name : ReadPackagedNames(folder))
-        if (!name.empty() && EntryExists(folder + name))
-            items.emplace_back(folder + name, name);
-    items.emplace_back(folder + kUIRecordName, kUIRecordName);
-    const std::vector<std::string> texts = { "FileList.ini", "Settings.ini", "UISettings.ini" };
-
-    if (!force) {
-        std::vector<std::string> targets = texts;
-        for (const auto& it : items)
-            targets.push_back(it.second);
-        for (const auto& t : targets)
-            if (EntryExists(dir + t)) {
-                PrintError("qlcsaver: %s exists (use --force to replace it)\n", (dir + t).c_str());
-                return 1;
-            }
-    }
-    int failures = 0;
-    for (const auto& [src, name] : items) {
-        if (force)
-            ::unlink((dir + name).c_str());
-        if (!CopyFileTo(src, dir + name)) {
-            PrintError("qlcsaver: cannot write %s\n", (dir + name).c_str());
-            ++failures;
-        }
-    }
-    std::vector<std::string> textTargets;
-    for (const auto& t : texts)
-        textTargets.push_back(dir + t);
-    ExtractRecords(folder + kProjectRecordName, textTargets, ExtractOptions { force, 0644 });
-    (void)project;
-    return failures ? 1 : 0;
-}
-
 // Where the program draws into a window it did not make (the preview's, a
 // screensaver host's), that window is an X11 window: it talks to the X
 // server, also in a Wayland session (through XWayland there).
@@ -257,12 +152,8 @@ std::unique_ptr<QApplication> CreateGuiApplication(
 }
 
 // What a run does, for the message when memory runs out.
-std::string WhatTheRunDoes(RunMode mode, const CommandLine& cl)
+std::string WhatTheRunDoes(RunMode mode)
 {
-    if (cl.dump)
-        return "list the package";
-    if (!cl.extractDir.empty())
-        return "extract the package";
     switch (mode) {
     case RunMode::ScreenSaver:
         return "run the slideshow";
@@ -474,40 +365,38 @@ int QLCSaverMain(int argc, char** argv)
         programFile = longName;
     }
     SetProgramFilePath(programFile);
+    // The tools that only read the package read it where it lies.
+    if (cl.dump || !cl.extractDir.empty())
+        return RunDumpAndExtract(cl, programFile, packageGiven);
 
-    const RunMode mode = (cl.dump || !cl.extractDir.empty()) ? RunMode::None : ModeFromArgument(cl.mode);
-    if (!cl.dump && cl.extractDir.empty()) {
-        if (mode == RunMode::None)
-            return 0;
-        if (mode == RunMode::PasswordChange || mode == RunMode::Preview) {
-            if (!ParseWindowId(cl.handleText) || cl.handleText.starts_with("0X")) {
-                PrintError("qlcsaver: %s needs a window handle as a decimal number%s\n",
-                    mode == RunMode::Preview ? "/P" : "/A",
-                    cl.handleArgument.empty() ? "" : (" (not \"" + cl.handleArgument + "\")").c_str());
-                return 2;
-            }
-            // There is no system password-change service here: nothing to do.
-            if (mode == RunMode::PasswordChange)
-                return 0;
+    const RunMode mode = ModeFromArgument(cl.mode);
+    if (mode == RunMode::None)
+        return 0;
+    if (mode == RunMode::PasswordChange || mode == RunMode::Preview) {
+        if (!ParseWindowId(cl.handleText) || cl.handleText.starts_with("0X")) {
+            PrintError("qlcsaver: %s needs a window handle as a decimal number%s\n",
+                mode == RunMode::Preview ? "/P" : "/A",
+                cl.handleArgument.empty() ? "" : (" (not \"" + cl.handleArgument + "\")").c_str());
+            return 2;
         }
+        // There is no system password-change service here: nothing to do.
+        if (mode == RunMode::PasswordChange)
+            return 0;
     }
 
     TQLCProject project;
     TQLForms forms;
     // The common start, unpacking the package while the toolkit starts.
     PackageStart start(project, programFile, packageGiven);
-    std::unique_ptr<QApplication> app;
-    if (mode != RunMode::None) {
-        std::string whyNot;
-        app = CreateGuiApplication(argc > 0 ? argv[0] : nullptr, mode,
-            mode == RunMode::ScreenSaver && cl.host.kind != ScreenSaverHost::Kind::None, whyNot);
-        if (!app) {
-            if (mode == RunMode::ScreenSaver && whyNot == "DISPLAY is not set")
-                PrintError("%s\n", kNoDisplayForSlideshow);
-            else
-                PrintError("qlcsaver: no display to run on (%s)\n", whyNot.c_str());
-            return 2;
-        }
+    std::string whyNot;
+    const std::unique_ptr<QApplication> app = CreateGuiApplication(argc > 0 ? argv[0] : nullptr, mode,
+        mode == RunMode::ScreenSaver && cl.host.kind != ScreenSaverHost::Kind::None, whyNot);
+    if (!app) {
+        if (mode == RunMode::ScreenSaver && whyNot == "DISPLAY is not set")
+            PrintError("%s\n", kNoDisplayForSlideshow);
+        else
+            PrintError("qlcsaver: no display to run on (%s)\n", whyNot.c_str());
+        return 2;
     }
 
     if (const auto failed = start.Finish())
@@ -519,23 +408,11 @@ int QLCSaverMain(int argc, char** argv)
         PrintError("qlcsaver: %s\n", ErrorText(e, "read the configuration window's description").c_str());
     }
 
-    // A package cut inside its records: --dump and --extract say so and
-    // fail; the modes use what is there.
+    // A package cut inside its records: the modes use what is there.
     const PackageCompleteness completeness = CheckPackageCompleteness(programFile);
 
     int rc = 0;
     try {
-        if (cl.dump)
-            PrintDump(project, forms);
-        if (!cl.extractDir.empty())
-            rc = Extract(project, cl.extractDir, cl.force);
-        if (cl.dump || !cl.extractDir.empty()) {
-            if (!completeness.Whole()) {
-                PrintError("qlcsaver: %s\n", PackageEndsEarlyText(completeness).c_str());
-                rc = 1;
-            }
-            return rc;
-        }
         if (!completeness.Whole())
             VerboseOnce(PackageEndsEarlyText(completeness) + "; using what is there");
 
@@ -556,7 +433,7 @@ int QLCSaverMain(int argc, char** argv)
             break;
         }
     } catch (const std::exception& e) {
-        PrintError("qlcsaver: %s\n", ErrorText(e, WhatTheRunDoes(mode, cl)).c_str());
+        PrintError("qlcsaver: %s\n", ErrorText(e, WhatTheRunDoes(mode)).c_str());
         rc = 1;
     }
     if (TerminationSignal())

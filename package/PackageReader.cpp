@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include <span>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace qlc {
 namespace {
@@ -94,6 +96,40 @@ PackageLocation FindPackageIn(const ByteRange& bytes)
     return loc;
 }
 
+// One record as extraction meets it: its content starts at offset, and the
+// bytes hold `held` of its `length` bytes.
+struct RecordSpan {
+    size_t index = 0;
+    int64_t offset = 0;
+    int64_t length = 0;
+    int64_t held = 0;
+};
+
+// The records of the package in bytes (its marker at loc) as extraction
+// meets them, at most limit: visit(span) for each, which returns false when
+// it could not take all the bytes held. The walk ends at a length that
+// cannot be read or is negative, and behind the first record that is not
+// held whole (a cut record is still visited: it is extracted as far as it
+// goes).
+template <class Visit>
+void WalkExtraction(const ByteRange& bytes, const PackageLocation& loc, size_t limit, Visit&& visit)
+{
+    if (!loc.found || loc.count <= 0)
+        return;
+    const size_t records = std::min<size_t>(static_cast<size_t>(loc.count), limit);
+    int64_t pos = loc.offset + 4;
+    for (size_t i = 0; i < records; ++i) {
+        const std::optional<int32_t> length = Int32At(bytes.fd, pos, bytes.end);
+        if (!length || *length < 0)
+            break; // no further record can be located
+        pos += 4;
+        const int64_t held = std::min<int64_t>(*length, std::max<int64_t>(0, bytes.end - pos));
+        if (!visit(RecordSpan { i, pos, *length, held }) || held < *length)
+            break; // the package ends inside this record
+        pos += *length;
+    }
+}
+
 struct FolderState {
     std::mutex lock;
     std::string path; // with trailing '/'; empty until created
@@ -123,6 +159,13 @@ bool IsReservedName(const std::string& name)
         if (name == r)
             return true;
     return name.starts_with("QLQLC.~") && name.ends_with(".tmp");
+}
+
+// Whether a packaged file is unpacked under its packaged name: not under
+// an empty name, one of the folder's own, or one no file can have.
+bool IsUnpackedName(const std::string& name)
+{
+    return !name.empty() && name.size() <= NAME_MAX && !IsReservedName(name);
 }
 
 // The number of records the package in bytes (its marker at loc) really
@@ -253,22 +296,12 @@ int ExtractRecordsFrom(const ByteRange& bytes, const PackageLocation& loc,
     const std::vector<std::string>& names, ExtractOptions options, CopyBuffer& buffer,
     std::vector<ExtractedRecord>* extracted = nullptr)
 {
-    if (!loc.found || loc.count <= 0)
-        return 0;
     int written = 0;
     // Files this call created: a later record of the same name replaces its
     // earlier one, while a file that was there before is never touched.
     std::set<std::string> created;
-    const size_t records = std::min<size_t>(static_cast<size_t>(loc.count), names.size());
-    int64_t pos = loc.offset + 4;
-    for (size_t i = 0; i < records; ++i) {
-        const std::optional<int32_t> length = Int32At(bytes.fd, pos, bytes.end);
-        if (!length || *length < 0)
-            break; // no further record can be located
-        pos += 4;
-        const int64_t available = std::max<int64_t>(0, bytes.end - pos);
-        const std::string& name = names[i];
-
+    WalkExtraction(bytes, loc, names.size(), [&](const RecordSpan& record) {
+        const std::string& name = names[record.index];
         UniqueFd out;
         if (!name.empty()) {
             if (options.overwrite || created.count(name) != 0)
@@ -277,24 +310,16 @@ int ExtractRecordsFrom(const ByteRange& bytes, const PackageLocation& loc,
             if (out.Valid())
                 created.insert(name);
         }
-        if (!out.Valid()) {
-            // Skip the record's bytes.
-            if (*length > available)
-                break;
-            pos += *length;
-            continue;
-        }
-        const CopiedRange copy
-            = CopyRange(bytes.fd, pos, std::min<int64_t>(*length, available), out.Get(), buffer.Get());
+        if (!out.Valid())
+            return true; // the record is skipped
+        const CopiedRange copy = CopyRange(bytes.fd, record.offset, record.held, out.Get(), buffer.Get());
         if (!copy.ok)
             throw std::runtime_error("cannot write " + name + ": " + std::strerror(errno));
         ++written;
         if (extracted)
-            extracted->push_back(ExtractedRecord { i, pos, copy.copied });
-        pos += copy.copied;
-        if (copy.copied < *length)
-            break; // the package ends inside this record
-    }
+            extracted->push_back(ExtractedRecord { record.index, record.offset, copy.copied });
+        return copy.copied == record.held;
+    });
     return written;
 }
 
@@ -371,17 +396,14 @@ RecordWalk WalkRecords(int fd, int64_t countOffset, int64_t end, size_t limit)
     return walk;
 }
 
-} // namespace
-
-PackageCompleteness CheckPackageCompleteness(const std::string& path)
+// CheckPackageCompleteness of an open file, its marker at loc.
+PackageCompleteness CompletenessOf(const ByteRange& file, const PackageLocation& loc)
 {
     PackageCompleteness c;
-    const UniqueFd fd = OpenForReading(path);
-    const ByteRange file = WholeFile(fd);
-    const PackageLocation loc = FindPackageIn(file);
     if (!loc.found)
         return c;
-    const RecordWalk top = WalkRecords(fd.Get(), loc.offset, file.end, kTopRecords);
+    const int fd = file.fd;
+    const RecordWalk top = WalkRecords(fd, loc.offset, file.end, kTopRecords);
     // Record 3 is the file bundle, a package of its own; record 4 the UI
     // description. Only as many bundle records are walked as are unpacked.
     RecordWalk bundle;
@@ -390,10 +412,9 @@ PackageCompleteness CheckPackageCompleteness(const std::string& path)
         const int64_t end = std::min<int64_t>(b.offset + b.length, file.end);
         uint8_t marker[kMarkerLength];
         if (b.offset + static_cast<int64_t>(kMarkerLength) <= end
-            && ::pread(fd.Get(), marker, kMarkerLength, b.offset) == static_cast<ssize_t>(kMarkerLength)
+            && ::pread(fd, marker, kMarkerLength, b.offset) == static_cast<ssize_t>(kMarkerLength)
             && std::equal(marker, marker + kMarkerLength, PackageMarker().begin()))
-            bundle = WalkRecords(
-                fd.Get(), b.offset + static_cast<int64_t>(kMarkerLength), end, kMaxPackagedFiles);
+            bundle = WalkRecords(fd, b.offset + static_cast<int64_t>(kMarkerLength), end, kMaxPackagedFiles);
     }
     const int64_t files = std::min<int64_t>(bundle.declared, static_cast<int64_t>(kMaxPackagedFiles));
     c.files = files + 1;
@@ -403,6 +424,15 @@ PackageCompleteness CheckPackageCompleteness(const std::string& path)
     if (top.places.size() < 4 || !top.places[3].whole)
         ++c.shortFiles;
     return c;
+}
+
+} // namespace
+
+PackageCompleteness CheckPackageCompleteness(const std::string& path)
+{
+    const UniqueFd fd = OpenForReading(path);
+    const ByteRange file = WholeFile(fd);
+    return CompletenessOf(file, FindPackageIn(file));
 }
 
 std::string PackageEndsEarlyText(const PackageCompleteness& c)
@@ -499,6 +529,31 @@ void ResetPackageFolderForTesting(int32_t number)
     state.numberTaken = true;
 }
 
+namespace {
+
+// Names the project's packaged files (its pictures, its preview picture and
+// the UI description) by their places in folder, or by their packaged names
+// alone for an empty folder.
+void PointProjectInto(TQLCProject& project, const std::string& folder)
+{
+    for (auto& file : project.FileList.Files)
+        file = folder + PackagedFileName(Cp1252ToUtf8(file));
+    std::string& preview = project.Setting.PreviewFile;
+    if (!preview.empty()) {
+        const std::string name = PackagedFileName(Cp1252ToUtf8(preview));
+        preview = name.empty() ? std::string() : folder + name;
+    }
+    project.UISetting.UIFile = folder + kUIRecordName;
+}
+
+// Some bytes of fd as a range; empty for none.
+ByteRange RangeOf(int fd, const std::optional<FileBytes>& bytes)
+{
+    return bytes ? ByteRange { fd, bytes->offset, bytes->offset + bytes->size } : ByteRange {};
+}
+
+} // namespace
+
 void LoadSaverPackage(TQLCProject& project, const std::string& programPath)
 {
     const UniqueFd program = OpenForReading(programPath);
@@ -521,19 +576,100 @@ void LoadSaverPackage(TQLCProject& project, const std::string& programPath)
     const PackageLocation bundleLoc = FindPackageIn(bundle);
     std::vector<std::string> targets = PackagedNames(nameList, bundle, bundleLoc);
     for (std::string& name : targets)
-        name = name.empty() || IsReservedName(name) ? std::string() : folder + name;
+        name = IsUnpackedName(name) ? folder + name : std::string();
     ExtractRecordsFrom(bundle, bundleLoc, targets, {}, buffer);
 
     project.LoadFromProjectRecord(projectRecord);
+    PointProjectInto(project, folder);
+}
 
-    for (auto& file : project.FileList.Files)
-        file = folder + PackagedFileName(Cp1252ToUtf8(file));
-    std::string& preview = project.Setting.PreviewFile;
-    if (!preview.empty()) {
-        const std::string name = PackagedFileName(Cp1252ToUtf8(preview));
-        preview = name.empty() ? std::string() : folder + name;
+PackageContents::PackageContents(const std::string& programPath)
+    : m_file(OpenForReading(programPath))
+{
+    const ByteRange programBytes = WholeFile(m_file);
+    const PackageLocation loc = FindPackageIn(programBytes);
+    if (!loc.found)
+        throw NoPackageError(programPath);
+    // The four records as LoadSaverPackage writes them into its fresh folder.
+    WalkExtraction(programBytes, loc, kTopRecords, [&](const RecordSpan& record) {
+        m_top.push_back(FileBytes { record.offset, record.held });
+        return true;
+    });
+    const ByteRange bundle = RangeOf(m_file.Get(), TopRecord(2));
+    const PackageLocation bundleLoc = FindPackageIn(bundle);
+    const std::vector<std::string> names
+        = PackagedNames(RangeOf(m_file.Get(), TopRecord(1)), bundle, bundleLoc);
+    // Each name gets the bytes of the last record written under it.
+    std::unordered_map<std::string, FileBytes> written;
+    WalkExtraction(bundle, bundleLoc, names.size(), [&](const RecordSpan& record) {
+        if (IsUnpackedName(names[record.index]))
+            written[names[record.index]] = FileBytes { record.offset, record.held };
+        return true;
+    });
+    m_files.reserve(names.size());
+    for (const std::string& name : names) {
+        const auto it = written.find(name);
+        m_files.push_back(
+            PackedFile { name, it == written.end() ? std::nullopt : std::optional(it->second) });
     }
-    project.UISetting.UIFile = ui;
+    m_ui = TopRecord(3);
+    m_completeness = CompletenessOf(programBytes, loc);
+}
+
+std::optional<FileBytes> PackageContents::TopRecord(size_t i) const
+{
+    return i < m_top.size() ? std::optional(m_top[i]) : std::nullopt;
+}
+
+void PackageContents::LoadProject(TQLCProject& project) const
+{
+    // The three INI texts, read where the project record's nested package
+    // holds them, as LoadFromProjectRecord extracts them.
+    const ByteRange bytes = RangeOf(m_file.Get(), TopRecord(0));
+    const PackageLocation loc = FindPackageIn(bytes);
+    if (loc.found && IsProjectRecordCount(loc.count)) {
+        std::array<std::string, 3> texts;
+        WalkExtraction(bytes, loc, texts.size(), [&](const RecordSpan& r) {
+            texts[r.index] = Read(FileBytes { r.offset, r.held });
+            return static_cast<int64_t>(texts[r.index].size()) == r.held;
+        });
+        project.LoadFromProjectTexts(texts[0], texts[1], texts[2]);
+    }
+    PointProjectInto(project, "");
+}
+
+std::string PackageContents::Read(const FileBytes& bytes) const
+{
+    std::string text(static_cast<size_t>(std::max<int64_t>(0, bytes.size)), '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::pread(
+            m_file.Get(), text.data() + got, text.size() - got, bytes.offset + static_cast<int64_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    text.resize(got);
+    return text;
+}
+
+bool PackageContents::CopyTo(const FileBytes& bytes, int fd) const
+{
+    CopyBuffer buffer;
+    const CopiedRange copy = CopyRange(m_file.Get(), bytes.offset, bytes.size, fd, buffer.Get());
+    if (copy.ok && copy.copied < bytes.size)
+        errno = EIO;
+    return copy.ok && copy.copied == bytes.size;
+}
+
+int PackageContents::ExtractProjectRecords(
+    const std::vector<std::string>& names, ExtractOptions options) const
+{
+    const ByteRange bytes = RangeOf(m_file.Get(), TopRecord(0));
+    CopyBuffer buffer;
+    return ExtractRecordsFrom(bytes, FindPackageIn(bytes), names, options, buffer);
 }
 
 void RemovePackageFiles(TQLCProject& project)

@@ -7,8 +7,11 @@
 // record count N, then N records, each a length L and L bytes. The marker
 // bytes are the marker text with each character code plus one; they are
 // computed at run time so that they never occur in the program image.
+#include "platform/core/files/Files.h"
+
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -126,6 +129,67 @@ struct PackageCompleteness {
 PackageCompleteness CheckPackageCompleteness(const std::string& path);
 // "package ends early: N of M files are short" ("1 file is short" for one).
 std::string PackageEndsEarlyText(const PackageCompleteness& c);
+
+// Where some bytes lie in an open file.
+struct FileBytes {
+    int64_t offset = 0;
+    int64_t size = 0;
+};
+
+// A packaged file as unpacking leaves it in the package folder.
+struct PackedFile {
+    // Its packaged name (see ReadPackagedNames): empty where its line names
+    // no usable file.
+    std::string name;
+    // The bytes unpacking writes under that name (those of the last record
+    // of that name, as far as the file holds them); nullopt when nothing is
+    // unpacked under it: an empty name, one of the package folder's own
+    // names, or one longer than a file name can be.
+    std::optional<FileBytes> bytes;
+};
+
+// A saver package read where it lies, without writing anything: what
+// LoadSaverPackage would unpack, found in the program file, for the tools
+// that only read a package (--dump, --extract). Record lengths, cut records
+// and odd counts are taken exactly as the load takes them.
+class PackageContents {
+public:
+    // Throws NoPackageError when the file holds no package marker.
+    explicit PackageContents(const std::string& programPath);
+
+    // Fills the project as LoadSaverPackage does, except that the file list,
+    // the preview picture and the UI description are named by their
+    // packaged names alone: there is no package folder.
+    void LoadProject(TQLCProject& project) const;
+    // One entry per record of the file bundle that is unpacked (at most
+    // kMaxPackagedFiles), in order.
+    const std::vector<PackedFile>& Files() const { return m_files; }
+    // The UI description's bytes in the file; nullopt when the package ends
+    // before it.
+    const std::optional<FileBytes>& UIDescription() const { return m_ui; }
+    // What CheckPackageCompleteness says of the file.
+    const PackageCompleteness& Completeness() const { return m_completeness; }
+
+    // The bytes themselves (fewer when the file has shrunk since).
+    std::string Read(const FileBytes& bytes) const;
+    // Writes them to fd at its position; false (errno set) when writing
+    // failed or the file no longer holds them.
+    bool CopyTo(const FileBytes& bytes, int fd) const;
+    // ExtractRecords of the project record as it would be unpacked
+    // ("QLC.res"): its first records to names.
+    int ExtractProjectRecords(const std::vector<std::string>& names, ExtractOptions options) const;
+
+private:
+    // Record i of the top level as unpacking writes it; nullopt when the
+    // package ends before it.
+    std::optional<FileBytes> TopRecord(size_t i) const;
+
+    UniqueFd m_file;
+    std::vector<FileBytes> m_top;
+    std::vector<PackedFile> m_files;
+    std::optional<FileBytes> m_ui;
+    PackageCompleteness m_completeness;
+};
 
 // Extracts the package of programPath into the package folder and fills the
 // project. Throws NoPackageError (before anything is created) when the file

@@ -143,7 +143,7 @@ void TQLCProject::LoadFromProjectRecord(const std::string& path)
     const std::vector<std::string> temps = { base + "~1.tmp", base + "~2.tmp", base + "~3.tmp" };
 
     const PackageLocation loc = FindPackage(path);
-    if (!loc.found || (loc.count != 3 && loc.count != 4))
+    if (!loc.found || !IsProjectRecordCount(loc.count))
         return;
     for (const auto& t : temps)
         std::remove(t.c_str());
@@ -153,6 +153,14 @@ void TQLCProject::LoadFromProjectRecord(const std::string& path)
     UISetting.LoadFromFile(temps[2]);
     for (const auto& t : temps)
         std::remove(t.c_str());
+}
+
+void TQLCProject::LoadFromProjectTexts(
+    std::string_view fileList, std::string_view settings, std::string_view uiSettings)
+{
+    FileList.Load(IniFile::FromText(fileList));
+    Setting.Load(IniFile::FromText(settings));
+    UISetting.Load(IniFile::FromText(uiSettings));
 }
 
 std::string CommonFolder()

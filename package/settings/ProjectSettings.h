@@ -4,6 +4,7 @@
 // then read by the slideshow and the configuration window.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qlc {
@@ -100,7 +101,18 @@ public:
     // short-lived files beside path and deleted after reading; a record count
     // other than 3 or 4 leaves the project as it is.
     void LoadFromProjectRecord(const std::string& path);
+    // Reads the three INI texts of a project record as LoadFromProjectRecord
+    // reads its files (an empty text for a record the package lacks).
+    void LoadFromProjectTexts(
+        std::string_view fileList, std::string_view settings, std::string_view uiSettings);
 };
+
+// Whether a project record of that record count holds the three INI texts
+// (3, or 4 with a fourth record that is not read).
+inline bool IsProjectRecordCount(int32_t count)
+{
+    return count == 3 || count == 4;
+}
 
 // Every transition id from 1 to 169, comma-separated.
 std::string AllTransitionEffects();

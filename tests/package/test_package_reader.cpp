@@ -3,6 +3,7 @@
 #include "package/PackageReader.h"
 #include "package/PackageTestFolder.h"
 #include "package/PackageWriter.h"
+#include "package/RawPackage.h"
 #include "package/StalePackageFolders.h"
 #include "package/settings/ProjectSettings.h"
 
@@ -19,32 +20,11 @@
 
 namespace fs = std::filesystem;
 using namespace qlc;
+using qlc::test::Int32;
+using qlc::test::Marker;
+using qlc::test::RawPackage;
 
 namespace {
-
-std::string Int32(int32_t v)
-{
-    std::string s(4, '\0');
-    const auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i)
-        s[static_cast<size_t>(i)] = static_cast<char>((u >> (8 * i)) & 0xFF);
-    return s;
-}
-
-std::string Marker()
-{
-    const auto& m = PackageMarker();
-    return std::string(reinterpret_cast<const char*>(m.data()), m.size());
-}
-
-// A package from raw parts: count then (length, bytes) pairs.
-std::string RawPackage(int32_t count, const std::vector<std::string>& records)
-{
-    std::string s = Marker() + Int32(count);
-    for (const auto& r : records)
-        s += Int32(static_cast<int32_t>(r.size())) + r;
-    return s;
-}
 
 std::string ReadAll(const std::string& path)
 {
