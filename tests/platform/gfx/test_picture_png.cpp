@@ -21,7 +21,7 @@ using namespace qlc::pngtest;
 
 namespace {
 
-struct PngSpec {
+struct PngLayout {
     const char* what;
     int width, height;
     int colorType; // PNG_COLOR_TYPE_...
@@ -40,15 +40,15 @@ uint32_t Sample(int x, int y, int s, int depth)
     return (h ^ (h >> 13)) & ((1u << depth) - 1);
 }
 
-// Writes the PNG the spec describes with libpng itself.
-std::vector<uint8_t> WritePng(const PngSpec& spec)
+// Writes the PNG that layout describes, with libpng itself.
+std::vector<uint8_t> WritePng(const PngLayout& layout)
 {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        ADD_FAILURE() << spec.what << ": cannot write the PNG";
+        ADD_FAILURE() << layout.what << ": cannot write the PNG";
         return {};
     }
     png_set_write_fn(
@@ -58,31 +58,31 @@ std::vector<uint8_t> WritePng(const PngSpec& spec)
             o->insert(o->end(), data, data + n);
         },
         nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height),
-        spec.depth, spec.colorType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width), static_cast<png_uint_32>(layout.height),
+        layout.depth, layout.colorType, layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    const int entries = 1 << spec.depth;
-    if (spec.colorType == PNG_COLOR_TYPE_PALETTE) {
+    const int entries = 1 << layout.depth;
+    if (layout.colorType == PNG_COLOR_TYPE_PALETTE) {
         std::vector<png_color> palette(static_cast<size_t>(entries));
         for (int i = 0; i < entries; ++i)
             palette[static_cast<size_t>(i)] = { static_cast<png_byte>(Sample(i, 1, 0, 8)),
                 static_cast<png_byte>(Sample(i, 1, 1, 8)), static_cast<png_byte>(Sample(i, 1, 2, 8)) };
         png_set_PLTE(png, info, palette.data(), entries);
-        if (spec.trns) {
+        if (layout.trns) {
             std::vector<png_byte> alphas(static_cast<size_t>(entries));
             for (int i = 0; i < entries; ++i)
                 alphas[static_cast<size_t>(i)] = static_cast<png_byte>(Sample(i, 2, 3, 8));
             png_set_tRNS(png, info, alphas.data(), entries, nullptr);
         }
-    } else if (spec.trns) {
+    } else if (layout.trns) {
         png_color_16 transparent {};
-        transparent.red = transparent.gray = static_cast<png_uint_16>(Sample(0, 0, 0, spec.depth));
-        transparent.green = static_cast<png_uint_16>(Sample(0, 0, 1, spec.depth));
-        transparent.blue = static_cast<png_uint_16>(Sample(0, 0, 2, spec.depth));
+        transparent.red = transparent.gray = static_cast<png_uint_16>(Sample(0, 0, 0, layout.depth));
+        transparent.green = static_cast<png_uint_16>(Sample(0, 0, 1, layout.depth));
+        transparent.blue = static_cast<png_uint_16>(Sample(0, 0, 2, layout.depth));
         png_set_tRNS(png, info, nullptr, 0, &transparent);
     }
     png_text texts[2] = {};
-    if (spec.ancillary) {
+    if (layout.ancillary) {
         png_set_gAMA(png, info, 0.45455);
         texts[0].compression = PNG_TEXT_COMPRESSION_NONE;
         texts[0].key = const_cast<char*>("Title");
@@ -90,30 +90,31 @@ std::vector<uint8_t> WritePng(const PngSpec& spec)
         png_set_text(png, info, texts, 1);
     }
     png_write_info(png, info);
-    const int channels = spec.colorType == PNG_COLOR_TYPE_RGB ? 3
-        : spec.colorType == PNG_COLOR_TYPE_RGB_ALPHA          ? 4
-        : spec.colorType == PNG_COLOR_TYPE_GRAY_ALPHA         ? 2
-                                                              : 1;
-    std::vector<std::vector<png_byte>> rows(static_cast<size_t>(spec.height));
+    const int channels = layout.colorType == PNG_COLOR_TYPE_RGB ? 3
+        : layout.colorType == PNG_COLOR_TYPE_RGB_ALPHA          ? 4
+        : layout.colorType == PNG_COLOR_TYPE_GRAY_ALPHA         ? 2
+                                                                : 1;
+    std::vector<std::vector<png_byte>> rows(static_cast<size_t>(layout.height));
     std::vector<png_bytep> rowPointers;
-    for (int y = 0; y < spec.height; ++y) {
+    for (int y = 0; y < layout.height; ++y) {
         auto& row = rows[static_cast<size_t>(y)];
         row.assign(png_get_rowbytes(png, info), 0);
-        for (int x = 0; x < spec.width; ++x)
+        for (int x = 0; x < layout.width; ++x)
             for (int s = 0; s < channels; ++s) {
-                const uint32_t v = Sample(x, y, s, spec.depth);
-                const size_t bit = (static_cast<size_t>(x) * channels + static_cast<size_t>(s)) * spec.depth;
-                if (spec.depth == 16) {
+                const uint32_t v = Sample(x, y, s, layout.depth);
+                const size_t bit
+                    = (static_cast<size_t>(x) * channels + static_cast<size_t>(s)) * layout.depth;
+                if (layout.depth == 16) {
                     row[bit / 8] = static_cast<png_byte>(v >> 8);
                     row[bit / 8 + 1] = static_cast<png_byte>(v);
                 } else {
-                    row[bit / 8] |= static_cast<png_byte>(v << (8 - spec.depth - bit % 8));
+                    row[bit / 8] |= static_cast<png_byte>(v << (8 - layout.depth - bit % 8));
                 }
             }
         rowPointers.push_back(row.data());
     }
     png_write_image(png, rowPointers.data());
-    if (spec.ancillary) {
+    if (layout.ancillary) {
         texts[1].compression = PNG_TEXT_COMPRESSION_zTXt;
         texts[1].key = const_cast<char*>("Comment");
         texts[1].text = const_cast<char*>("A compressed text after the image data, as cameras write them");
@@ -138,7 +139,7 @@ std::string Reason(ByteSpan data)
 
 TEST(PngReader, EveryKindDecodesAsTheToolkitsReaderDecodedIt)
 {
-    const PngSpec specs[] = {
+    const PngLayout specs[] = {
         { "RGB 8", 37, 23, PNG_COLOR_TYPE_RGB, 8 },
         { "RGB 16", 37, 23, PNG_COLOR_TYPE_RGB, 16 },
         { "RGBA 8", 37, 23, PNG_COLOR_TYPE_RGB_ALPHA, 8 },
@@ -167,20 +168,20 @@ TEST(PngReader, EveryKindDecodesAsTheToolkitsReaderDecodedIt)
         { "text and gamma", 37, 23, PNG_COLOR_TYPE_RGB, 8, false, false, true },
         { "text and gamma, 16 bits", 37, 23, PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false, true },
     };
-    for (const PngSpec& spec : specs) {
-        const std::vector<uint8_t> png = WritePng(spec);
-        ASSERT_FALSE(png.empty()) << spec.what;
-        const Bitmap expected = DecodeWithQt(png, "png", "PNG", spec.what);
-        const Bitmap decoded = DecodePng(png, spec.what);
-        ASSERT_EQ(decoded.Width(), spec.width) << spec.what;
-        ASSERT_EQ(decoded.Height(), spec.height) << spec.what;
+    for (const PngLayout& layout : specs) {
+        const std::vector<uint8_t> png = WritePng(layout);
+        ASSERT_FALSE(png.empty()) << layout.what;
+        const Bitmap expected = DecodeWithQt(png, "png", "PNG", layout.what);
+        const Bitmap decoded = DecodePng(png, layout.what);
+        ASSERT_EQ(decoded.Width(), layout.width) << layout.what;
+        ASSERT_EQ(decoded.Height(), layout.height) << layout.what;
         int differ = 0;
-        for (int y = 0; y < spec.height; ++y)
-            for (int x = 0; x < spec.width; ++x)
+        for (int y = 0; y < layout.height; ++y)
+            for (int x = 0; x < layout.width; ++x)
                 if (decoded.At(x, y) != expected.At(x, y) && differ++ < 3)
-                    ADD_FAILURE() << spec.what << " at " << x << "," << y << ": " << std::hex
+                    ADD_FAILURE() << layout.what << " at " << x << "," << y << ": " << std::hex
                                   << decoded.At(x, y) << " instead of " << expected.At(x, y);
-        EXPECT_EQ(differ, 0) << spec.what;
+        EXPECT_EQ(differ, 0) << layout.what;
     }
 }
 
@@ -188,8 +189,8 @@ TEST(PngReader, TransparentColourOfSixteenBitRgbLeavesTheColoursAsTheyAre)
 {
     // The toolkit's reader garbled these pictures (their samples came out a
     // byte astray); the colours are those of the same picture without tRNS.
-    const PngSpec plain { "RGB 16", 37, 23, PNG_COLOR_TYPE_RGB, 16 };
-    PngSpec transparent = plain;
+    const PngLayout plain { "RGB 16", 37, 23, PNG_COLOR_TYPE_RGB, 16 };
+    PngLayout transparent = plain;
     transparent.trns = true;
     EXPECT_EQ(DecodePng(WritePng(transparent), "trns.png"), DecodePng(WritePng(plain), "plain.png"));
 }
