@@ -225,10 +225,7 @@ bool WriteMark(int folderFd, const std::string& text)
 std::string TemporaryDirectory()
 {
     const char* env = std::getenv("TMPDIR");
-    std::string dir = env && *env ? env : "/tmp";
-    while (dir.size() > 1 && dir.back() == '/')
-        dir.pop_back();
-    return dir;
+    return WithoutTrailingSlashes(env && *env ? env : "/tmp");
 }
 
 void EmptyMarkedFolder(int folderFd)
@@ -247,10 +244,8 @@ bool MarkFolderOfThisRun(const std::string& folder, const MarkedFolderKind& kind
     const std::optional<RunIdentity> id = ThisRun();
     if (!id)
         return false;
-    std::string path = folder;
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    const UniqueFd folderFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const UniqueFd folderFd(
+        ::open(WithoutTrailingSlashes(folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     return folderFd.Valid() && WriteMark(folderFd.Get(), MarkText(kind.markHeader, *id));
 }
 
