@@ -6,6 +6,8 @@
 // a ".scr" file), --dump-window
 // prints one line per control (class, name, geometry in window pixels,
 // visible, enabled, caption or text, and the action bound to it).
+#include "app/tools/ToolWindows.h"
+
 #include "app/PackageStart.h"
 #include "app/tools/ToolCommands.h"
 #include "config_ui/controls/pictures/ThumbnailGrid.h"
@@ -90,8 +92,6 @@ std::unique_ptr<QApplication> EnsureWidgetApplication()
     return std::make_unique<QApplication>(qtArgc, qtArgv);
 }
 
-} // namespace
-
 const char* ActionKindName(int kind)
 {
     switch (kind) {
@@ -143,6 +143,8 @@ std::string DescribeWindowControls(const TfmQLCOnfigWindow& window, const TActio
     }
     return out;
 }
+
+} // namespace
 
 // Every window of the description as its text gives it, and its actions,
 // for --dump. Nothing is built: --dump reads a package without starting the
