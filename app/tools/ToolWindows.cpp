@@ -9,6 +9,7 @@
 #include "app/tools/ToolWindows.h"
 
 #include "app/PackageStart.h"
+#include "app/tools/ToolArguments.h"
 #include "app/tools/ToolCommands.h"
 #include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "config_ui/forms/UIDescription.h"
@@ -51,19 +52,14 @@ WindowToolOptions ParseWindowToolOptions(const std::vector<std::string>& args)
     WindowToolOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](const char* name) -> const std::string& {
-            if (i + 1 >= args.size())
-                throw std::invalid_argument(std::string(name) + " needs a value");
-            return args[++i];
-        };
         if (a == "--package")
-            o.package = PackageFileArgument(value("--package"));
+            o.package = PackageFileArgument(NextValue(args, i));
         else if (a == "--render-window")
-            o.render = value("--render-window");
+            o.render = NextValue(args, i);
         else if (a == "--dump-window")
-            o.dump = value("--dump-window");
+            o.dump = NextValue(args, i);
         else if (a == "--out")
-            o.out = value("--out");
+            o.out = NextValue(args, i);
         else if (a == "--verbose")
             SetVerbose(true);
         else
