@@ -126,6 +126,8 @@ private:
     std::vector<const Pixel*> SourceRows;
     std::vector<Pixel*> WaterRows;
     std::array<std::vector<int32_t>, 4> Jitter;
+    // The least and greatest value of each region's jitter (0 for none).
+    std::array<int32_t, 4> JitterLow {}, JitterHigh {};
     const std::array<TWaveParam, WaveRecordCount>* Waves = nullptr;
     TProject* Project = nullptr;
     std::unique_ptr<TSnow> Snow;

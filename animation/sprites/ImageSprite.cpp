@@ -340,6 +340,18 @@ inline int NearestCell(int c, int s, int d)
     return static_cast<int>(((2 * static_cast<int64_t>(c) + 1) * s) / (2 * static_cast<int64_t>(d)));
 }
 
+// The source span [lo, hi) grid cell c takes its word from under a nearest
+// (one cell) or a draft (DraftSpan) filter.
+inline void FilterSpan(StretchFilter filter, int c, int s, int d, int& lo, int& hi)
+{
+    if (filter == StretchFilter::Nearest) {
+        lo = NearestCell(c, s, d);
+        hi = lo + 1;
+    } else {
+        DraftSpan(c, s, d, lo, hi);
+    }
+}
+
 // Resamples the sprite picture (sw x sh) onto the cells [cx0, cx1) x
 // [cy0, cy1) of a dw x dh grid, into the scratch rows (one row per grid
 // row), the way the bitmap's nearest and draft filters do. False for other
@@ -358,12 +370,7 @@ bool ResampleSprite(const TBitmap32& src, int sw, int sh, int dw, int dh, int cx
     bool singleColumns = true;
     for (int i = 0; i < n; ++i) {
         int lo, hi;
-        if (filter == StretchFilter::Nearest) {
-            lo = NearestCell(cx0 + i, sw, dw);
-            hi = lo + 1;
-        } else {
-            DraftSpan(cx0 + i, sw, dw, lo, hi);
-        }
+        FilterSpan(filter, cx0 + i, sw, dw, lo, hi);
         scratch.ColumnLo[static_cast<size_t>(i)] = lo;
         scratch.ColumnHi[static_cast<size_t>(i)] = hi;
         singleColumns = singleColumns && hi == lo + 1;
@@ -373,12 +380,7 @@ bool ResampleSprite(const TBitmap32& src, int sw, int sh, int dw, int dh, int cx
     for (int y = cy0; y < cy1; ++y) {
         Color32* dst = out.Row(y - cy0);
         int ylo, yhi;
-        if (filter == StretchFilter::Nearest) {
-            ylo = NearestCell(y, sh, dh);
-            yhi = ylo + 1;
-        } else {
-            DraftSpan(y, sh, dh, ylo, yhi);
-        }
+        FilterSpan(filter, y, sh, dh, ylo, yhi);
         if (singleColumns && yhi == ylo + 1) {
             const Color32* s = src.Row(ylo);
             for (int i = 0; i < n; ++i)
@@ -424,24 +426,14 @@ bool DrawStretchedRows(const TBitmap32& src, int sw, int sh, const Rect& d, cons
     scratch.ColumnLo.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         int lo, hi;
-        if (filter == StretchFilter::Nearest) {
-            lo = NearestCell(cx0 + i, sw, dw);
-            hi = lo + 1;
-        } else {
-            DraftSpan(cx0 + i, sw, dw, lo, hi);
-        }
+        FilterSpan(filter, cx0 + i, sw, dw, lo, hi);
         if (hi != lo + 1)
             return false;
         scratch.ColumnLo[static_cast<size_t>(i)] = lo;
     }
     for (int y = v.top; y < v.bottom; ++y) {
         int lo, hi;
-        if (filter == StretchFilter::Nearest) {
-            lo = NearestCell(y - d.top, sh, dh);
-            hi = lo + 1;
-        } else {
-            DraftSpan(y - d.top, sh, dh, lo, hi);
-        }
+        FilterSpan(filter, y - d.top, sh, dh, lo, hi);
         if (hi != lo + 1)
             return false; // checked before any row is drawn
     }

@@ -157,6 +157,12 @@ void BuildJitter(TAnimEngine& e)
         const int32_t range = waves[r].JitterRange;
         for (auto& j : jitter)
             j = range > 0 ? Random(range) : 0;
+        e.JitterLow[r] = e.JitterHigh[r] = 0;
+        if (!jitter.empty()) {
+            const auto [lo, hi] = std::minmax_element(jitter.begin(), jitter.end());
+            e.JitterLow[r] = *lo;
+            e.JitterHigh[r] = *hi;
+        }
     }
 }
 
@@ -241,14 +247,8 @@ void WaterPass(TAnimEngine& e)
     constexpr int kMinFastRun = 16;
     // Most distinct jitter values a region may have for the unchecked copy.
     constexpr int32_t kMaxJitterRows = 16;
-    std::array<int32_t, 4> minJitter {}, maxJitter {};
-    for (size_t r = 0; r < 4; ++r) {
-        if (e.Jitter[r].empty())
-            continue;
-        const auto [lo, hi] = std::minmax_element(e.Jitter[r].begin(), e.Jitter[r].end());
-        minJitter[r] = *lo;
-        maxJitter[r] = *hi;
-    }
+    const std::array<int32_t, 4>& minJitter = e.JitterLow;
+    const std::array<int32_t, 4>& maxJitter = e.JitterHigh;
     const int8_t* map = e.Layout.RegionMap.data();
     const size_t stride = static_cast<size_t>(w);
     Pixel* const* dstRows = e.WaterRows.data();

@@ -75,12 +75,16 @@ void TRain::Step()
             d.Y = -Random(100);
     }
     for (const auto& d : Drops)
-        DrawDrop(d);
+        DrawDrop(d, lean);
 }
 
 void TRain::DrawDrop(const TRainDrop& drop)
 {
-    const double lean = CosDegrees(Direction);
+    DrawDrop(drop, CosDegrees(Direction));
+}
+
+void TRain::DrawDrop(const TRainDrop& drop, double lean)
+{
     const int x0 = PixelOf(drop.X);
     const int y0 = PixelOf(drop.Y);
     const int y1 = PixelOf(static_cast<double>(drop.Size) * drop.LengthFactor * Length / 10.0 + y0);

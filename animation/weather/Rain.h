@@ -41,6 +41,10 @@ public:
     int32_t SpeedPercent = 100;
     int32_t Length = 10; // streak length factor in tenths
     int32_t Opacity = 10; // tenths of full opacity; above 10 counts as 10
+
+private:
+    // DrawDrop with the cosine of Direction worked out once for the frame.
+    void DrawDrop(const TRainDrop& drop, double lean);
 };
 
 } // namespace qlc

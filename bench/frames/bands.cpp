@@ -20,6 +20,7 @@
 #include <cstring>
 #include <map>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include "platform/core/cpu/BandPool.h"
@@ -42,10 +43,10 @@ Bitmap Pattern(int w, int h, uint32_t seed)
 
 const Bitmap& Picture(int w, int h, uint32_t seed)
 {
-    static std::map<std::pair<int, int>, Bitmap> cache;
-    auto it = cache.find({ w, h + static_cast<int>(seed) * 100000 });
+    static std::map<std::tuple<int, int, uint32_t>, Bitmap> cache;
+    auto it = cache.find({ w, h, seed });
     if (it == cache.end())
-        it = cache.emplace(std::make_pair(w, h + static_cast<int>(seed) * 100000), Pattern(w, h, seed)).first;
+        it = cache.emplace(std::make_tuple(w, h, seed), Pattern(w, h, seed)).first;
     return it->second;
 }
 

@@ -123,6 +123,73 @@ void BarsRects(std::vector<Rect>& Out, int32_t HorzReach, int32_t VertReach, int
     }
 }
 
+namespace {
+
+// A rectangle of strips that run along x (alongY false) or along y: a0 .. a1
+// along the strip, p0 .. p1 across it.
+Rect StripRect(bool alongY, int32_t a0, int32_t a1, int32_t p0, int32_t p1)
+{
+    return alongY ? Rect { p0, a0, p1, a1 } : Rect { a0, p0, a1, p1 };
+}
+
+// The shreds of one direction: strips `length` long (W along x, H along y)
+// every s pixels of `span`, each reaching about `reach` from its kind's side.
+void ShredStrips(std::vector<Rect>& Out, HeldDraws& draws, bool alongY, int32_t reach, int32_t length,
+    int32_t span, int32_t s, int32_t remainder, int32_t centre, int32_t kind)
+{
+    const int32_t j = reach < length ? length / 10 : 0;
+    for (int32_t p = 0; p < span; p += s) {
+        const int32_t len = reach - j + draws.Random(2 * j);
+        const int32_t p1 = p + s + remainder;
+        if (kind == 1) {
+            Out.push_back(StripRect(alongY, length - len, length, p, p1));
+        } else if (kind == 2) {
+            Out.push_back(StripRect(alongY, 0, len, p, p1));
+        } else if (kind == 3) {
+            const int32_t h = len / 2;
+            Out.push_back(StripRect(alongY, centre - h, centre, p, p1));
+            Out.push_back(StripRect(alongY, centre, centre + (len - h), p, p1));
+        } else {
+            const int32_t h = len / 2;
+            Out.push_back(StripRect(alongY, length - (len - h), length, p, p1));
+            Out.push_back(StripRect(alongY, 0, h, p, p1));
+        }
+    }
+}
+
+// The speckles of one direction: a solid strip `reach` long from its kind's
+// side, with squares scattered beyond its end.
+void SpeckleStrips(std::vector<Rect>& Out, HeldDraws& draws, bool alongY, int32_t reach, int32_t length,
+    int32_t span, int32_t kind)
+{
+    const int32_t z = reach < length ? length / 10 : 0;
+    const int32_t c = std::max(z / 20, 2);
+    const int32_t step = c / 2;
+    const int32_t n = z / c;
+    const int32_t t = (3 * z) / (4 * c);
+    for (int32_t p = 0; p < span; p += step) {
+        if (kind == 1) {
+            Out.push_back(StripRect(alongY, length - reach, length, p, p + c));
+            for (int32_t i = n; i >= 1; --i) {
+                if (draws.Random(i) <= (i <= t ? 1 : 0)) {
+                    const int32_t L = length - reach - i * c;
+                    Out.push_back(StripRect(alongY, L, L + c, p, p + c));
+                }
+            }
+        } else {
+            Out.push_back(StripRect(alongY, 0, reach, p, p + c));
+            for (int32_t i = n; i >= 1; --i) {
+                if (draws.Random(i) <= (i <= t ? 1 : 0)) {
+                    const int32_t R = reach + i * c;
+                    Out.push_back(StripRect(alongY, R - c, R, p, p + c));
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
 // Kinds 3 and 4 split each strip's length between two halves; the half on the
 // right (or bottom) gets the odd pixel, so that on an odd width (height) the
 // two halves still close the strip when len reaches W (H).
@@ -133,50 +200,10 @@ void ShredRects(std::vector<Rect>& Out, int32_t HorzReach, int32_t VertReach, in
     std::lock_guard<std::recursive_mutex> lock(RandomMutex());
     HeldDraws draws;
     const int32_t s = std::min(W, H) / 200 + 1;
-    const int32_t rW = W % s, rH = H % s;
-    const int32_t cx = W / 2, cy = H / 2;
-    if (HorzKind != 0) {
-        const int32_t A = HorzReach;
-        const int32_t j = A < W ? W / 10 : 0;
-        for (int32_t y = 0; y < H; y += s) {
-            const int32_t len = A - j + draws.Random(2 * j);
-            const int32_t b = y + s + rH;
-            if (HorzKind == 1) {
-                Out.push_back({ W - len, y, W, b });
-            } else if (HorzKind == 2) {
-                Out.push_back({ 0, y, len, b });
-            } else if (HorzKind == 3) {
-                const int32_t h = len / 2;
-                Out.push_back({ cx - h, y, cx, b });
-                Out.push_back({ cx, y, cx + (len - h), b });
-            } else {
-                const int32_t h = len / 2;
-                Out.push_back({ W - (len - h), y, W, b });
-                Out.push_back({ 0, y, h, b });
-            }
-        }
-    }
-    if (VertKind != 0) {
-        const int32_t B = VertReach;
-        const int32_t j = B < H ? H / 10 : 0;
-        for (int32_t x = 0; x < W; x += s) {
-            const int32_t len = B - j + draws.Random(2 * j);
-            const int32_t r = x + s + rW;
-            if (VertKind == 1) {
-                Out.push_back({ x, H - len, r, H });
-            } else if (VertKind == 2) {
-                Out.push_back({ x, 0, r, len });
-            } else if (VertKind == 3) {
-                const int32_t h = len / 2;
-                Out.push_back({ x, cy - h, r, cy });
-                Out.push_back({ x, cy, r, cy + (len - h) });
-            } else {
-                const int32_t h = len / 2;
-                Out.push_back({ x, H - (len - h), r, H });
-                Out.push_back({ x, 0, r, h });
-            }
-        }
-    }
+    if (HorzKind != 0)
+        ShredStrips(Out, draws, false, HorzReach, W, H, s, H % s, W / 2, HorzKind);
+    if (VertKind != 0)
+        ShredStrips(Out, draws, true, VertReach, H, W, s, W % s, H / 2, VertKind);
 }
 
 void SpeckleRects(std::vector<Rect>& Out, int32_t HorzReach, int32_t VertReach, int32_t W, int32_t H,
@@ -185,60 +212,10 @@ void SpeckleRects(std::vector<Rect>& Out, int32_t HorzReach, int32_t VertReach, 
     // The frame's draws are one step: no other thread draws in between.
     std::lock_guard<std::recursive_mutex> lock(RandomMutex());
     HeldDraws draws;
-    if (HorzKind != 0) {
-        const int32_t A = HorzReach;
-        const int32_t z = A < W ? W / 10 : 0;
-        const int32_t c = std::max(z / 20, 2);
-        const int32_t step = c / 2;
-        const int32_t n = z / c;
-        const int32_t t = (3 * z) / (4 * c);
-        for (int32_t y = 0; y < H; y += step) {
-            if (HorzKind == 1) {
-                Out.push_back({ W - A, y, W, y + c });
-                for (int32_t i = n; i >= 1; --i) {
-                    if (draws.Random(i) <= (i <= t ? 1 : 0)) {
-                        const int32_t L = W - A - i * c;
-                        Out.push_back({ L, y, L + c, y + c });
-                    }
-                }
-            } else {
-                Out.push_back({ 0, y, A, y + c });
-                for (int32_t i = n; i >= 1; --i) {
-                    if (draws.Random(i) <= (i <= t ? 1 : 0)) {
-                        const int32_t R = A + i * c;
-                        Out.push_back({ R - c, y, R, y + c });
-                    }
-                }
-            }
-        }
-    }
-    if (VertKind != 0) {
-        const int32_t B = VertReach;
-        const int32_t z = B < H ? H / 10 : 0;
-        const int32_t c = std::max(z / 20, 2);
-        const int32_t step = c / 2;
-        const int32_t n = z / c;
-        const int32_t t = (3 * z) / (4 * c);
-        for (int32_t x = 0; x < W; x += step) {
-            if (VertKind == 1) {
-                Out.push_back({ x, H - B, x + c, H });
-                for (int32_t i = n; i >= 1; --i) {
-                    if (draws.Random(i) <= (i <= t ? 1 : 0)) {
-                        const int32_t T = H - B - i * c;
-                        Out.push_back({ x, T, x + c, T + c });
-                    }
-                }
-            } else {
-                Out.push_back({ x, 0, x + c, B });
-                for (int32_t i = n; i >= 1; --i) {
-                    if (draws.Random(i) <= (i <= t ? 1 : 0)) {
-                        const int32_t U = B + i * c;
-                        Out.push_back({ x, U - c, x + c, U });
-                    }
-                }
-            }
-        }
-    }
+    if (HorzKind != 0)
+        SpeckleStrips(Out, draws, false, HorzReach, W, H, HorzKind);
+    if (VertKind != 0)
+        SpeckleStrips(Out, draws, true, VertReach, H, W, VertKind);
 }
 
 // --- Regions -------------------------------------------------------------------

@@ -221,52 +221,65 @@ void BlindHorizontally(
     DrawRects(Target, Incoming, rects);
 }
 
+// The slats of a blind, `step` apart, each grown from the given side of its
+// place to P% of the step.
+enum class BlindSide { Left, Right, Top, Bottom };
+
+void AddBlinds(std::vector<Rect>& rects, int32_t W, int32_t H, int32_t step, int32_t P, BlindSide side)
+{
+    const int32_t a = MulDiv(step, P, 100);
+    switch (side) {
+    case BlindSide::Left:
+        for (int32_t x = 0; x < W; x += step)
+            rects.push_back({ x, 0, x + a, H });
+        break;
+    case BlindSide::Right:
+        for (int32_t x = W; x > 0; x -= step)
+            rects.push_back({ x - a, 0, x, H });
+        break;
+    case BlindSide::Top:
+        for (int32_t y = 0; y < H; y += step)
+            rects.push_back({ 0, y, W, y + a });
+        break;
+    case BlindSide::Bottom:
+        for (int32_t y = H; y > 0; y -= step)
+            rects.push_back({ 0, y - a, W, y });
+        break;
+    }
+}
+
+void UnevenBlind(
+    Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t step, int32_t P, BlindSide side)
+{
+    if (step <= 0)
+        return;
+    std::vector<Rect> rects;
+    AddBlinds(rects, W, H, step, P, side);
+    DrawRects(Target, Incoming, rects);
+}
+
 void UnevenBlindFromLeft(
     Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t X, int32_t, int32_t P)
 {
-    if (X <= 0)
-        return;
-    const int32_t a = MulDiv(X, P, 100);
-    std::vector<Rect> rects;
-    for (int32_t x = 0; x < W; x += X)
-        rects.push_back({ x, 0, x + a, H });
-    DrawRects(Target, Incoming, rects);
+    UnevenBlind(Target, Incoming, W, H, X, P, BlindSide::Left);
 }
 
 void UnevenBlindFromRight(
     Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t X, int32_t, int32_t P)
 {
-    if (X <= 0)
-        return;
-    const int32_t a = MulDiv(X, P, 100);
-    std::vector<Rect> rects;
-    for (int32_t x = W; x > 0; x -= X)
-        rects.push_back({ x - a, 0, x, H });
-    DrawRects(Target, Incoming, rects);
+    UnevenBlind(Target, Incoming, W, H, X, P, BlindSide::Right);
 }
 
 void UnevenBlindFromTop(
     Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t, int32_t Y, int32_t P)
 {
-    if (Y <= 0)
-        return;
-    const int32_t a = MulDiv(Y, P, 100);
-    std::vector<Rect> rects;
-    for (int32_t y = 0; y < H; y += Y)
-        rects.push_back({ 0, y, W, y + a });
-    DrawRects(Target, Incoming, rects);
+    UnevenBlind(Target, Incoming, W, H, Y, P, BlindSide::Top);
 }
 
 void UnevenBlindFromBottom(
     Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t, int32_t Y, int32_t P)
 {
-    if (Y <= 0)
-        return;
-    const int32_t a = MulDiv(Y, P, 100);
-    std::vector<Rect> rects;
-    for (int32_t y = H; y > 0; y -= Y)
-        rects.push_back({ 0, y - a, W, y });
-    DrawRects(Target, Incoming, rects);
+    UnevenBlind(Target, Incoming, W, H, Y, P, BlindSide::Bottom);
 }
 
 void RectangularShred(
@@ -296,60 +309,46 @@ void VerticalStripes(std::vector<Rect>& rects, int32_t W, int32_t H, int32_t t, 
         rects.push_back({ x - a, 0, x + a, H });
 }
 
+// A blind over fixed stripes that cross its slats, their period set by a
+// twentieth of the slats' length.
+void StripedBlind(
+    Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t step, int32_t P, BlindSide side)
+{
+    const bool across = side == BlindSide::Left || side == BlindSide::Right;
+    const int32_t t = across ? H / 20 : W / 20;
+    if (step <= 0 || t <= 0)
+        return;
+    std::vector<Rect> rects;
+    if (across)
+        HorizontalStripes(rects, W, H, t, P);
+    else
+        VerticalStripes(rects, W, H, t, P);
+    AddBlinds(rects, W, H, step, P, side);
+    DrawRects(Target, Incoming, rects);
+}
+
 void RectanglesFromLeftToRight(
     Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t X, int32_t, int32_t P)
 {
-    const int32_t t = H / 20;
-    if (X <= 0 || t <= 0)
-        return;
-    std::vector<Rect> rects;
-    HorizontalStripes(rects, W, H, t, P);
-    const int32_t b = MulDiv(X, P, 100);
-    for (int32_t x = 0; x < W; x += X)
-        rects.push_back({ x, 0, x + b, H });
-    DrawRects(Target, Incoming, rects);
+    StripedBlind(Target, Incoming, W, H, X, P, BlindSide::Left);
 }
 
 void RectanglesFromRightToLeft(
     Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t X, int32_t, int32_t P)
 {
-    const int32_t t = H / 20;
-    if (X <= 0 || t <= 0)
-        return;
-    std::vector<Rect> rects;
-    HorizontalStripes(rects, W, H, t, P);
-    const int32_t b = MulDiv(X, P, 100);
-    for (int32_t x = W; x > 0; x -= X)
-        rects.push_back({ x - b, 0, x, H });
-    DrawRects(Target, Incoming, rects);
+    StripedBlind(Target, Incoming, W, H, X, P, BlindSide::Right);
 }
 
 void RectanglesFromUpToBottom(
     Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t, int32_t Y, int32_t P)
 {
-    const int32_t t = W / 20;
-    if (Y <= 0 || t <= 0)
-        return;
-    std::vector<Rect> rects;
-    VerticalStripes(rects, W, H, t, P);
-    const int32_t b = MulDiv(Y, P, 100);
-    for (int32_t y = 0; y < H; y += Y)
-        rects.push_back({ 0, y, W, y + b });
-    DrawRects(Target, Incoming, rects);
+    StripedBlind(Target, Incoming, W, H, Y, P, BlindSide::Top);
 }
 
 void RectanglesFromBottomToUp(
     Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t, int32_t Y, int32_t P)
 {
-    const int32_t t = W / 20;
-    if (Y <= 0 || t <= 0)
-        return;
-    std::vector<Rect> rects;
-    VerticalStripes(rects, W, H, t, P);
-    const int32_t b = MulDiv(Y, P, 100);
-    for (int32_t y = H; y > 0; y -= Y)
-        rects.push_back({ 0, y - b, W, y });
-    DrawRects(Target, Incoming, rects);
+    StripedBlind(Target, Incoming, W, H, Y, P, BlindSide::Bottom);
 }
 
 void CircularShred(Bitmap& Target, const Bitmap& Incoming, int32_t W, int32_t H, int32_t, int32_t, int32_t P)

@@ -286,6 +286,31 @@ TEST(Water, PhaseBroughtBackFromFarKeepsBothRemainders)
     }
 }
 
+namespace {
+
+// Two engines bound to p, one stepped with the pass over the run table, the
+// other with the plain pass, show the same water in each of `frames` frames.
+void ExpectPassesAgree(TProject& p, int frames)
+{
+    ManualClock ca(0, 5), cb(0, 5);
+    TAnimEngine a(ca), b(cb);
+    Bind(a, p);
+    Bind(b, p);
+    for (int frame = 0; frame < frames; ++frame) {
+        ca.Advance(37);
+        cb.Advance(37);
+        a.Step();
+        b.Step();
+        WaterPass(a);
+        reference::WaterPass(b);
+        ASSERT_TRUE(
+            static_cast<const Bitmap&>(a.GetWaterBuffer()) == static_cast<const Bitmap&>(b.GetWaterBuffer()))
+            << "frame " << frame;
+    }
+}
+
+} // namespace
+
 TEST(Water, RunTablePassMatchesThePlainPass)
 {
     const ScopedFastPaths fast(true); // the fast forms, whatever QLC_PLAIN_PIXELS says
@@ -307,21 +332,7 @@ TEST(Water, RunTablePassMatchesThePlainPass)
     p->Waves[2].Speed = 21;
     p->Waves[2].JitterRange = 2000000000;
     p->Waves[3] = Wave(4, 2, 0, true, true);
-    ManualClock ca(0, 5), cb(0, 5);
-    TAnimEngine a(ca), b(cb);
-    Bind(a, *p);
-    Bind(b, *p);
-    for (int frame = 0; frame < 30; ++frame) {
-        ca.Advance(37);
-        cb.Advance(37);
-        a.Step();
-        b.Step();
-        WaterPass(a);
-        reference::WaterPass(b);
-        ASSERT_TRUE(
-            static_cast<const Bitmap&>(a.GetWaterBuffer()) == static_cast<const Bitmap&>(b.GetWaterBuffer()))
-            << frame;
-    }
+    ExpectPassesAgree(*p, 30);
 }
 
 namespace {
@@ -440,21 +451,7 @@ TEST(Water, FastPassMatchesThePlainPassFrameForFrame)
         SCOPED_TRACE(c.name);
         auto p = MakeProject(c.w, c.h);
         c.setup(*p);
-        ManualClock ca(0, 5), cb(0, 5);
-        TAnimEngine a(ca), b(cb);
-        Bind(a, *p);
-        Bind(b, *p);
-        for (int frame = 0; frame < 40; ++frame) {
-            ca.Advance(37);
-            cb.Advance(37);
-            a.Step();
-            b.Step();
-            WaterPass(a);
-            reference::WaterPass(b);
-            ASSERT_TRUE(static_cast<const Bitmap&>(a.GetWaterBuffer())
-                == static_cast<const Bitmap&>(b.GetWaterBuffer()))
-                << "frame " << frame;
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectPassesAgree(*p, 40));
     }
 }
 
