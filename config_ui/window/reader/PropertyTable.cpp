@@ -61,16 +61,14 @@ std::string IdentifierOf(const form::Property& p)
 
 int EnumOf(const form::Property& p, std::initializer_list<std::string_view> names)
 {
-    const form::Value& v = p.GetValue();
-    if (v.Kind != form::ValueKind::Identifier)
-        Fail(v.Line, "identifier expected for " + p.Path);
+    const std::string name = IdentifierOf(p);
     int i = 0;
     for (std::string_view n : names) {
-        if (SameText(n, v.Text))
+        if (SameText(n, name))
             return i;
         ++i;
     }
-    Fail(v.Line, "invalid value " + v.Text + " for " + p.Path);
+    Fail(p.GetValue().Line, "invalid value " + name + " for " + p.Path);
 }
 
 // A set's members as bits in the order of names.
@@ -791,9 +789,7 @@ const std::vector<PropertyDef>& Properties()
         { "defaultdrawing", kThumbnail, H(BoolOf(p)) },
         { "fixedcolor", kThumbnail, H(ColorOf(p)) },
         { "gridlinewidth", kThumbnail, H(Int32Of(p)) },
-        { "options", kThumbnail,
-            H(const form::Value& v = p.GetValue();
-                if (v.Kind != form::ValueKind::Set) Fail(v.Line, "set expected for " + p.Path)) },
+        { "options", kThumbnail, H(AnySet(p)) },
 
         // The timer.
         { "interval", kTimer, H(s.component->Timer()->Interval = Int32Of(p)) },
