@@ -140,15 +140,22 @@ void ScrollBarPart(const form::Property& p)
         Fail(p.Line, "property " + p.Path + " does not exist on the window's scroll bar");
 }
 
-// A list of integers, as ColWidths and RowHeights are written.
-void IntegerList(const form::Property& p)
+// A list's items, each of one kind (named as the error names it): the
+// integers of ColWidths and RowHeights, the strings of Lines.Strings.
+const std::vector<form::Value>& ListOf(const form::Property& p, form::ValueKind kind, const char* kindName)
 {
     const form::Value& v = p.GetValue();
     if (v.Kind != form::ValueKind::List)
         Fail(v.Line, "list expected for " + p.Path);
     for (const form::Value& item : v.Items)
-        if (item.Kind != form::ValueKind::Integer)
-            Fail(item.Line, "Integer expected for " + p.Path);
+        if (item.Kind != kind)
+            Fail(item.Line, std::string(kindName) + " expected for " + p.Path);
+    return v.Items;
+}
+
+void IntegerList(const form::Property& p)
+{
+    ListOf(p, form::ValueKind::Integer, "Integer");
 }
 
 // Setters.
@@ -581,15 +588,10 @@ const std::vector<PropertyDef>& Properties()
                 if (s.component && s.component->MyMemo()) s.component->MyMemo()->SetText(t);
                 else SetCaptionText(s, t)) },
         { "lines.strings", kMyMemo,
-            H(const form::Value& v = p.GetValue();
-                if (v.Kind != form::ValueKind::List) Fail(v.Line, "list expected for " + p.Path);
-                std::vector<std::string> lines; for (const form::Value& item
-                                                     : v.Items) {
-                    if (item.Kind != form::ValueKind::String)
-                        Fail(item.Line, "String expected for " + p.Path);
-                    lines.push_back(item.Text);
-                } s.component->MyMemo()
-                                                    ->SetLines(std::move(lines))) },
+            H(std::vector<std::string> lines;
+                for (const form::Value& item
+                     : ListOf(p, form::ValueKind::String, "String")) lines.push_back(item.Text);
+                s.component->MyMemo()->SetLines(std::move(lines))) },
         { "alignment", kLabel | kPanel | kMyMemo | kCheckBox | kEdit,
             H(s.alignment = EnumOf(p, { "taLeftJustify", "taRightJustify", "taCenter" });
                 if (s.cls & kCheckBox) s.alignment = 1 - s.alignment; ApplyTextAlignment(s)) },
