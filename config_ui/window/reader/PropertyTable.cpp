@@ -257,30 +257,21 @@ void SetDesign(const Reader& r, ControlState& s, int which, int value)
             std::clamp(d.Height(), 0, QWIDGETSIZE_MAX));
 }
 
-void SetOuterSize(const Reader& r, ControlState& s, bool width, int value)
+// A control's width or height. The window's own client area is the value
+// less frame: the frame's share of Width and Height, 0 for ClientWidth and
+// ClientHeight.
+void SetSize(const Reader& r, ControlState& s, bool width, int value, int frame)
 {
     if (s.parent) {
         SetDesign(r, s, width ? 2 : 3, value);
         return;
     }
     QWidget* w = ToQWidget(s.widget);
+    const int size = std::max(0, r.scale(value) - frame);
     if (width)
-        w->resize(std::max(0, r.scale(value) - kFrameWidth), w->height());
+        w->resize(size, w->height());
     else
-        w->resize(w->width(), std::max(0, r.scale(value) - kFrameHeight));
-}
-
-void SetClientSize(const Reader& r, ControlState& s, bool width, int value)
-{
-    if (s.parent) {
-        SetDesign(r, s, width ? 2 : 3, value);
-        return;
-    }
-    QWidget* w = ToQWidget(s.widget);
-    if (width)
-        w->resize(std::max(0, r.scale(value)), w->height());
-    else
-        w->resize(w->width(), std::max(0, r.scale(value)));
+        w->resize(w->width(), size);
 }
 
 // The window's own Booleans; a window class nested inside takes them and
@@ -507,10 +498,10 @@ const std::vector<PropertyDef>& Properties()
         // Position and size.
         { "left", kAll, H(if (s.parent) SetDesign(r, s, 0, Int32Of(p)); else(void) Int32Of(p)) },
         { "top", kAll, H(if (s.parent) SetDesign(r, s, 1, Int32Of(p)); else(void) Int32Of(p)) },
-        { "width", kControls, H(SetOuterSize(r, s, true, Int32Of(p))) },
-        { "height", kControls, H(SetOuterSize(r, s, false, Int32Of(p))) },
-        { "clientwidth", kForms, H(SetClientSize(r, s, true, Int32Of(p))) },
-        { "clientheight", kForms, H(SetClientSize(r, s, false, Int32Of(p))) },
+        { "width", kControls, H(SetSize(r, s, true, Int32Of(p), kFrameWidth)) },
+        { "height", kControls, H(SetSize(r, s, false, Int32Of(p), kFrameHeight)) },
+        { "clientwidth", kForms, H(SetSize(r, s, true, Int32Of(p), 0)) },
+        { "clientheight", kForms, H(SetSize(r, s, false, Int32Of(p), 0)) },
         { "tag", kAll, H(if (s.component) s.component->Tag = Int32Of(p); else r.window.Tag = Int32Of(p)) },
         { "align", kControls,
             H(s.align = static_cast<AlignKind>(EnumOf(
