@@ -479,7 +479,6 @@ void SetCaptionText(ControlState& s, const std::string& given)
             tabs->setTabText(tabs->indexOf(w), q);
     } else if (s.component && s.component->MyButton()) {
         s.component->MyButton()->Caption = text;
-        w->update();
     }
     w->update();
 }
