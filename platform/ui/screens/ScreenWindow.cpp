@@ -59,13 +59,13 @@ xcb_connection_t* QtXcbConnection()
     return nullptr;
 }
 
-} // namespace
-
 const XcbCalls& Xcb()
 {
     static const XcbCalls calls;
     return calls;
 }
+
+} // namespace
 
 uint64_t RootWindowId()
 {
@@ -228,10 +228,6 @@ void main()
     gl_FragColor = vec4(texture2D(frame, uv).bgr, 1.0);
 }
 )";
-
-} // namespace
-
-namespace {
 
 // QLC_SOFTWARE_GL=1 lets the presenter run on a software renderer (tests).
 bool SoftwareGlAllowed()
