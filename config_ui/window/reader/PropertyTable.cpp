@@ -559,7 +559,7 @@ const std::vector<PropertyDef>& Properties()
         { "font.size", kFonted,
             H(OwnFont(s).height = -static_cast<int>((int64_t(Int32Of(p)) * 96 + 36) / 72)) },
         { "font.color", kFonted, H(OwnFont(s).color = ColorOf(p)) },
-        { "font.charset", kFonted, H(OwnFont(s).charset = NamedOrInteger(p, CharsetFromName)) },
+        { "font.charset", kFonted, H(NamedOrInteger(p, CharsetFromName); OwnFont(s)) },
         { "font.pitch", kFonted, H(EnumOf(p, { "fpDefault", "fpVariable", "fpFixed" }); OwnFont(s)) },
         { "font.quality", kFonted,
             H(EnumOf(p,
