@@ -168,28 +168,6 @@ bool IsUnpackedName(const std::string& name)
     return !name.empty() && name.size() <= NAME_MAX && !IsReservedName(name);
 }
 
-// The number of records the package in bytes (its marker at loc) really
-// holds: its count, or fewer where the bytes end before them; counting
-// stops after limit + 1.
-size_t CountRecords(const ByteRange& bytes, const PackageLocation& loc, size_t limit)
-{
-    if (!loc.found || loc.count <= 0)
-        return 0;
-    size_t records = 0;
-    int64_t pos = loc.offset + 4;
-    while (records < static_cast<size_t>(loc.count) && records <= limit) {
-        const std::optional<int32_t> length = Int32At(bytes.fd, pos, bytes.end);
-        if (!length || *length < 0)
-            break;
-        pos += 4;
-        ++records; // a record cut short by the end of the bytes is still extracted
-        if (pos + *length >= bytes.end)
-            break;
-        pos += *length;
-    }
-    return records;
-}
-
 // The first maxLines lines of the bytes (lines end with CR LF, LF or CR),
 // read piece by piece so that nothing behind them is held.
 std::vector<std::string> ReadLines(const ByteRange& bytes, size_t maxLines)
@@ -338,7 +316,12 @@ ByteRange ExtractedBytes(int fd, const std::vector<ExtractedRecord>& extracted, 
 std::vector<std::string> PackagedNames(
     const ByteRange& nameList, const ByteRange& bundle, const PackageLocation& bundleLoc)
 {
-    const size_t records = CountRecords(bundle, bundleLoc, kMaxPackagedFiles);
+    // Counting stops after kMaxPackagedFiles + 1: enough to tell that there are more.
+    size_t records = 0;
+    WalkExtraction(bundle, bundleLoc, kMaxPackagedFiles + 1, [&](const RecordSpan&) {
+        ++records;
+        return true;
+    });
     if (records > kMaxPackagedFiles)
         VerboseOnce("the package holds more than " + std::to_string(kMaxPackagedFiles)
             + " files; only the first " + std::to_string(kMaxPackagedFiles) + " are unpacked");
@@ -360,68 +343,37 @@ int ExtractRecords(const std::string& path, const std::vector<std::string>& name
 
 namespace {
 
-// One record's place: its content starts at offset; `whole` when the file
-// holds all of its length bytes.
-struct RecordPlace {
-    int64_t offset = 0;
-    int64_t length = 0;
-    bool whole = false;
-};
-
-// The first records (at most limit) of the package whose count is at
-// countOffset, within the first end bytes of fd, and how many of them the
-// file holds whole. declared is the record count stored (0 when unreadable).
-struct RecordWalk {
-    int32_t declared = 0;
-    std::vector<RecordPlace> places; // the records the file reaches, in order
-};
-
-RecordWalk WalkRecords(int fd, int64_t countOffset, int64_t end, size_t limit)
-{
-    RecordWalk walk;
-    const std::optional<int32_t> n = Int32At(fd, countOffset, end);
-    if (!n || *n <= 0)
-        return walk;
-    walk.declared = *n;
-    int64_t pos = countOffset + 4;
-    const size_t records = std::min(static_cast<size_t>(*n), limit);
-    for (size_t i = 0; i < records; ++i) {
-        const std::optional<int32_t> length = Int32At(fd, pos, end);
-        if (!length || *length < 0)
-            break;
-        pos += 4;
-        walk.places.push_back(RecordPlace { pos, *length, pos + *length <= end });
-        pos += *length;
-    }
-    return walk;
-}
-
 // CheckPackageCompleteness of an open file, its marker at loc.
 PackageCompleteness CompletenessOf(const ByteRange& file, const PackageLocation& loc)
 {
     PackageCompleteness c;
     if (!loc.found)
         return c;
-    const int fd = file.fd;
-    const RecordWalk top = WalkRecords(fd, loc.offset, file.end, kTopRecords);
-    // Record 3 is the file bundle, a package of its own; record 4 the UI
-    // description. Only as many bundle records are walked as are unpacked.
-    RecordWalk bundle;
-    if (top.places.size() >= 3) {
-        const RecordPlace& b = top.places[2];
-        const int64_t end = std::min<int64_t>(b.offset + b.length, file.end);
-        uint8_t marker[kMarkerLength];
-        if (b.offset + static_cast<int64_t>(kMarkerLength) <= end
-            && ::pread(fd, marker, kMarkerLength, b.offset) == static_cast<ssize_t>(kMarkerLength)
-            && std::equal(marker, marker + kMarkerLength, PackageMarker().begin()))
-            bundle = WalkRecords(fd, b.offset + static_cast<int64_t>(kMarkerLength), end, kMaxPackagedFiles);
+    std::vector<RecordSpan> top;
+    WalkExtraction(file, loc, kTopRecords, [&](const RecordSpan& r) {
+        top.push_back(r);
+        return true;
+    });
+    // Record 3 is the file bundle, a package of its own, counted only when it
+    // starts with the marker; record 4 the UI description. Only as many
+    // bundle records are walked as are unpacked.
+    PackageLocation bundleLoc;
+    ByteRange bundle;
+    if (top.size() >= 3) {
+        const RecordSpan& b = top[2];
+        bundle = ByteRange { file.fd, b.offset, b.offset + b.held };
+        if (FindMarker(file.fd, b.offset, std::min<int64_t>(bundle.end, b.offset + kMarkerLength)))
+            bundleLoc = FindPackageIn(bundle);
     }
-    const int64_t files = std::min<int64_t>(bundle.declared, static_cast<int64_t>(kMaxPackagedFiles));
+    int64_t wholeFiles = 0;
+    WalkExtraction(bundle, bundleLoc, kMaxPackagedFiles, [&](const RecordSpan& r) {
+        wholeFiles += r.held == r.length ? 1 : 0;
+        return true;
+    });
+    const int64_t files = std::clamp<int64_t>(bundleLoc.count, 0, static_cast<int64_t>(kMaxPackagedFiles));
     c.files = files + 1;
-    c.shortFiles = files
-        - std::count_if(
-            bundle.places.begin(), bundle.places.end(), [](const RecordPlace& r) { return r.whole; });
-    if (top.places.size() < 4 || !top.places[3].whole)
+    c.shortFiles = files - wholeFiles;
+    if (top.size() < 4 || top[3].held < top[3].length)
         ++c.shortFiles;
     return c;
 }

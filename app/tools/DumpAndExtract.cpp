@@ -2,6 +2,7 @@
 
 #include "app/PackageStart.h"
 #include "app/QLCSaver.h"
+#include "app/tools/ToolWindows.h"
 #include "config_ui/forms/UIDescription.h"
 #include "package/PackageReader.h"
 #include "package/StalePackageFolders.h"
@@ -19,9 +20,6 @@
 #include <utility>
 
 namespace qlc {
-
-// Each window's controls and actions (app/tools/ToolWindows.cpp).
-std::string DescribeWindows(const TQLForms& forms);
 
 namespace {
 

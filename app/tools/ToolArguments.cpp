@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <stdexcept>
 
 #include "platform/gfx/pictures/Picture.h"
 
@@ -41,6 +42,13 @@ std::optional<std::string> OptionValue(const std::vector<std::string>& args, con
             return args[i + 1];
         }
     return std::nullopt;
+}
+
+const std::string& NextValue(const std::vector<std::string>& args, size_t& i)
+{
+    if (i + 1 >= args.size())
+        throw std::invalid_argument(args[i] + " needs a value");
+    return args[++i];
 }
 
 std::string FrameName(int index)

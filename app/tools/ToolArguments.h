@@ -16,6 +16,11 @@ bool ParseSize(const std::string& text, int& width, int& height);
 // option is the last argument, `missing` is set and nullopt returned.
 std::optional<std::string> OptionValue(const std::vector<std::string>& args, const char* name, bool& missing);
 
+// The value after the option args[i], stepping i onto it; throws
+// std::invalid_argument ("OPTION needs a value") when the option is the last
+// argument.
+const std::string& NextValue(const std::vector<std::string>& args, size_t& i);
+
 // The file name of output frame `index`: "frame-00000.png" (every tool
 // that writes frames names them so).
 std::string FrameName(int index);

@@ -7,6 +7,7 @@
 // recording is the same every time. Needs no display.
 #include "app/PackageStart.h"
 #include "app/Signals.h"
+#include "app/tools/ToolArguments.h"
 #include "app/tools/ToolCommands.h"
 #include "display/slideshow/SlideshowWindow.h"
 #include "package/PackageReader.h"
@@ -20,7 +21,6 @@
 #include <QImage>
 #include <QImageWriter>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -62,28 +62,23 @@ RecordOptions ParseRecordOptions(const std::vector<std::string>& args)
     RecordOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](const char* name) -> const std::string& {
-            if (i + 1 >= args.size())
-                throw std::invalid_argument(std::string(name) + " needs a value");
-            return args[++i];
-        };
         if (a == "--record") {
-            o.dir = value("--record");
+            o.dir = NextValue(args, i);
         } else if (a == "--package") {
-            o.package = PackageFileArgument(value("--package"));
+            o.package = PackageFileArgument(NextValue(args, i));
         } else if (a == "--seconds") {
-            o.seconds = ParsePositive(value("--seconds"), "--seconds", 24 * 3600);
+            o.seconds = ParsePositive(NextValue(args, i), "--seconds", 24 * 3600);
         } else if (a == "--fps") {
-            o.fps = ParsePositive(value("--fps"), "--fps", 30);
+            o.fps = ParsePositive(NextValue(args, i), "--fps", 30);
         } else if (a == "--size") {
-            const std::string& s = value("--size");
+            const std::string& s = NextValue(args, i);
             const size_t x = s.find_first_of("xX");
             if (x == std::string::npos)
                 throw std::invalid_argument("bad --size (WxH): " + s);
             o.width = ParsePositive(s.substr(0, x), "--size width", 16384);
             o.height = ParsePositive(s.substr(x + 1), "--size height", 16384);
         } else if (a == "--seed") {
-            const std::string& text = value("--seed");
+            const std::string& text = NextValue(args, i);
             size_t used = 0;
             unsigned long long v = 0;
             try {
@@ -178,9 +173,7 @@ private:
     }
     void WriteShot()
     {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%05d.png", m_written);
-        const std::string path = (std::filesystem::path(m_options.dir) / name).string();
+        const std::string path = (std::filesystem::path(m_options.dir) / FrameName(m_written)).string();
         const QImage image(reinterpret_cast<const uchar*>(m_screen.Bits()), m_screen.Width(),
             m_screen.Height(), m_screen.Width() * 4, QImage::Format_RGB32);
         QImageWriter writer(QString::fromStdString(path), "png");

@@ -6,7 +6,10 @@
 // a ".scr" file), --dump-window
 // prints one line per control (class, name, geometry in window pixels,
 // visible, enabled, caption or text, and the action bound to it).
+#include "app/tools/ToolWindows.h"
+
 #include "app/PackageStart.h"
+#include "app/tools/ToolArguments.h"
 #include "app/tools/ToolCommands.h"
 #include "config_ui/controls/pictures/ThumbnailGrid.h"
 #include "config_ui/forms/UIDescription.h"
@@ -49,19 +52,14 @@ WindowToolOptions ParseWindowToolOptions(const std::vector<std::string>& args)
     WindowToolOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](const char* name) -> const std::string& {
-            if (i + 1 >= args.size())
-                throw std::invalid_argument(std::string(name) + " needs a value");
-            return args[++i];
-        };
         if (a == "--package")
-            o.package = PackageFileArgument(value("--package"));
+            o.package = PackageFileArgument(NextValue(args, i));
         else if (a == "--render-window")
-            o.render = value("--render-window");
+            o.render = NextValue(args, i);
         else if (a == "--dump-window")
-            o.dump = value("--dump-window");
+            o.dump = NextValue(args, i);
         else if (a == "--out")
-            o.out = value("--out");
+            o.out = NextValue(args, i);
         else if (a == "--verbose")
             SetVerbose(true);
         else
@@ -89,8 +87,6 @@ std::unique_ptr<QApplication> EnsureWidgetApplication()
     PrepareToolkitRuntimeFolder();
     return std::make_unique<QApplication>(qtArgc, qtArgv);
 }
-
-} // namespace
 
 const char* ActionKindName(int kind)
 {
@@ -143,6 +139,8 @@ std::string DescribeWindowControls(const TfmQLCOnfigWindow& window, const TActio
     }
     return out;
 }
+
+} // namespace
 
 // Every window of the description as its text gives it, and its actions,
 // for --dump. Nothing is built: --dump reads a package without starting the

@@ -1,10 +1,10 @@
 // The program entry: the mode table, options, and whole runs of the built
 // program on screensaver files, checking that nothing is left behind.
 #include "app/QLCSaver.h"
+#include "app/SaverFixture.h"
 #include "app/TestProcess.h"
 #include "app/XClient.h"
 #include "package/PackageReader.h"
-#include "package/PackageWriter.h"
 #include "package/container/ContainerWriter.h"
 #include "platform/system/FileUrl.h"
 
@@ -166,14 +166,12 @@ namespace {
 
 // A saver built from a small project: two pictures and a preview picture
 // (left half red, right half blue).
-class SaverRun : public ::testing::Test {
+class SaverRun : public SaverFixture {
 protected:
     void SetUp() override
     {
-        m_exe = Exe("QLCSAVER_EXE");
-        ASSERT_FALSE(m_exe.empty());
-        const std::string project = m_folder.Path() + "/project/";
-        fs::create_directory(project);
+        ASSERT_NO_FATAL_FAILURE(StartProject());
+        const std::string project = Project();
         ASSERT_TRUE(WriteHalves(project + "preview.jpg", 64, 32));
         WriteFile(project + "one.jpg", "picture one");
         WriteFile(project + "two.bmp", "picture two");
@@ -182,11 +180,8 @@ protected:
         WriteFile(project + "project.ini",
             "[General]\nProductName=Test Saver\n[Default]\nDuration=5\n[Advance]\nPreviewFile=preview.jpg\n"
             "[FileList]\none.jpg=1\ntwo.bmp=0\n");
-        m_saver = m_folder.Path() + "/Test Saver.scr";
-        WriteSaverFile(m_saver, ReadProjectFolder(project), { m_exe, false });
+        WriteSaver("Test Saver.scr");
     }
-    TestFolder m_folder;
-    std::string m_exe, m_saver;
 };
 
 } // namespace

@@ -1,10 +1,10 @@
 // The toolkit's runtime folder: runs without a usable XDG_RUNTIME_DIR leave
 // nothing in $TMPDIR and no warning of the toolkit's, also when a signal
 // or SIGKILL ends them, and a runtime folder the user has stays as it was.
+#include "app/SaverFixture.h"
 #include "app/TestProcess.h"
 #include "app/Weston.h"
 #include "app/XClient.h"
-#include "package/PackageWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +18,14 @@ using namespace qlc::test;
 
 namespace {
 
-class RuntimeFolder : public ::testing::Test {
+class RuntimeFolder : public SaverFixture {
 protected:
     void SetUp() override
     {
-        m_exe = Exe("QLCSAVER_EXE");
+        ASSERT_NO_FATAL_FAILURE(StartProject());
         m_demo = Exe("QLCDEMO_EXE");
-        ASSERT_FALSE(m_exe.empty());
         ASSERT_FALSE(m_demo.empty());
-        const std::string project = m_folder.Path() + "/project/";
-        fs::create_directory(project);
+        const std::string project = Project();
         ASSERT_TRUE(WriteHalves(project + "one.jpg", 64, 32));
         ASSERT_TRUE(WriteHalves(project + "preview.jpg", 64, 32));
         WriteFile(project + "QLGUI.qui",
@@ -35,8 +33,7 @@ protected:
             "Dummy\r\n");
         WriteFile(project + "project.ini",
             "[General]\nProductName=Runtime\n[Advance]\nPreviewFile=preview.jpg\n[FileList]\none.jpg=1\n");
-        m_saver = m_folder.Path() + "/Runtime.scr";
-        WriteSaverFile(m_saver, ReadProjectFolder(project), { m_exe, false });
+        WriteSaver("Runtime.scr");
     }
 
     // The environment of a run without XDG_RUNTIME_DIR, on the X server or
@@ -69,8 +66,7 @@ protected:
 
     Xvfb m_x;
     std::unique_ptr<XClient> m_client = std::make_unique<XClient>(m_x.Display());
-    TestFolder m_folder;
-    std::string m_exe, m_demo, m_saver;
+    std::string m_demo;
 };
 
 } // namespace

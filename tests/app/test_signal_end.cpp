@@ -4,9 +4,9 @@
 // message box open leaves the box unanswered; then the process ends by the
 // signal, with nothing left in $TMPDIR. The watchdog, which says so under
 // --verbose when it has to end a run, never has to.
+#include "app/SaverFixture.h"
 #include "app/TestProcess.h"
 #include "app/XClient.h"
-#include "package/PackageWriter.h"
 
 #include <QImage>
 
@@ -24,17 +24,15 @@ namespace {
 
 constexpr const char* kWatchdogLine = "did not end within";
 
-class SignalEnd : public ::testing::Test {
+class SignalEnd : public SaverFixture {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_x.Ok()) << "cannot start Xvfb";
         ASSERT_TRUE(m_client.Ok());
-        m_exe = Exe("QLCSAVER_EXE");
-        ASSERT_FALSE(m_exe.empty());
+        ASSERT_NO_FATAL_FAILURE(StartProject());
         // Two pictures that change every second with a five-second fade.
-        const std::string project = m_folder.Path() + "/project/";
-        fs::create_directory(project);
+        const std::string project = Project();
         for (const auto& [name, colour] :
             { std::pair { "red.bmp", qRgb(255, 0, 0) }, { "blue.bmp", qRgb(0, 0, 255) } }) {
             QImage picture(64, 48, QImage::Format_RGB32);
@@ -48,8 +46,7 @@ protected:
             "[General]\nProductName=Signalled\n[Default]\nDuration=1\nMusic=0\nSound=0\nDirectX=0\n"
             "Stretch=1\nTransition=1\nTransitionTime=5000\nTransitionEffects=1\n"
             "[FileList]\nred.bmp=1\nblue.bmp=1\n");
-        m_saver = m_folder.Path() + "/Signalled.scr";
-        WriteSaverFile(m_saver, ReadProjectFolder(project), { m_exe, false });
+        WriteSaver("Signalled.scr");
     }
     std::map<std::string, std::string> Env() const
     {
@@ -82,8 +79,6 @@ protected:
 
     Xvfb m_x;
     XClient m_client { m_x.Display() };
-    TestFolder m_folder;
-    std::string m_exe, m_saver;
     int m_runs = 0;
     std::string m_errors;
 };

@@ -195,18 +195,18 @@ TEST(UserSettings, EveryMissingKeyTakesTheCallersDefault)
 {
     // Defaults unlike the screensaver's, as another side of the program
     // would pass them.
-    TUserSettings defaults;
-    defaults.ImageSize = 2;
-    defaults.ImageMode = 1;
-    defaults.SpeedIndex = 10;
-    defaults.Sound = true;
-    defaults.Music = false;
-    defaults.Transition = true;
-    defaults.Duration = 45;
-    defaults.DirectX = false;
-    defaults.DirectXQuality = 0;
-    defaults.CustomMusic = true;
-    defaults.ShuffleMusic = false;
+    const TUserSettings defaults { .ImageSize = 2,
+        .ImageMode = 1,
+        .SpeedIndex = 10,
+        .Sound = true,
+        .Music = false,
+        .Transition = true,
+        .Duration = 45,
+        .DirectX = false,
+        .DirectXQuality = 0,
+        .CustomMusic = true,
+        .ShuffleMusic = false,
+        .MusicList = {} };
 
     TempFolder dir;
     {
@@ -229,21 +229,20 @@ TEST(UserSettings, EveryMissingKeyTakesTheCallersDefault)
             "[Setting]\nImageSize=0\nImageMode=3\nSpeed=20\nSound=0\nMusic=1\nTransition=0\nDuration=12\n"
             "DirectX=1\nDirectXQuality=2\nCustomMusic=0\nShuffleMusic=1\nDuration=99\n"
             "[MusicList]\n/m/b.mp3=\n/m/a.ogg=\n/M/B.MP3=\n/m/b.mp3=x\n[Files]\n2=\n5=\n"));
-        TUserSettings expected;
-        expected.ImageSize = 0;
-        expected.ImageMode = 3;
-        expected.SpeedIndex = 20;
-        expected.Sound = false;
-        expected.Music = true;
-        expected.Transition = false;
-        expected.Duration = 12; // the first of duplicate keys
-        expected.DirectX = true;
-        expected.DirectXQuality = 2;
-        expected.CustomMusic = false;
-        expected.ShuffleMusic = true;
-        // Music paths are file names: differing only in case they are two
-        // files; the same path twice is one.
-        expected.MusicList = { "/m/b.mp3", "/m/a.ogg", "/M/B.MP3" };
+        const TUserSettings expected { .ImageSize = 0,
+            .ImageMode = 3,
+            .SpeedIndex = 20,
+            .Sound = false,
+            .Music = true,
+            .Transition = false,
+            .Duration = 12, // the first of duplicate keys
+            .DirectX = true,
+            .DirectXQuality = 2,
+            .CustomMusic = false,
+            .ShuffleMusic = true,
+            // Music paths are file names: differing only in case they are two
+            // files; the same path twice is one.
+            .MusicList = { "/m/b.mp3", "/m/a.ogg", "/M/B.MP3" } };
         EXPECT_EQ(full.Read(defaults), expected);
         EXPECT_EQ(full.UncheckedPictureKeys(), (std::vector<std::string> { "2", "5" }));
     }

@@ -336,6 +336,13 @@ void WriteFileAtomically(const std::string& path, std::string_view data, unsigne
     }
 }
 
+std::string WithoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
 bool IsRegularFile(const std::string& path)
 {
     return RegularFileSize(path).has_value();
@@ -376,13 +383,9 @@ bool CreatePrivateFolder(const std::string& path)
 
 bool IsPrivateFolder(const std::string& path)
 {
-    // A trailing '/' would make lstat follow a link.
-    std::string name = path;
-    while (name.size() > 1 && name.back() == '/')
-        name.pop_back();
     struct stat st { };
-    return ::lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
-        && (st.st_mode & 077) == 0;
+    return ::lstat(WithoutTrailingSlashes(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+        && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
 } // namespace qlc

@@ -137,6 +137,10 @@ std::string ReadFileStart(const std::string& path, size_t maxBytes);
 // leaving the old file as it was and no temporary file behind.
 void WriteFileAtomically(const std::string& path, std::string_view data, unsigned newFileMode = 0666);
 
+// path without the '/'s it ends with ("/" stays): a trailing '/' would make
+// lstat and O_NOFOLLOW follow a link in the last place.
+std::string WithoutTrailingSlashes(std::string path);
+
 // Whether path names a regular file (a link is followed).
 bool IsRegularFile(const std::string& path);
 // The size of the regular file at path (a link is followed) or open as fd;

@@ -173,6 +173,28 @@ std::optional<RunIdentity> ReadMark(int folderFd, const char* header)
     return ParseMark(std::string(buf, n), header);
 }
 
+// The names in the opened folder but "." and ".."; nullopt when it cannot
+// be listed.
+std::optional<std::vector<std::string>> EntryNames(int folderFd)
+{
+    const int listFd = ::dup(folderFd);
+    if (listFd < 0)
+        return std::nullopt;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string n = e->d_name;
+        if (n != "." && n != "..")
+            names.push_back(n);
+    }
+    ::closedir(dir);
+    return names;
+}
+
 // Writes text as the mark of the opened folder. An unnamed file is written
 // and then linked in under the mark's name; where the file system has no
 // unnamed files, a sibling is written and renamed over it.
@@ -203,31 +225,17 @@ bool WriteMark(int folderFd, const std::string& text)
 std::string TemporaryDirectory()
 {
     const char* env = std::getenv("TMPDIR");
-    std::string dir = env && *env ? env : "/tmp";
-    while (dir.size() > 1 && dir.back() == '/')
-        dir.pop_back();
-    return dir;
+    return WithoutTrailingSlashes(env && *env ? env : "/tmp");
 }
 
 void EmptyMarkedFolder(int folderFd)
 {
-    const int listFd = ::dup(folderFd);
-    if (listFd < 0)
+    const std::optional<std::vector<std::string>> names = EntryNames(folderFd);
+    if (!names)
         return;
-    DIR* dir = ::fdopendir(listFd);
-    if (!dir) {
-        ::close(listFd);
-        return;
-    }
-    std::vector<std::string> names;
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string n = e->d_name;
-        if (n != "." && n != ".." && n != kRunMarkName)
-            names.push_back(n);
-    }
-    ::closedir(dir);
-    for (const std::string& n : names)
-        ::unlinkat(folderFd, n.c_str(), 0);
+    for (const std::string& n : *names)
+        if (n != kRunMarkName)
+            ::unlinkat(folderFd, n.c_str(), 0);
     ::unlinkat(folderFd, kRunMarkName, 0);
 }
 
@@ -236,10 +244,8 @@ bool MarkFolderOfThisRun(const std::string& folder, const MarkedFolderKind& kind
     const std::optional<RunIdentity> id = ThisRun();
     if (!id)
         return false;
-    std::string path = folder;
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    const UniqueFd folderFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const UniqueFd folderFd(
+        ::open(WithoutTrailingSlashes(folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     return folderFd.Valid() && WriteMark(folderFd.Get(), MarkText(kind.markHeader, *id));
 }
 
@@ -251,24 +257,10 @@ int RemoveFoldersOfEndedRuns(const std::string& dir, const MarkedFolderKind& kin
     const UniqueFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dirFd.Valid())
         return 0;
-    std::vector<std::string> candidates;
-    {
-        const int listFd = ::dup(dirFd.Get());
-        DIR* list = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-        if (!list) {
-            if (listFd >= 0)
-                ::close(listFd);
-            return 0;
-        }
-        while (const dirent* e = ::readdir(list)) {
-            const std::string n = e->d_name;
-            if (n != "." && n != ".." && kind.nameFits(n))
-                candidates.push_back(n);
-        }
-        ::closedir(list);
-    }
     int removed = 0;
-    for (const std::string& name : candidates) {
+    for (const std::string& name : EntryNames(dirFd.Get()).value_or(std::vector<std::string> {})) {
+        if (!kind.nameFits(name))
+            continue;
         struct stat before { };
         if (::fstatat(dirFd.Get(), name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0
             || !PrivateFolderOfOurs(before))

@@ -55,9 +55,7 @@ std::optional<std::string> Variable(const char* name)
 // of this user's that no one else may enter, mode 0700 exactly.
 bool ToolkitTakes(const std::optional<std::string>& dir)
 {
-    std::string name = dir.value_or("");
-    while (name.size() > 1 && name.back() == '/')
-        name.pop_back(); // a trailing '/' would make lstat follow a link
+    const std::string name = WithoutTrailingSlashes(dir.value_or(""));
     struct stat st { };
     return !name.empty() && ::lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
         && (st.st_mode & 0777) == 0700;

@@ -3,9 +3,9 @@
 // its settings tool's preview "-root --window-id 0x...", xsecurelock's
 // saver_multiplex running the saver program --register writes; each run
 // ends by the host's SIGTERM as a signal, leaving nothing behind.
+#include "app/SaverFixture.h"
 #include "app/TestProcess.h"
 #include "app/XClient.h"
-#include "package/PackageWriter.h"
 
 #include <QImage>
 
@@ -23,24 +23,21 @@ namespace {
 
 constexpr const char* kMultiplex = "/usr/libexec/xsecurelock/saver_multiplex";
 
-class Hosts : public ::testing::Test {
+class Hosts : public SaverFixture {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_x.Ok()) << "cannot start Xvfb";
         ASSERT_TRUE(m_client.Ok());
-        m_exe = Exe("QLCSAVER_EXE");
-        ASSERT_FALSE(m_exe.empty());
-        const std::string project = m_folder.Path() + "/project/";
-        fs::create_directory(project);
+        ASSERT_NO_FATAL_FAILURE(StartProject());
+        const std::string project = Project();
         QImage red(64, 48, QImage::Format_RGB32);
         red.fill(qRgb(255, 0, 0));
         ASSERT_TRUE(red.save(QString::fromStdString(project + "red.bmp"), "BMP"));
         WriteFile(project + "project.ini",
             "[General]\nProductName=Hosted\n[Default]\nDuration=60\nMusic=0\nSound=0\nDirectX=0\nStretch=1\n"
             "[FileList]\nred.bmp=1\n");
-        m_saver = m_folder.Path() + "/Hosted Saver.scr";
-        WriteSaverFile(m_saver, ReadProjectFolder(project), { m_exe, false });
+        WriteSaver("Hosted Saver.scr");
         m_home = m_folder.Path() + "/home";
         fs::create_directory(m_home);
     }
@@ -69,8 +66,7 @@ protected:
 
     Xvfb m_x;
     XClient m_client { m_x.Display() };
-    TestFolder m_folder;
-    std::string m_exe, m_saver, m_home;
+    std::string m_home;
 };
 
 } // namespace

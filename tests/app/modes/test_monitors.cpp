@@ -3,9 +3,9 @@
 // nested Xephyr; each monitor covered with its own fitted picture, input on
 // any of them ending the run. Hosted, one instance per monitor: one alone is
 // heard.
+#include "app/SaverFixture.h"
 #include "app/TestProcess.h"
 #include "app/XClient.h"
-#include "package/PackageWriter.h"
 #include "platform/audio/WaveFile.h"
 #include "platform/ui/screens/Monitors.h"
 #include "platform/ui/screens/ScreenSaverHost.h"
@@ -91,16 +91,14 @@ private:
     std::string m_display;
 };
 
-class Monitors : public ::testing::Test {
+class Monitors : public SaverFixture {
 protected:
     void SetUp() override
     {
-        m_exe = Exe("QLCSAVER_EXE");
-        ASSERT_FALSE(m_exe.empty());
+        ASSERT_NO_FATAL_FAILURE(StartProject());
         // Left half red, right half blue: a monitor showing the whole
         // picture shows both; a picture spread over two shows one on each.
-        const std::string project = m_folder.Path() + "/project/";
-        fs::create_directory(project);
+        const std::string project = Project();
         ASSERT_TRUE(WriteHalves(project + "halves.bmp", 64, 32));
         // One second of a loud square wave as the music.
         std::vector<int16_t> tone;
@@ -112,8 +110,7 @@ protected:
             "[General]\nProductName=Monitors\n[Default]\nDuration=60\nMusic=1\nSound=0\nDirectX=0\nStretch="
             "1\n"
             "Proportional=0\n[Advance]\nMusicFile=tone.wav\n[FileList]\nhalves.bmp=1\n");
-        m_saver = m_folder.Path() + "/Monitors.scr";
-        WriteSaverFile(m_saver, ReadProjectFolder(project), { m_exe, false });
+        WriteSaver("Monitors.scr");
     }
     std::map<std::string, std::string> Env(const std::string& display) const
     {
@@ -136,9 +133,6 @@ protected:
             && Tool(display, { "/usr/bin/xrandr", "--output", "screen", "--primary" }) == 0;
     }
     bool HaveTools() const { return fs::exists("/usr/bin/xrandr"); }
-
-    TestFolder m_folder;
-    std::string m_exe, m_saver;
 };
 
 } // namespace

@@ -1,9 +1,9 @@
 // The window tools on windows designed at different densities, on screens
 // of different pixel ratios, and with a picture that does not decode.
+#include "app/SaverFixture.h"
 #include "app/TestProcess.h"
 #include "app/WindowDescriptionText.h"
 #include "package/PackageReader.h"
-#include "package/PackageWriter.h"
 #include "platform/gfx/pictures/Picture.h"
 
 #include <QImage>
@@ -59,14 +59,12 @@ std::vector<std::string> Designed(const std::string& name, int pixelsPerInch)
     };
 }
 
-class WindowDensity : public ::testing::Test {
+class WindowDensity : public SaverFixture {
 protected:
     void SetUp() override
     {
-        m_exe = Exe("QLCSAVER_EXE");
-        ASSERT_FALSE(m_exe.empty());
-        const std::string project = m_folder.Path() + "/project/";
-        fs::create_directory(project);
+        ASSERT_NO_FATAL_FAILURE(StartProject());
+        const std::string project = Project();
         QImage picture(8, 8, QImage::Format_RGB32);
         picture.fill(qRgb(0, 128, 0));
         ASSERT_TRUE(picture.save(QString::fromStdString(project + "one.jpg"), "JPEG", 95));
@@ -106,8 +104,7 @@ protected:
                 + Lines(pixels) + none + Lines(bad) + none);
         WriteFile(project + "project.ini",
             "[General]\nProductName=Density Saver\n[FileList]\none.jpg=1\n[UI]\nUIFile=QLGUI.qui\n");
-        m_saver = m_folder.Path() + "/Density Saver.scr";
-        WriteSaverFile(m_saver, ReadProjectFolder(project), { m_exe, false });
+        WriteSaver("Density Saver.scr");
     }
     ProcessResult Saver(const std::vector<std::string>& args, std::map<std::string, std::string> env = {})
     {
@@ -115,8 +112,6 @@ protected:
         all.insert(all.end(), args.begin(), args.end());
         return m_folder.Run(all, std::move(env));
     }
-    TestFolder m_folder;
-    std::string m_exe, m_saver;
 };
 
 } // namespace

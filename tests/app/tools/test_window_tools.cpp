@@ -1,9 +1,9 @@
 // --render-window, --dump-window and the window part of --dump, run on a
 // screensaver whose UI description holds a good and a broken window.
+#include "app/SaverFixture.h"
 #include "app/TestProcess.h"
 #include "app/WindowDescriptionText.h"
 #include "package/PackageReader.h"
-#include "package/PackageWriter.h"
 #include "platform/gfx/pictures/Picture.h"
 
 #include <QImage>
@@ -16,14 +16,12 @@ using namespace qlc::test;
 
 namespace {
 
-class WindowTools : public ::testing::Test {
+class WindowTools : public SaverFixture {
 protected:
     void SetUp() override
     {
-        m_exe = Exe("QLCSAVER_EXE");
-        ASSERT_FALSE(m_exe.empty());
-        const std::string project = m_folder.Path() + "/project/";
-        fs::create_directory(project);
+        ASSERT_NO_FATAL_FAILURE(StartProject());
+        const std::string project = Project();
         QImage picture(8, 8, QImage::Format_RGB32);
         picture.fill(qRgb(0, 128, 0));
         ASSERT_TRUE(picture.save(QString::fromStdString(project + "one.jpg"), "JPEG", 95));
@@ -68,11 +66,8 @@ protected:
             "2\r\n" + Lines(good) + Lines(actions) + "1\r\nDummy\r\n" + Lines(broken) + "0\r\n0\r\n");
         WriteFile(project + "project.ini",
             "[General]\nProductName=Test Saver\n[FileList]\none.jpg=1\n[UI]\nUIFile=QLGUI.qui\n");
-        m_saver = m_folder.Path() + "/Test Saver.scr";
-        WriteSaverFile(m_saver, ReadProjectFolder(project), { m_exe, false });
+        WriteSaver("Test Saver.scr");
     }
-    TestFolder m_folder;
-    std::string m_exe, m_saver;
 };
 
 } // namespace

@@ -71,7 +71,6 @@ Bitmap DecodeWithQt(ByteSpan data, const char* format, const char* kind, std::st
     if (!size.isValid())
         throw PictureError(std::string(name),
             std::string("cannot read the ") + kind + " header: " + reader.errorString().toStdString());
-    CheckPictureSize(size.width(), size.height(), name);
     CheckPlausiblePixels(size.width(), size.height(), data.size(), name);
     // Qt's image, any conversion of it, and the bitmap, within the budget.
     const uint64_t pixels = static_cast<uint64_t>(size.width()) * static_cast<uint64_t>(size.height());
