@@ -1,9 +1,9 @@
 #include "config_ui/controls/pictures/ThumbnailLoader.h"
 
-#include <filesystem>
 #include <utility>
 
 #include "package/container/Container.h"
+#include "platform/core/files/Files.h"
 #include "platform/core/text/ErrorText.h"
 #include "platform/core/text/Log.h"
 #include "platform/core/text/Text.h"
@@ -31,12 +31,6 @@ private:
     std::vector<MessageBoxRequest>& m_errors;
 };
 
-bool FileExists(const std::string& path)
-{
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
-
 } // namespace
 
 ThumbnailSlot LoadThumbnailSlot(
@@ -45,7 +39,8 @@ ThumbnailSlot LoadThumbnailSlot(
     ThumbnailSlot slot;
     slot.Status = ThumbnailSlot::State::Missing;
     slot.Title = ExtractFileName(path);
-    if (!FileExists(path) || width < 1 || height < 1 || width > MaxThumbnailSide || height > MaxThumbnailSide)
+    if (!IsRegularFile(path) || width < 1 || height < 1 || width > MaxThumbnailSide
+        || height > MaxThumbnailSide)
         return slot;
     const std::string ext = UpperCase(ExtractFileExt(path));
     if (ext == ".QLP") {

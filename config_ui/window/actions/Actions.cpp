@@ -122,11 +122,8 @@ void RunAction(ActionWindow& window, TComponent& sender)
     const TAction* action = form->Actions.Find(Utf8ToCp1252(sender.Name()));
     if (!action)
         return;
+    // Param2 and Param3 are kept in the table; no command uses them.
     const std::string param1 = FillPlaceholderText(action->Param1, *project);
-    const std::string param2 = FillPlaceholderText(action->Param2, *project);
-    const std::string param3 = FillPlaceholderText(action->Param3, *project);
-    (void)param2; // read and filled in, used by no command
-    (void)param3;
 
     try {
         switch (action->Kind) {

@@ -61,16 +61,14 @@ std::string IdentifierOf(const form::Property& p)
 
 int EnumOf(const form::Property& p, std::initializer_list<std::string_view> names)
 {
-    const form::Value& v = p.GetValue();
-    if (v.Kind != form::ValueKind::Identifier)
-        Fail(v.Line, "identifier expected for " + p.Path);
+    const std::string name = IdentifierOf(p);
     int i = 0;
     for (std::string_view n : names) {
-        if (SameText(n, v.Text))
+        if (SameText(n, name))
             return i;
         ++i;
     }
-    Fail(v.Line, "invalid value " + v.Text + " for " + p.Path);
+    Fail(p.GetValue().Line, "invalid value " + name + " for " + p.Path);
 }
 
 // A set's members as bits in the order of names.
@@ -142,15 +140,22 @@ void ScrollBarPart(const form::Property& p)
         Fail(p.Line, "property " + p.Path + " does not exist on the window's scroll bar");
 }
 
-// A list of integers, as ColWidths and RowHeights are written.
-void IntegerList(const form::Property& p)
+// A list's items, each of one kind (named as the error names it): the
+// integers of ColWidths and RowHeights, the strings of Lines.Strings.
+const std::vector<form::Value>& ListOf(const form::Property& p, form::ValueKind kind, const char* kindName)
 {
     const form::Value& v = p.GetValue();
     if (v.Kind != form::ValueKind::List)
         Fail(v.Line, "list expected for " + p.Path);
     for (const form::Value& item : v.Items)
-        if (item.Kind != form::ValueKind::Integer)
-            Fail(item.Line, "Integer expected for " + p.Path);
+        if (item.Kind != kind)
+            Fail(item.Line, std::string(kindName) + " expected for " + p.Path);
+    return v.Items;
+}
+
+void IntegerList(const form::Property& p)
+{
+    ListOf(p, form::ValueKind::Integer, "Integer");
 }
 
 // Setters.
@@ -252,30 +257,21 @@ void SetDesign(const Reader& r, ControlState& s, int which, int value)
             std::clamp(d.Height(), 0, QWIDGETSIZE_MAX));
 }
 
-void SetOuterSize(const Reader& r, ControlState& s, bool width, int value)
+// A control's width or height. The window's own client area is the value
+// less frame: the frame's share of Width and Height, 0 for ClientWidth and
+// ClientHeight.
+void SetSize(const Reader& r, ControlState& s, bool width, int value, int frame)
 {
     if (s.parent) {
         SetDesign(r, s, width ? 2 : 3, value);
         return;
     }
     QWidget* w = ToQWidget(s.widget);
+    const int size = std::max(0, r.scale(value) - frame);
     if (width)
-        w->resize(std::max(0, r.scale(value) - kFrameWidth), w->height());
+        w->resize(size, w->height());
     else
-        w->resize(w->width(), std::max(0, r.scale(value) - kFrameHeight));
-}
-
-void SetClientSize(const Reader& r, ControlState& s, bool width, int value)
-{
-    if (s.parent) {
-        SetDesign(r, s, width ? 2 : 3, value);
-        return;
-    }
-    QWidget* w = ToQWidget(s.widget);
-    if (width)
-        w->resize(std::max(0, r.scale(value)), w->height());
-    else
-        w->resize(w->width(), std::max(0, r.scale(value)));
+        w->resize(w->width(), size);
 }
 
 // The window's own Booleans; a window class nested inside takes them and
@@ -483,7 +479,6 @@ void SetCaptionText(ControlState& s, const std::string& given)
             tabs->setTabText(tabs->indexOf(w), q);
     } else if (s.component && s.component->MyButton()) {
         s.component->MyButton()->Caption = text;
-        w->update();
     }
     w->update();
 }
@@ -502,10 +497,10 @@ const std::vector<PropertyDef>& Properties()
         // Position and size.
         { "left", kAll, H(if (s.parent) SetDesign(r, s, 0, Int32Of(p)); else(void) Int32Of(p)) },
         { "top", kAll, H(if (s.parent) SetDesign(r, s, 1, Int32Of(p)); else(void) Int32Of(p)) },
-        { "width", kControls, H(SetOuterSize(r, s, true, Int32Of(p))) },
-        { "height", kControls, H(SetOuterSize(r, s, false, Int32Of(p))) },
-        { "clientwidth", kForms, H(SetClientSize(r, s, true, Int32Of(p))) },
-        { "clientheight", kForms, H(SetClientSize(r, s, false, Int32Of(p))) },
+        { "width", kControls, H(SetSize(r, s, true, Int32Of(p), kFrameWidth)) },
+        { "height", kControls, H(SetSize(r, s, false, Int32Of(p), kFrameHeight)) },
+        { "clientwidth", kForms, H(SetSize(r, s, true, Int32Of(p), 0)) },
+        { "clientheight", kForms, H(SetSize(r, s, false, Int32Of(p), 0)) },
         { "tag", kAll, H(if (s.component) s.component->Tag = Int32Of(p); else r.window.Tag = Int32Of(p)) },
         { "align", kControls,
             H(s.align = static_cast<AlignKind>(EnumOf(
@@ -564,7 +559,7 @@ const std::vector<PropertyDef>& Properties()
         { "font.size", kFonted,
             H(OwnFont(s).height = -static_cast<int>((int64_t(Int32Of(p)) * 96 + 36) / 72)) },
         { "font.color", kFonted, H(OwnFont(s).color = ColorOf(p)) },
-        { "font.charset", kFonted, H(OwnFont(s).charset = NamedOrInteger(p, CharsetFromName)) },
+        { "font.charset", kFonted, H(NamedOrInteger(p, CharsetFromName); OwnFont(s)) },
         { "font.pitch", kFonted, H(EnumOf(p, { "fpDefault", "fpVariable", "fpFixed" }); OwnFont(s)) },
         { "font.quality", kFonted,
             H(EnumOf(p,
@@ -583,15 +578,10 @@ const std::vector<PropertyDef>& Properties()
                 if (s.component && s.component->MyMemo()) s.component->MyMemo()->SetText(t);
                 else SetCaptionText(s, t)) },
         { "lines.strings", kMyMemo,
-            H(const form::Value& v = p.GetValue();
-                if (v.Kind != form::ValueKind::List) Fail(v.Line, "list expected for " + p.Path);
-                std::vector<std::string> lines; for (const form::Value& item
-                                                     : v.Items) {
-                    if (item.Kind != form::ValueKind::String)
-                        Fail(item.Line, "String expected for " + p.Path);
-                    lines.push_back(item.Text);
-                } s.component->MyMemo()
-                                                    ->SetLines(std::move(lines))) },
+            H(std::vector<std::string> lines;
+                for (const form::Value& item
+                     : ListOf(p, form::ValueKind::String, "String")) lines.push_back(item.Text);
+                s.component->MyMemo()->SetLines(std::move(lines))) },
         { "alignment", kLabel | kPanel | kMyMemo | kCheckBox | kEdit,
             H(s.alignment = EnumOf(p, { "taLeftJustify", "taRightJustify", "taCenter" });
                 if (s.cls & kCheckBox) s.alignment = 1 - s.alignment; ApplyTextAlignment(s)) },
@@ -791,9 +781,7 @@ const std::vector<PropertyDef>& Properties()
         { "defaultdrawing", kThumbnail, H(BoolOf(p)) },
         { "fixedcolor", kThumbnail, H(ColorOf(p)) },
         { "gridlinewidth", kThumbnail, H(Int32Of(p)) },
-        { "options", kThumbnail,
-            H(const form::Value& v = p.GetValue();
-                if (v.Kind != form::ValueKind::Set) Fail(v.Line, "set expected for " + p.Path)) },
+        { "options", kThumbnail, H(AnySet(p)) },
 
         // The timer.
         { "interval", kTimer, H(s.component->Timer()->Interval = Int32Of(p)) },

@@ -72,7 +72,6 @@ struct FontSpec {
     int height = TfmQLCOnfigWindow::DefaultFontHeight;
     FontStyle style;
     int64_t color = SystemColorBase + 8; // window text
-    int64_t charset = 1;
 };
 
 // Distances kept to the four sides.

@@ -20,7 +20,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <string_view>
 #include <xcb/xcb.h>
 
@@ -29,25 +28,6 @@ namespace qlc {
 // ---- native window size through the X connection Qt already holds ----
 
 namespace {
-
-struct XcbCalls {
-    decltype(&xcb_get_geometry) getGeometry = nullptr;
-    decltype(&xcb_get_geometry_reply) getGeometryReply = nullptr;
-    decltype(&xcb_get_setup) getSetup = nullptr;
-    decltype(&xcb_setup_roots_iterator) rootsIterator = nullptr;
-    bool ok = false;
-    XcbCalls()
-    {
-        void* lib = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
-        if (!lib)
-            return;
-        getGeometry = reinterpret_cast<decltype(getGeometry)>(dlsym(lib, "xcb_get_geometry"));
-        getGeometryReply = reinterpret_cast<decltype(getGeometryReply)>(dlsym(lib, "xcb_get_geometry_reply"));
-        getSetup = reinterpret_cast<decltype(getSetup)>(dlsym(lib, "xcb_get_setup"));
-        rootsIterator = reinterpret_cast<decltype(rootsIterator)>(dlsym(lib, "xcb_setup_roots_iterator"));
-        ok = getGeometry && getGeometryReply && getSetup && rootsIterator;
-    }
-};
 
 xcb_connection_t* QtXcbConnection()
 {
@@ -61,34 +41,26 @@ xcb_connection_t* QtXcbConnection()
 
 } // namespace
 
-const XcbCalls& Xcb()
-{
-    static const XcbCalls calls;
-    return calls;
-}
-
 uint64_t RootWindowId()
 {
-    const XcbCalls& calls = Xcb();
     xcb_connection_t* c = QtXcbConnection();
-    if (!calls.ok || !c)
+    if (!c)
         return 0;
-    const xcb_setup_t* setup = calls.getSetup(c);
+    const xcb_setup_t* setup = xcb_get_setup(c);
     if (!setup)
         return 0;
-    xcb_screen_iterator_t it = calls.rootsIterator(setup);
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
     return it.rem > 0 && it.data ? it.data->root : 0;
 }
 
 bool NativeWindowSize(uint64_t window, int& width, int& height)
 {
-    const XcbCalls& calls = Xcb();
     xcb_connection_t* c = QtXcbConnection();
-    if (!calls.ok || !c)
+    if (!c)
         return false;
     xcb_generic_error_t* error = nullptr;
     xcb_get_geometry_reply_t* reply
-        = calls.getGeometryReply(c, calls.getGeometry(c, static_cast<xcb_drawable_t>(window)), &error);
+        = xcb_get_geometry_reply(c, xcb_get_geometry(c, static_cast<xcb_drawable_t>(window)), &error);
     std::free(error);
     if (!reply)
         return false;
@@ -228,10 +200,6 @@ void main()
     gl_FragColor = vec4(texture2D(frame, uv).bgr, 1.0);
 }
 )";
-
-} // namespace
-
-namespace {
 
 // QLC_SOFTWARE_GL=1 lets the presenter run on a software renderer (tests).
 bool SoftwareGlAllowed()

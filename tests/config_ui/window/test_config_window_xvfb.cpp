@@ -148,6 +148,13 @@ TfmQLCOnfigWindow* Window(size_t i)
     return i < open.size() ? open[i] : nullptr;
 }
 
+// Whether the main window is on the screen, exposed and read; main is set to it.
+bool MainWindowShown(QWidget*& main)
+{
+    main = TopLevel("MainWindow");
+    return Exposed(main) && Window(0);
+}
+
 int GridIndex(TfmQLCOnfigWindow* w)
 {
     TQLThumbnail2* grid = w->FindComponent("Grid")->Thumbnail();
@@ -202,11 +209,7 @@ int RunMain(const std::string& shots)
     auto at = [&](const char* name) { ClickControl(main, name); };
     auto since = std::make_shared<std::chrono::steady_clock::time_point>();
     s.steps = {
-        { "main window shown",
-            [&] {
-                main = TopLevel("MainWindow");
-                return Exposed(main) && Window(0);
-            },
+        { "main window shown", [&] { return MainWindowShown(main); },
             [&] {
                 TfmQLCOnfigWindow* w = Window(0);
                 s.Check(main->windowTitle() == "Ocean Dreams", "title " + main->windowTitle().toStdString());
@@ -302,11 +305,7 @@ int RunMain(const std::string& shots)
     // Opened again: the picture and the check marks are back.
     Script again;
     again.steps = {
-        { "shown again",
-            [&] {
-                main = TopLevel("MainWindow");
-                return Exposed(main) && Window(0);
-            },
+        { "shown again", [&] { return MainWindowShown(main); },
             [&] {
                 TfmQLCOnfigWindow* w = Window(0);
                 TQLThumbnail2* grid = w->FindComponent("Grid")->Thumbnail();
@@ -371,11 +370,7 @@ int RunSinglePicture()
     QWidget* main = nullptr;
     auto since = std::make_shared<std::chrono::steady_clock::time_point>();
     s.steps = {
-        { "main window shown",
-            [&] {
-                main = TopLevel("MainWindow");
-                return Exposed(main) && Window(0);
-            },
+        { "main window shown", [&] { return MainWindowShown(main); },
             [&] {
                 SelectPicture(*Window(0), 2);
                 ClickControl(main, "lblShow");
@@ -407,10 +402,7 @@ int RunFavourites()
     RecordingMessageBox boxes;
     ScopedMessageBoxService useBoxes(boxes);
     QWidget* main = nullptr;
-    auto shown = [&] {
-        main = TopLevel("MainWindow");
-        return Exposed(main) && Window(0);
-    };
+    auto shown = [&] { return MainWindowShown(main); };
 
     Script first;
     first.steps = {

@@ -1,5 +1,6 @@
 // Building live windows from window texts: classes, properties, errors,
 // layout, stacking and what the window draws.
+#include "config_ui/WindowTestSupport.h"
 #include "config_ui/controls/MyBevel.h"
 #include "config_ui/controls/MyButton.h"
 #include "config_ui/controls/MyMemo.h"
@@ -29,68 +30,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 using namespace qlc;
+using namespace qlc::windowtest;
 
 namespace {
 
-void EnsureApp()
-{
-    if (QCoreApplication::instance())
-        return;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "test_config_ui";
-    static char* argv[] = { name, nullptr };
-    new QApplication(argc, argv);
-}
-
 class WindowReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureApp(); }
+    void SetUp() override { EnsureWidgetApp(); }
 };
-
-std::unique_ptr<TfmQLCOnfigWindow> Read(const std::string& body, const std::string& name = "MainWindow")
-{
-    return ReadWindow("object " + name + ": TfmQLConfigWindow\r\n" + body + "end\r\n");
-}
-
-QWidget* RootWidgetOf(const TfmQLCOnfigWindow& window)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QString::fromStdString(window.Name))
-            return w;
-    return nullptr;
-}
-
-template <class W = QWidget> W* WidgetOf(const TfmQLCOnfigWindow& window, const char* name)
-{
-    QWidget* root = RootWidgetOf(window);
-    return root ? root->findChild<W*>(name) : nullptr;
-}
-
-// The value of a picture property: class name, then (for bitmaps and JPEG
-// pictures) the byte count, then the file.
-std::string PictureData(const std::string& cls, const std::vector<uint8_t>& file, bool counted = true)
-{
-    std::vector<uint8_t> bytes { static_cast<uint8_t>(cls.size()) };
-    bytes.insert(bytes.end(), cls.begin(), cls.end());
-    if (counted)
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<uint8_t>(file.size() >> (8 * i)));
-    bytes.insert(bytes.end(), file.begin(), file.end());
-    std::string hex = "{";
-    static const char* digits = "0123456789ABCDEF";
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (i % 32 == 0)
-            hex += "\r\n      ";
-        hex += digits[bytes[i] >> 4];
-        hex += digits[bytes[i] & 15];
-    }
-    return hex + "}";
-}
 
 // A 4 x 3 picture: red, green, blue and white columns, the bottom-left pixel black.
 Bitmap SmallPicture()
@@ -108,14 +58,14 @@ Bitmap SmallPicture()
 
 TEST_F(WindowReaderTest, BuiltInLookWithoutProperties)
 {
-    auto w = Read("");
+    auto w = ReadBody("");
     EXPECT_EQ(w->Name, "MainWindow");
     EXPECT_EQ(w->Caption(), "fmQLCOnfigWindow");
     EXPECT_FALSE(w->NoFrame);
     EXPECT_FALSE(w->ShowButtons);
     EXPECT_EQ(w->CurrentIndex, 0);
     EXPECT_TRUE(w->Components().empty());
-    QWidget* root = RootWidgetOf(*w);
+    QWidget* root = RootOf(*w);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->palette().color(QPalette::Window).rgb() & 0xFFFFFFu, ColorToRGB(clBtnFace));
     EXPECT_EQ(root->font().pixelSize(), 11);
@@ -124,14 +74,14 @@ TEST_F(WindowReaderTest, BuiltInLookWithoutProperties)
 
 TEST_F(WindowReaderTest, WindowPropertiesAndExtraBooleans)
 {
-    auto w
-        = Read("  Left = 10\r\n  Top = 20\r\n  Caption = 'Ocean ''Dreams'''\r\n  ClientWidth = 400\r\n"
-               "  ClientHeight = 319\r\n  Color = clWhite\r\n  Font.Charset = DEFAULT_CHARSET\r\n"
-               "  Font.Color = clWindowText\r\n  Font.Height = -13\r\n  Font.Name = 'Tahoma'\r\n"
-               "  Font.Style = [fsBold]\r\n  NoFrame = True\r\n  Sizeable = True\r\n  ShowButtons = True\r\n"
-               "  MaximizeButton = True\r\n  MinimizeButton = False\r\n  MaximizeOnShow = True\r\n"
-               "  ShowInTaskBarAlways = True\r\n  AutoScroll = False\r\n  KeyPreview = True\r\n"
-               "  OldCreateOrder = False\r\n  PixelsPerInch = 96\r\n  TextHeight = 13\r\n  Tag = 7\r\n");
+    auto w = ReadBody(
+        "  Left = 10\r\n  Top = 20\r\n  Caption = 'Ocean ''Dreams'''\r\n  ClientWidth = 400\r\n"
+        "  ClientHeight = 319\r\n  Color = clWhite\r\n  Font.Charset = DEFAULT_CHARSET\r\n"
+        "  Font.Color = clWindowText\r\n  Font.Height = -13\r\n  Font.Name = 'Tahoma'\r\n"
+        "  Font.Style = [fsBold]\r\n  NoFrame = True\r\n  Sizeable = True\r\n  ShowButtons = True\r\n"
+        "  MaximizeButton = True\r\n  MinimizeButton = False\r\n  MaximizeOnShow = True\r\n"
+        "  ShowInTaskBarAlways = True\r\n  AutoScroll = False\r\n  KeyPreview = True\r\n"
+        "  OldCreateOrder = False\r\n  PixelsPerInch = 96\r\n  TextHeight = 13\r\n  Tag = 7\r\n");
     EXPECT_EQ(w->Caption(), "Ocean 'Dreams'");
     EXPECT_EQ(w->ClientWidth(), 400);
     EXPECT_EQ(w->ClientHeight(), 319);
@@ -142,20 +92,20 @@ TEST_F(WindowReaderTest, WindowPropertiesAndExtraBooleans)
     EXPECT_FALSE(w->MinimizeButton);
     EXPECT_TRUE(w->MaximizeOnShow);
     EXPECT_EQ(w->Tag, 7);
-    QWidget* root = RootWidgetOf(*w);
+    QWidget* root = RootOf(*w);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->palette().color(QPalette::Window), QColor(255, 255, 255));
     EXPECT_EQ(root->font().pixelSize(), 13);
     EXPECT_TRUE(root->font().bold());
     // An outer size alone leaves room for the frame.
-    auto outer = Read("  Width = 300\r\n  Height = 200\r\n");
+    auto outer = ReadBody("  Width = 300\r\n  Height = 200\r\n");
     EXPECT_LT(outer->ClientWidth(), 300);
     EXPECT_LT(outer->ClientHeight(), 200);
 }
 
 TEST_F(WindowReaderTest, EveryClassBuildsWithItsProperties)
 {
-    const std::string bmp = PictureData("TBitmap", EncodeBmp(SmallPicture()));
+    const std::string bmp = PictureValue("TBitmap", EncodeBmp(SmallPicture()));
     const std::string text
         = "  Caption = 'All'\r\n  ClientWidth = 500\r\n  ClientHeight = 400\r\n"
           "  object Label1: TLabel\r\n    Left = 1\r\n    Top = 2\r\n    Width = 50\r\n"
@@ -229,7 +179,7 @@ TEST_F(WindowReaderTest, EveryClassBuildsWithItsProperties)
           "    Height = 60\r\n  end\r\n"
           "  object TTimer\r\n    Enabled = False\r\n    Interval = 250\r\n    Left = 8\r\n    Top = 8\r\n  "
           "end\r\n";
-    auto w = Read(text);
+    auto w = ReadBody(text);
 
     std::vector<std::string> classes;
     for (const auto& c : w->Components())
@@ -244,7 +194,7 @@ TEST_F(WindowReaderTest, EveryClassBuildsWithItsProperties)
     EXPECT_EQ(label->Tag, 7);
     EXPECT_EQ(label->Caption(), "&Label");
     EXPECT_EQ(label->Bounds(), (Rect { 1, 2, 51, 16 }));
-    QWidget* lw = WidgetOf(*w, "Label1");
+    QWidget* lw = Widget(*w, "Label1");
     ASSERT_NE(lw, nullptr);
     EXPECT_EQ(lw->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(lw->toolTip(), "Go");
@@ -257,7 +207,7 @@ TEST_F(WindowReaderTest, EveryClassBuildsWithItsProperties)
 
     // AutoSize takes the picture's size.
     EXPECT_EQ(w->FindComponent("Image1")->Bounds(), (Rect { 60, 0, 64, 3 }));
-    auto* bitBtn = WidgetOf<QPushButton>(*w, "BitBtn1");
+    auto* bitBtn = Widget<QPushButton>(*w, "BitBtn1");
     ASSERT_NE(bitBtn, nullptr);
     EXPECT_EQ(bitBtn->text(), "OK");
     EXPECT_EQ(bitBtn->iconSize(), QSize(2, 3)); // two glyphs side by side
@@ -274,16 +224,16 @@ TEST_F(WindowReaderTest, EveryClassBuildsWithItsProperties)
     TComponent* button = w->FindComponent("Button1");
     EXPECT_EQ(button->Parent, w->FindComponent("Panel1"));
     EXPECT_EQ(button->WindowBounds(), (Rect { 125, 75, 175, 95 }));
-    EXPECT_EQ(WidgetOf<QPushButton>(*w, "Button1")->text(), "&Go");
+    EXPECT_EQ(Widget<QPushButton>(*w, "Button1")->text(), "&Go");
 
-    auto* tabs = WidgetOf<QTabWidget>(*w, "PageControl1");
+    auto* tabs = Widget<QTabWidget>(*w, "PageControl1");
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->tabText(0), "One");
     EXPECT_EQ(tabs->currentIndex(), 1);
     EXPECT_EQ(tabs->tabPosition(), QTabWidget::South);
     EXPECT_EQ(w->FindComponent("CheckBox1")->Parent, w->FindComponent("TabSheet1"));
-    EXPECT_TRUE(WidgetOf<QCheckBox>(*w, "CheckBox1")->isChecked());
+    EXPECT_TRUE(Widget<QCheckBox>(*w, "CheckBox1")->isChecked());
     // Controls on a page sit inside the page control, before the window is ever shown.
     const Rect page = w->FindComponent("PageControl1")->WindowBounds();
     const Rect check = w->FindComponent("CheckBox1")->WindowBounds();
@@ -308,15 +258,15 @@ TEST_F(WindowReaderTest, EveryClassBuildsWithItsProperties)
     EXPECT_FALSE(grid->MultiRows());
     EXPECT_FALSE(grid->Ctl3D);
     ASSERT_NE(w->FindComponent("QLPreview1")->Preview(), nullptr);
-    EXPECT_EQ(WidgetOf(*w, "QLPreview1")->cursor().shape(), Qt::CrossCursor);
-    EXPECT_EQ(WidgetOf(*w, "QLPreview1")->toolTip(), "Preview");
+    EXPECT_EQ(Widget(*w, "QLPreview1")->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(Widget(*w, "QLPreview1")->toolTip(), "Preview");
 
     TMyMemo* memo = w->FindComponent("MyMemo1")->MyMemo();
     ASSERT_NE(memo, nullptr);
     EXPECT_EQ(memo->Lines(), (std::vector<std::string> { "First", "Second" }));
     EXPECT_FALSE(memo->WordWrap);
     EXPECT_EQ(w->FindComponent("MyMemo1")->Caption(), "First\r\nSecond");
-    EXPECT_EQ(WidgetOf<QLineEdit>(*w, "Edit1")->text(), "typed");
+    EXPECT_EQ(Widget<QLineEdit>(*w, "Edit1")->text(), "typed");
 
     TComponent* timer = w->Components().back().get();
     EXPECT_EQ(timer->Name(), "");
@@ -425,11 +375,11 @@ TEST_F(WindowReaderTest, PropertyValuesReachTheWidgets)
             [](QWidget*, TComponent& c) { return c.Thumbnail()->ScrollBars() == GridScrollBars::None; } },
     };
     for (const Case& c : cases) {
-        auto w = Read(std::string("  object X: ") + c.cls + "\r\n    Width = 20\r\n    Height = 10\r\n    "
-            + c.property + "\r\n  end\r\n");
+        auto w = ReadBody(std::string("  object X: ") + c.cls
+            + "\r\n    Width = 20\r\n    Height = 10\r\n    " + c.property + "\r\n  end\r\n");
         TComponent* comp = w->FindComponent("X");
         ASSERT_NE(comp, nullptr) << c.cls;
-        QWidget* widget = WidgetOf(*w, "X");
+        QWidget* widget = Widget(*w, "X");
         ASSERT_NE(widget, nullptr) << c.cls;
         EXPECT_TRUE(c.holds(widget, *comp)) << c.cls << " " << c.property;
     }
@@ -437,14 +387,14 @@ TEST_F(WindowReaderTest, PropertyValuesReachTheWidgets)
 
 TEST_F(WindowReaderTest, HintsFollowParentShowHint)
 {
-    auto w = Read("  ShowHint = True\r\n"
-                  "  object A: TLabel\r\n    Hint = 'a'\r\n  end\r\n"
-                  "  object B: TLabel\r\n    Hint = 'b'\r\n    ParentShowHint = False\r\n  end\r\n"
-                  "  object P: TPanel\r\n    ShowHint = False\r\n"
-                  "    object C: TLabel\r\n      Hint = 'c'\r\n    end\r\n  end\r\n");
-    EXPECT_EQ(WidgetOf(*w, "A")->toolTip(), "a");
-    EXPECT_EQ(WidgetOf(*w, "B")->toolTip(), "");
-    EXPECT_EQ(WidgetOf(*w, "C")->toolTip(), "");
+    auto w = ReadBody("  ShowHint = True\r\n"
+                      "  object A: TLabel\r\n    Hint = 'a'\r\n  end\r\n"
+                      "  object B: TLabel\r\n    Hint = 'b'\r\n    ParentShowHint = False\r\n  end\r\n"
+                      "  object P: TPanel\r\n    ShowHint = False\r\n"
+                      "    object C: TLabel\r\n      Hint = 'c'\r\n    end\r\n  end\r\n");
+    EXPECT_EQ(Widget(*w, "A")->toolTip(), "a");
+    EXPECT_EQ(Widget(*w, "B")->toolTip(), "");
+    EXPECT_EQ(Widget(*w, "C")->toolTip(), "");
 }
 
 TEST_F(WindowReaderTest, ErrorsNameTheLine)
@@ -484,7 +434,7 @@ TEST_F(WindowReaderTest, ErrorsNameTheLine)
     };
     for (const auto& [body, message] : cases) {
         try {
-            Read(body);
+            ReadBody(body);
             ADD_FAILURE() << "no error for " << body;
         } catch (const WindowReadError& e) {
             EXPECT_EQ(std::string(e.what()).substr(0, message.size()), message) << e.what();
@@ -497,25 +447,25 @@ TEST_F(WindowReaderTest, ErrorsNameTheLine)
 
 TEST_F(WindowReaderTest, OtherPictureClassesAreLeftEmpty)
 {
-    auto w = Read("  object I: TImage\r\n    AutoSize = True\r\n    Width = 9\r\n    Height = 9\r\n"
-                  "    Picture.Data = {0B54506E67496D616765000102}\r\n  end\r\n");
+    auto w = ReadBody("  object I: TImage\r\n    AutoSize = True\r\n    Width = 9\r\n    Height = 9\r\n"
+                      "    Picture.Data = {0B54506E67496D616765000102}\r\n  end\r\n");
     EXPECT_EQ(w->FindComponent("I")->Bounds(), (Rect { 0, 0, 9, 9 }));
 }
 
 TEST_F(WindowReaderTest, DockingFollowsTopBottomLeftRightClient)
 {
-    auto w
-        = Read("  ClientWidth = 200\r\n  ClientHeight = 100\r\n"
-               "  object C: TPanel\r\n    Align = alClient\r\n  end\r\n"
-               "  object L: TPanel\r\n    Width = 30\r\n    Align = alLeft\r\n  end\r\n"
-               "  object T1: TPanel\r\n    Height = 10\r\n    Align = alTop\r\n  end\r\n"
-               "  object B: TPanel\r\n    Height = 20\r\n    Align = alBottom\r\n  end\r\n"
-               "  object T2: TPanel\r\n    Height = 5\r\n    Align = alTop\r\n  end\r\n"
-               "  object R: TPanel\r\n    Width = 40\r\n    Align = alRight\r\n"
-               "    BevelOuter = bvNone\r\n    BorderWidth = 2\r\n"
-               "    object Inner: TLabel\r\n      Align = alClient\r\n    end\r\n  end\r\n"
-               "  object A: TLabel\r\n    Left = 150\r\n    Top = 80\r\n    Width = 10\r\n    Height = 10\r\n"
-               "    AutoSize = False\r\n    Anchors = [akRight, akBottom]\r\n  end\r\n");
+    auto w = ReadBody(
+        "  ClientWidth = 200\r\n  ClientHeight = 100\r\n"
+        "  object C: TPanel\r\n    Align = alClient\r\n  end\r\n"
+        "  object L: TPanel\r\n    Width = 30\r\n    Align = alLeft\r\n  end\r\n"
+        "  object T1: TPanel\r\n    Height = 10\r\n    Align = alTop\r\n  end\r\n"
+        "  object B: TPanel\r\n    Height = 20\r\n    Align = alBottom\r\n  end\r\n"
+        "  object T2: TPanel\r\n    Height = 5\r\n    Align = alTop\r\n  end\r\n"
+        "  object R: TPanel\r\n    Width = 40\r\n    Align = alRight\r\n"
+        "    BevelOuter = bvNone\r\n    BorderWidth = 2\r\n"
+        "    object Inner: TLabel\r\n      Align = alClient\r\n    end\r\n  end\r\n"
+        "  object A: TLabel\r\n    Left = 150\r\n    Top = 80\r\n    Width = 10\r\n    Height = 10\r\n"
+        "    AutoSize = False\r\n    Anchors = [akRight, akBottom]\r\n  end\r\n");
     EXPECT_EQ(w->FindComponent("T1")->Bounds(), (Rect { 0, 0, 200, 10 }));
     EXPECT_EQ(w->FindComponent("T2")->Bounds(), (Rect { 0, 10, 200, 15 }));
     EXPECT_EQ(w->FindComponent("B")->Bounds(), (Rect { 0, 80, 200, 100 }));
@@ -524,7 +474,7 @@ TEST_F(WindowReaderTest, DockingFollowsTopBottomLeftRightClient)
     EXPECT_EQ(w->FindComponent("C")->Bounds(), (Rect { 30, 15, 160, 80 }));
     EXPECT_EQ(w->FindComponent("Inner")->Bounds(), (Rect { 2, 2, 38, 63 }));
     // A resized window moves the anchored label with its right and bottom edges.
-    RootWidgetOf(*w)->resize(260, 130);
+    RootOf(*w)->resize(260, 130);
     w->RenderToImage(); // lays the window out at its new size
     EXPECT_EQ(w->FindComponent("A")->Bounds(), (Rect { 210, 110, 220, 120 }));
     EXPECT_EQ(w->FindComponent("C")->Bounds(), (Rect { 30, 15, 220, 110 }));
@@ -532,18 +482,18 @@ TEST_F(WindowReaderTest, DockingFollowsTopBottomLeftRightClient)
 
 TEST_F(WindowReaderTest, RenderedWindowShowsShapesAndPictures)
 {
-    const std::string bmp = PictureData("TBitmap", EncodeBmp(SmallPicture()));
-    auto w
-        = Read("  ClientWidth = 60\r\n  ClientHeight = 40\r\n  Color = clWhite\r\n"
-               "  object S: TShape\r\n    Left = 10\r\n    Top = 5\r\n    Width = 20\r\n    Height = 10\r\n"
-               "    Brush.Color = clRed\r\n    Pen.Color = clBlack\r\n  end\r\n"
-               "  object I: TImage\r\n    Left = 40\r\n    Top = 20\r\n    Width = 10\r\n    Height = 10\r\n"
-               "    Picture.Data = "
-            + bmp
-            + "\r\n  end\r\n"
-              "  object T: TImage\r\n    Left = 40\r\n    Top = 30\r\n    Width = 10\r\n    Height = 10\r\n"
-              "    Transparent = True\r\n    Picture.Data = "
-            + bmp + "\r\n  end\r\n");
+    const std::string bmp = PictureValue("TBitmap", EncodeBmp(SmallPicture()));
+    auto w = ReadBody(
+        "  ClientWidth = 60\r\n  ClientHeight = 40\r\n  Color = clWhite\r\n"
+        "  object S: TShape\r\n    Left = 10\r\n    Top = 5\r\n    Width = 20\r\n    Height = 10\r\n"
+        "    Brush.Color = clRed\r\n    Pen.Color = clBlack\r\n  end\r\n"
+        "  object I: TImage\r\n    Left = 40\r\n    Top = 20\r\n    Width = 10\r\n    Height = 10\r\n"
+        "    Picture.Data = "
+        + bmp
+        + "\r\n  end\r\n"
+          "  object T: TImage\r\n    Left = 40\r\n    Top = 30\r\n    Width = 10\r\n    Height = 10\r\n"
+          "    Transparent = True\r\n    Picture.Data = "
+        + bmp + "\r\n  end\r\n");
     const Bitmap shot = w->RenderToImage();
     ASSERT_EQ(shot.Width(), 60);
     ASSERT_EQ(shot.Height(), 40);
@@ -569,9 +519,9 @@ TEST_F(WindowReaderTest, RenderedWindowShowsShapesAndPictures)
 TEST_F(WindowReaderTest, JpegAndGifPictureData)
 {
     Bitmap flat(8, 8, RGB(0, 0, 255));
-    const std::string jpeg = PictureData("TJPEGImage", EncodeJpeg(flat, 95));
-    const std::string gif = PictureData("TGIFImage", EncodeGif(Bitmap(8, 8, RGB(255, 255, 255))), false);
-    auto w = Read("  object J: TImage\r\n    AutoSize = True\r\n    Picture.Data = " + jpeg
+    const std::string jpeg = PictureValue("TJPEGImage", EncodeJpeg(flat, 95));
+    const std::string gif = PictureValue("TGIFImage", EncodeGif(Bitmap(8, 8, RGB(255, 255, 255))), false);
+    auto w = ReadBody("  object J: TImage\r\n    AutoSize = True\r\n    Picture.Data = " + jpeg
         + "\r\n  end\r\n  object G: TImage\r\n    Left = 20\r\n    AutoSize = True\r\n    Picture.Data = "
         + gif + "\r\n  end\r\n");
     EXPECT_EQ(w->FindComponent("J")->Bounds(), (Rect { 0, 0, 8, 8 }));
@@ -585,7 +535,7 @@ TEST_F(WindowReaderTest, JpegAndGifPictureData)
 
 TEST_F(WindowReaderTest, ClicksReachTheComponent)
 {
-    auto w = Read(
+    auto w = ReadBody(
         "  object L: TLabel\r\n    Width = 20\r\n    Height = 10\r\n    AutoSize = False\r\n  end\r\n"
         "  object M: TMyButton\r\n    Caption = '&Next'\r\n    Width = 20\r\n    Height = 10\r\n  end\r\n");
     std::vector<std::string> clicked;
@@ -630,8 +580,8 @@ TEST_F(WindowReaderTest, ControlsWithAWindowLieAboveThoseWithoutWhateverTheTextO
 {
     // A cover picture written after the grid, a label on a panel written
     // before it, a label under a panel written after it.
-    const std::string red = PictureData("TBitmap", EncodeBmp(Bitmap(2, 2, RGB(255, 0, 0))));
-    auto w = Read(
+    const std::string red = PictureValue("TBitmap", EncodeBmp(Bitmap(2, 2, RGB(255, 0, 0))));
+    auto w = ReadBody(
         "  ClientWidth = 60\r\n  ClientHeight = 40\r\n  Color = clWhite\r\n"
         "  object G: TQLThumbnail2\r\n    Left = 0\r\n    Top = 0\r\n    Width = 30\r\n    Height = 40\r\n"
         "    BorderStyle = bsNone\r\n    Color = clBlue\r\n  end\r\n"
@@ -663,22 +613,22 @@ TEST_F(WindowReaderTest, BorderStylesOfEditsMemosAndGridsSurviveThePreparedText)
                  "  object G1: TQLThumbnail2\r\n  end\r\n"
                  "end");
     auto w = ReadWindow(PrepareWindowText(form));
-    EXPECT_FALSE(WidgetOf<QLineEdit>(*w, "E0")->hasFrame());
-    EXPECT_TRUE(WidgetOf<QLineEdit>(*w, "E1")->hasFrame());
-    EXPECT_EQ(WidgetOf<QFrame>(*w, "M0")->frameShape(), QFrame::NoFrame);
-    EXPECT_EQ(WidgetOf<QFrame>(*w, "M1")->frameShape(), QFrame::Box); // flat without Ctl3D
-    EXPECT_EQ(WidgetOf<QFrame>(*w, "G0")->frameShape(), QFrame::NoFrame);
-    EXPECT_EQ(WidgetOf<QFrame>(*w, "G1")->frameShape(), QFrame::StyledPanel);
+    EXPECT_FALSE(Widget<QLineEdit>(*w, "E0")->hasFrame());
+    EXPECT_TRUE(Widget<QLineEdit>(*w, "E1")->hasFrame());
+    EXPECT_EQ(Widget<QFrame>(*w, "M0")->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(Widget<QFrame>(*w, "M1")->frameShape(), QFrame::Box); // flat without Ctl3D
+    EXPECT_EQ(Widget<QFrame>(*w, "G0")->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(Widget<QFrame>(*w, "G1")->frameShape(), QFrame::StyledPanel);
     EXPECT_FALSE(w->FindComponent("G0")->Thumbnail()->BorderSingle);
 }
 
 TEST_F(WindowReaderTest, GridTitlesTakeTheGridsFontColourOrTheirContainersFont)
 {
-    auto w = Read("  object G1: TQLThumbnail2\r\n    Color = clNavy\r\n    Font.Color = clYellow\r\n"
-                  "    Font.Height = -12\r\n  end\r\n"
-                  "  object P: TPanel\r\n    Font.Color = clRed\r\n    Font.Height = -15\r\n"
-                  "    Font.Name = 'Courier New'\r\n"
-                  "    object G2: TQLThumbnail2\r\n    end\r\n  end\r\n");
+    auto w = ReadBody("  object G1: TQLThumbnail2\r\n    Color = clNavy\r\n    Font.Color = clYellow\r\n"
+                      "    Font.Height = -12\r\n  end\r\n"
+                      "  object P: TPanel\r\n    Font.Color = clRed\r\n    Font.Height = -15\r\n"
+                      "    Font.Name = 'Courier New'\r\n"
+                      "    object G2: TQLThumbnail2\r\n    end\r\n  end\r\n");
     const TQLThumbnail2* own = w->FindComponent("G1")->Thumbnail();
     EXPECT_EQ(own->FontColor(), 0x00FFFF);
     EXPECT_EQ(own->Color(), 0x800000);
@@ -698,10 +648,10 @@ TEST_F(WindowReaderTest, AutoSizedLabelsKeepTheEdgeTheirAlignmentNames)
     };
     for (const auto& [alignment, keepsRight] : cases) {
         SCOPED_TRACE(alignment);
-        auto w
-            = Read(std::string("  object L: TLabel\r\n    Left = 100\r\n    Top = 10\r\n    Width = 150\r\n"
-                               "    Height = 13\r\n    Alignment = ")
-                + alignment + "\r\n    Caption = 'short'\r\n  end\r\n");
+        auto w = ReadBody(
+            std::string("  object L: TLabel\r\n    Left = 100\r\n    Top = 10\r\n    Width = 150\r\n"
+                        "    Height = 13\r\n    Alignment = ")
+            + alignment + "\r\n    Caption = 'short'\r\n  end\r\n");
         TComponent* label = w->FindComponent("L");
         const Rect r = label->Bounds();
         EXPECT_LT(r.Width(), 150);
@@ -721,7 +671,7 @@ TEST_F(WindowReaderTest, AutoSizedLabelsKeepTheEdgeTheirAlignmentNames)
 
 TEST_F(WindowReaderTest, PressedPictureButtonWithoutPicturesDrawsOnlyASunkenEdge)
 {
-    auto w = Read(
+    auto w = ReadBody(
         "  ClientWidth = 60\r\n  ClientHeight = 40\r\n  Color = clLime\r\n"
         "  object M: TMyButton\r\n    Left = 10\r\n    Top = 10\r\n    Width = 40\r\n    Height = 20\r\n"
         "  end\r\n");
@@ -737,7 +687,7 @@ TEST_F(WindowReaderTest, PressedPictureButtonWithoutPicturesDrawsOnlyASunkenEdge
 
 TEST_F(WindowReaderTest, MarginsPaddingAndConstraintsBoundAlignedControls)
 {
-    auto w = Read(
+    auto w = ReadBody(
         "  ClientWidth = 200\r\n  ClientHeight = 100\r\n"
         "  Padding.Left = 5\r\n  Padding.Top = 4\r\n"
         "  object T: TPanel\r\n    Height = 10\r\n    Align = alTop\r\n    AlignWithMargins = True\r\n"
@@ -753,14 +703,14 @@ TEST_F(WindowReaderTest, MarginsPaddingAndConstraintsBoundAlignedControls)
     EXPECT_EQ(
         w->FindComponent("N")->Bounds(), (Rect { 5, 90, 200, 100 })); // margins only with AlignWithMargins
     EXPECT_EQ(w->FindComponent("C")->Bounds(), (Rect { 5, 18, 55, 90 }));
-    RootWidgetOf(*w)->resize(300, 100);
+    RootOf(*w)->resize(300, 100);
     w->RenderToImage();
     EXPECT_EQ(w->FindComponent("A")->Bounds(), (Rect { 150, 20, 190, 30 }));
 }
 
 TEST_F(WindowReaderTest, GridArrowKeysMoveTheCurrentCellAndScrollItIntoView)
 {
-    auto w = Read("  object G: TQLThumbnail2\r\n    Width = 220\r\n    Height = 100\r\n  end\r\n");
+    auto w = ReadBody("  object G: TQLThumbnail2\r\n    Width = 220\r\n    Height = 100\r\n  end\r\n");
     TQLThumbnail2* grid = w->FindComponent("G")->Thumbnail();
     std::vector<std::string> paths;
     for (int i = 0; i < 10; ++i)
@@ -770,7 +720,7 @@ TEST_F(WindowReaderTest, GridArrowKeysMoveTheCurrentCellAndScrollItIntoView)
     ASSERT_EQ(grid->ColCount(), 2);
     std::vector<int> raised;
     grid->OnSelectItem = [&](TQLThumbnail2*, int index) { raised.push_back(index); };
-    auto* area = WidgetOf<QAbstractScrollArea>(*w, "G");
+    auto* area = Widget<QAbstractScrollArea>(*w, "G");
     ASSERT_NE(area, nullptr);
     for (int key : { Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_A }) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_A ? "a" : "");
